@@ -1,0 +1,1 @@
+// The driver and game start-up live here.

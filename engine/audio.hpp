@@ -1,0 +1,66 @@
+// Sound: sources on objects, a backend that plays them. Headless runs use the
+// recording backend, which keeps every request.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/object.hpp"
+#include "engine/refs.hpp"
+
+namespace tl {
+
+template <class T> class TypeBuilder;
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Starts `clip` on the source `source` (replacing what it plays) or once over it.
+    virtual void play(const void* source, const SoundRef& clip, bool oneShot, bool loop) = 0;
+    // Stops what the source plays.
+    virtual void stop(const void* source) = 0;
+    // Whether the source still plays its main clip.
+    virtual bool isPlaying(const void* source) const = 0;
+};
+
+struct SoundRequest {
+    std::string object;  // name of the source's object
+    std::string clip;
+    bool oneShot;
+};
+
+// Keeps every request; a played clip counts as playing until stopped.
+class RecordingAudio : public AudioBackend {
+public:
+    void play(const void* source, const SoundRef& clip, bool oneShot, bool loop) override;
+    void stop(const void* source) override;
+    bool isPlaying(const void* source) const override;
+    // Names of the clips asked for, in order ("gunshot", ...).
+    const std::vector<std::string>& played() const { return played_; }
+
+private:
+    std::vector<std::string> played_;
+    std::vector<const void*> playing_;
+};
+
+// A sound source on an object.
+class AudioSource : public Component {
+public:
+    SoundRef clip;
+    bool playOnAwake = false;
+    bool loop = false;
+    float volume = 1.0f;
+
+    static void describe(TypeBuilder<AudioSource>& t);
+    void onEnable() override;
+    void onDisable() override;
+
+    // Plays `clip` from the start.
+    void Play();
+    // Plays a clip once over whatever the source plays.
+    void PlayOneShot(const SoundRef& once);
+    void Stop();
+    bool isPlaying() const;
+};
+
+}  // namespace tl

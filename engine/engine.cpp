@@ -1,0 +1,418 @@
+#include "engine/engine.hpp"
+
+#include <algorithm>
+
+#include "engine/audio.hpp"
+#include "engine/log.hpp"
+
+namespace tl {
+
+// --- Scheduler ---------------------------------------------------------------
+
+void Wait::await_suspend(Routine::Handle h) const { h.promise().scheduler->resumeAfter(seconds, h); }
+
+Scheduler::~Scheduler() {
+    while (!queue_.empty()) {
+        if (queue_.top().routine) queue_.top().routine.destroy();
+        queue_.pop();
+    }
+}
+
+void Scheduler::start(Routine routine, ObjectRef owner) {
+    Routine::Handle h = routine.release();
+    if (!h) return;
+    h.promise().scheduler = this;
+    h.promise().owner = owner;
+    resume(h);
+}
+
+void Scheduler::resume(Routine::Handle h) {
+    h.resume();
+    // A routine that did not wait again has ended.
+    if (h.done()) h.destroy();
+}
+
+void Scheduler::resumeAfter(float seconds, Routine::Handle h) {
+    queue_.push(Entry{time_.time + std::max(0.0f, seconds), seq_++, h.promise().owner, h, {}});
+}
+
+void Scheduler::callAfter(float seconds, ObjectRef owner, std::function<void()> action) {
+    Entry e{time_.time + std::max(0.0f, seconds), seq_++, owner, {}, std::move(action)};
+    e.ownerless = !owner;
+    queue_.push(std::move(e));
+}
+
+void Scheduler::runDue() {
+    // Only what was due when this call began runs now.
+    const uint64_t lastSeq = seq_;
+    while (!queue_.empty() && queue_.top().at <= time_.time && queue_.top().seq < lastSeq) {
+        Entry e = queue_.top();
+        queue_.pop();
+        const bool ownerGone = !e.ownerless && !e.owner;
+        if (e.routine) {
+            if (ownerGone)
+                e.routine.destroy();
+            else
+                resume(e.routine);
+        } else if (!ownerGone) {
+            e.action();
+        }
+    }
+}
+
+// --- Engine ------------------------------------------------------------------
+
+Engine::Engine(EngineConfig config)
+    : keys_(config.keys ? std::move(config.keys) : makeMemoryKeyStore()),
+      device_(config.device ? std::move(config.device) : std::make_unique<HeadlessDevice>()),
+      scenes_(std::move(config.scenes)),
+      audio_(config.audio ? std::move(config.audio) : std::make_unique<RecordingAudio>()),
+      fixedDelta_(config.fixedDeltaTime) {
+    gui_.setScreenSize(config.screenWidth, config.screenHeight);
+}
+
+Engine::~Engine() {
+    for (GameObject* r : roots()) markRemoved(*r);
+    purge();
+}
+
+// The frame, top to bottom.
+void Engine::frame(float dt) {
+    // Time.
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realtimeSinceStartup += dt;
+    ++time_.frameCount;
+
+    // Input arrives through the backends (GUI presses are queued by the caller).
+
+    // A requested scene load takes effect here, between frames.
+    applyPendingLoad();
+
+    // Scene start for components that have not started.
+    startPending();
+
+    // Every frame, in creation order; what is created now waits for the next frame.
+    const size_t n = updaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c->live_ && c->started_) c->update();
+    }
+
+    // Timed routines and delayed calls whose time has come.
+    scheduler_.runDue();
+
+    // The GUI pass.
+    gui_.beginPass();
+    const size_t g = guiList_.size();
+    for (size_t i = 0; i < g; ++i) {
+        Component* c = guiList_[i];
+        if (c->live_) c->onGUI();
+    }
+    gui_.endPass();
+
+    // What was removed goes now.
+    purge();
+}
+
+void Engine::frame() { frame(fixedDelta_); }
+
+int Engine::stepSeconds(double seconds, int maxFrames) {
+    const double until = time_.time + seconds - 1e-9;
+    int frames = 0;
+    while (time_.time < until && frames < maxFrames) {
+        frame();
+        ++frames;
+        if (time_.timeScale <= 0.0f) break;
+    }
+    return frames;
+}
+
+void Engine::setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
+
+// --- Objects -----------------------------------------------------------------
+
+GameObject* Engine::resolve(uint32_t index, uint32_t generation) const {
+    if (index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[index];
+    if (s.generation != generation || !s.object || s.object->removed_) return nullptr;
+    return s.object.get();
+}
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.object.reset(new GameObject(this));
+    GameObject& o = *slot.object;
+    o.index_ = index;
+    o.generation_ = slot.generation;
+    o.name_ = std::move(name);
+    o.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(&o);
+    else
+        rootList_.push_back(&o);
+    o.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    return o;
+}
+
+Component* Engine::addComponent(GameObject& object, std::string_view typeName) {
+    const ComponentType* t = registry().find(typeName);
+    if (!t) {
+        log::line("addComponent: unknown component " + std::string(typeName));
+        return nullptr;
+    }
+    return addComponent(object, *t);
+}
+
+Component* Engine::addComponent(GameObject& object, const ComponentType& type) {
+    std::unique_ptr<Component> c = type.create();
+    Component* raw = c.get();
+    raw->engine_ = this;
+    raw->object_ = &object;
+    raw->type_ = &type;
+    object.components_.push_back(std::move(c));
+    all_.push_back(raw);
+    if (type.hasUpdate) updaters_.push_back(raw);
+    if (type.hasGui) guiList_.push_back(raw);
+    if (buildDepth_ > 0)
+        built_.push_back(raw);
+    else if (object.activeInHierarchy())
+        setLive(*raw, true);
+    return raw;
+}
+
+void Engine::beginBuild() { ++buildDepth_; }
+
+void Engine::endBuild() {
+    if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    std::vector<Component*> built;
+    built.swap(built_);
+    // Awake for all first, as a scene's objects all exist before any of them runs.
+    for (Component* c : built)
+        if (!c->object_->removed_ && c->isActiveAndEnabled() && !c->live_) setLive(*c, true);
+}
+
+void Engine::setLive(Component& c, bool live) {
+    if (c.live_ == live) return;
+    c.live_ = live;
+    if (live) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+            if (!c.live_) return;  // awake switched it off again
+        }
+        c.onEnable();
+        if (!c.started_) toStart_.push_back(&c);
+    } else {
+        c.onDisable();
+    }
+}
+
+void Engine::refreshLiveness(GameObject& object) {
+    if (buildDepth_ > 0) return;  // endBuild settles everything built
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        setLive(c, c.enabled_ && object.activeInHierarchy());
+    }
+}
+
+void Engine::startPending() {
+    // Starting may create components that want starting too; they wait a frame.
+    std::vector<Component*> now;
+    now.swap(toStart_);
+    for (Component* c : now) {
+        if (c->started_ || c->object_->removed_) continue;
+        if (!c->live_) {
+            toStart_.push_back(c);  // starts when it becomes active
+            continue;
+        }
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Engine::markRemoved(GameObject& object) {
+    if (object.removed_) return;
+    for (GameObject* child : object.children_) markRemoved(*child);
+    for (auto& c : object.components_) setLive(*c, false);
+    object.removed_ = true;
+    anyRemoved_ = true;
+}
+
+void Engine::remove(GameObject& object, float seconds) {
+    if (object.removed_) return;
+    if (seconds > 0.0f) {
+        ObjectRef r = object.ref();
+        scheduler_.callAfter(seconds, r, [this, r] {
+            if (GameObject* o = r.get()) remove(*o);
+        });
+        return;
+    }
+    markRemoved(object);
+}
+
+void Engine::keepAlive(GameObject& object) {
+    if (object.parent_) {
+        log::line("keepAlive: only a root object can outlive its scene: " + object.name_);
+        return;
+    }
+    object.keepAlive_ = true;
+}
+
+void Engine::purge() {
+    if (!anyRemoved_) return;
+    anyRemoved_ = false;
+    auto dead = [](Component* c) { return c->object_->removed_; };
+    std::erase_if(all_, dead);
+    std::erase_if(updaters_, dead);
+    std::erase_if(guiList_, dead);
+    std::erase_if(toStart_, dead);
+    std::erase_if(built_, dead);
+    std::erase_if(rootList_, [](GameObject* o) { return o->removed_; });
+    for (Slot& s : slots_) {
+        GameObject* o = s.object.get();
+        if (!o || !o->removed_) continue;
+        if (o->parent_ && !o->parent_->removed_) std::erase(o->parent_->children_, o);
+    }
+    for (uint32_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (s.object && s.object->removed_) {
+            s.object.reset();
+            ++s.generation;
+            freeSlots_.push_back(i);
+        }
+    }
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (const Slot& s : slots_)
+        if (s.object && s.object->activeInHierarchy() && s.object->tag_ == tag) return s.object.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const Slot& s : slots_)
+        if (s.object && s.object->activeInHierarchy() && s.object->tag_ == tag) out.push_back(s.object.get());
+    return out;
+}
+
+Component* Engine::findObjectOfType(const ComponentType& type) const {
+    for (Component* c : all_)
+        if (c->isActiveAndEnabled() && type.isInstance(*c)) return c;
+    return nullptr;
+}
+
+GameObject* Engine::find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    if (slash != std::string_view::npos) {
+        for (GameObject* r : rootList_)
+            if (!r->removed_ && r->name_ == head) return r->findPath(path.substr(slash + 1));
+        return nullptr;
+    }
+    // A bare name: roots first, then any object, in slot order.
+    for (GameObject* r : rootList_)
+        if (!r->removed_ && r->name_ == head) return r;
+    for (const Slot& s : slots_)
+        if (s.object && !s.object->removed_ && s.object->name_ == head) return s.object.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> out;
+    for (GameObject* r : rootList_)
+        if (!r->removed_) out.push_back(r);
+    return out;
+}
+
+ObjectRef Engine::spawn(const TemplateRef& templ, const Vec3& position, const Quat& rotation) {
+    if (!templ.data || !scenes_) {
+        log::line("spawn: no template");
+        return {};
+    }
+    beginBuild();
+    GameObject* o = scenes_->instantiate(*this, *templ.data);
+    if (o) {
+        o->setPosition(position);
+        o->setRotation(rotation);
+    }
+    endBuild();
+    return o ? o->ref() : ObjectRef{};
+}
+
+// --- Scenes ------------------------------------------------------------------
+
+const std::vector<std::string>& Engine::buildOrder() const {
+    static const std::vector<std::string> none;
+    return scenes_ ? scenes_->buildOrder() : none;
+}
+
+int Engine::sceneCount() const { return static_cast<int>(buildOrder().size()); }
+
+void Engine::loadScene(std::string_view name) {
+    if (name.empty()) {
+        log::line("loadScene: no scene name given");
+        return;
+    }
+    pendingScene_ = std::string(name);
+}
+
+void Engine::loadScene(int buildIndex) {
+    const auto& order = buildOrder();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(order.size())) {
+        log::line("loadScene: no scene at build index " + std::to_string(buildIndex));
+        return;
+    }
+    pendingScene_ = order[static_cast<size_t>(buildIndex)];
+}
+
+void Engine::applyPendingLoad() {
+    if (pendingScene_.empty()) return;
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    loadSceneNow(name);
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+    if (!scenes_) {
+        log::line("loadScene: no scenes are available, cannot load " + name);
+        return false;
+    }
+    const auto& order = scenes_->buildOrder();
+    const auto it = std::find(order.begin(), order.end(), name);
+    if (it == order.end()) {
+        log::line("loadScene: no scene named \"" + name + "\" in the build order");
+        return false;
+    }
+    std::string error;
+    auto build = scenes_->prepare(name, error);
+    if (!build) {
+        log::line("loadScene: " + error);
+        return false;
+    }
+    unloadScene();
+    sceneName_ = name;
+    sceneIndex_ = static_cast<int>(it - order.begin());
+    beginBuild();
+    build(*this);
+    endBuild();
+    return true;
+}
+
+void Engine::unloadScene() {
+    for (GameObject* r : roots())
+        if (!r->keepAlive_) markRemoved(*r);
+    purge();
+}
+
+}  // namespace tl

@@ -1,0 +1,140 @@
+#include "engine/object.hpp"
+
+#include <algorithm>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+
+namespace tl {
+
+// --- ObjectRef ---------------------------------------------------------------
+
+GameObject* ObjectRef::get() const { return engine_ ? engine_->resolve(index_, generation_) : nullptr; }
+
+// --- Component ---------------------------------------------------------------
+
+ObjectRef Component::object() const { return object_->ref(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    engine_->refreshLiveness(*object_);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+KeyStore& Component::keys() const { return engine_->keys(); }
+Gui& Component::gui() const { return engine_->gui(); }
+const Time& Component::time() const { return engine_->time(); }
+
+void Component::invoke(std::string_view op, float seconds) {
+    const OpDesc* d = type_->op(op);
+    if (!d || d->arity != 0) {
+        log::line("invoke: " + type_->name + " has no operation " + std::string(op));
+        return;
+    }
+    Component* self = this;
+    engine_->scheduler().callAfter(seconds, object(), [self, d] {
+        std::string error;
+        d->call(*self, nullptr, error);
+    });
+}
+
+void Component::startRoutine(Routine routine) { engine_->scheduler().start(std::move(routine), object()); }
+
+// --- GameObject --------------------------------------------------------------
+
+ObjectRef GameObject::ref() const { return ObjectRef{engine_, index_, generation_}; }
+
+void GameObject::setActive(bool on) {
+    if (activeSelf_ == on || removed_) return;
+    activeSelf_ = on;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    const bool changed = now != activeInHierarchy_;
+    activeInHierarchy_ = now;
+    if (changed) engine_->refreshLiveness(*this);
+    for (GameObject* c : children_) c->refreshActive(now);
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->position() + parent_->rotation() * (parent_->localScale_ * localPosition_);
+}
+
+void GameObject::setPosition(const Vec3& p) {
+    if (!parent_) {
+        localPosition_ = p;
+        return;
+    }
+    const Vec3 s = parent_->localScale_;
+    const Vec3 local = glm::inverse(parent_->rotation()) * (p - parent_->position());
+    localPosition_ = Vec3{s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+}
+
+Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void GameObject::setRotation(const Quat& q) {
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+}
+
+void GameObject::setParent(GameObject* parent) {
+    if (parent == parent_ || parent == this) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    if (parent_)
+        std::erase(parent_->children_, this);
+    else
+        std::erase(engine_->rootList_, this);
+    parent_ = parent;
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        engine_->rootList_.push_back(this);
+    setPosition(worldPos);
+    setRotation(worldRot);
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+    for (GameObject* c : children_)
+        if (!c->removed_ && c->name_ == name) return c;
+    return nullptr;
+}
+
+GameObject* GameObject::findPath(std::string_view path) const {
+    const GameObject* at = this;
+    while (!path.empty() && at) {
+        const auto slash = path.find('/');
+        at = at->findChild(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(at);
+}
+
+Component* GameObject::getComponent(std::string_view typeName) const {
+    for (auto& c : components_)
+        if (c->type_->name == typeName) return c.get();
+    return nullptr;
+}
+
+int GameObject::sendMessage(std::string_view op) {
+    int received = 0;
+    // Index loop: an operation may add components to this object.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        const OpDesc* d = c->type_->op(op);
+        if (!d || d->arity != 0) continue;
+        std::string error;
+        d->call(*c, nullptr, error);
+        ++received;
+    }
+    return received;
+}
+
+}  // namespace tl

@@ -1,0 +1,162 @@
+// Scene objects and the components they carry.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/refs.hpp"
+#include "engine/routine.hpp"
+
+namespace tl {
+
+struct ComponentType;
+class KeyStore;
+class Gui;
+struct Time;
+
+// What a contact report tells each side: the other object and its tag.
+struct Contact {
+    ObjectRef other;
+    std::string otherTag;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+};
+
+// A script or engine part attached to a scene object. The engine calls the
+// hooks; a component overrides the ones it needs.
+class Component {
+public:
+    virtual ~Component() = default;
+
+    // Hooks, in the order the engine calls them for one component.
+    virtual void awake() {}                     // the object is created (first active)
+    virtual void onEnable() {}                  // the component becomes active
+    virtual void onDisable() {}                 // the component stops being active
+    virtual void start() {}                     // before its first every-frame call
+    virtual void update() {}                    // every frame while active
+    virtual void onGUI() {}                     // every GUI pass while active
+    virtual void onContact(const Contact&) {}   // another body touched this object
+
+    GameObject& gameObject() const { return *object_; }
+    ObjectRef object() const;
+    Engine& engine() const { return *engine_; }
+    const ComponentType& type() const { return *type_; }
+
+    // Whether the component itself is switched on.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, and its object active in the hierarchy, and not removed.
+    bool isActiveAndEnabled() const;
+
+    // Conveniences that forward to the engine.
+    KeyStore& keys() const;
+    Gui& gui() const;
+    const Time& time() const;
+
+    // Calls this component's operation `op` (no arguments) after `seconds` of game time.
+    void invoke(std::string_view op, float seconds);
+    // Runs a timed routine owned by this component.
+    void startRoutine(Routine routine);
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    Engine* engine_ = nullptr;
+    GameObject* object_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // between onEnable and onDisable
+};
+
+// An object of the scene: name, tag, active flag, transform and components.
+class GameObject {
+public:
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // The object's own switch.
+    bool activeSelf() const { return activeSelf_; }
+    // Active only when it and all its parents are switched on (and not removed).
+    bool activeInHierarchy() const { return activeInHierarchy_ && !removed_; }
+    void setActive(bool on);
+    bool removed() const { return removed_; }
+
+    ObjectRef ref() const;
+    Engine& engine() const { return *engine_; }
+
+    // Transform. Positions and rotations without "local" are in the world.
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& q) { localRotation_ = q; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * kUp; }
+    Vec3 eulerAngles() const { return eulerDegrees(rotation()); }
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    // Re-parents, keeping the world pose. nullptr makes it a root.
+    void setParent(GameObject* parent);
+    const std::vector<GameObject*>& children() const { return children_; }
+    // The direct child of that name, or nullptr.
+    GameObject* findChild(std::string_view name) const;
+    // A descendant by a path of names separated by '/', or nullptr.
+    GameObject* findPath(std::string_view path) const;
+
+    // Components.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    Ref<T> getRef() const {
+        return Ref<T>{ref(), getComponent<T>()};
+    }
+    // The first component whose type has that registered name, or nullptr.
+    Component* getComponent(std::string_view typeName) const;
+
+    // Sends a message: every component here with an operation of that name
+    // and no arguments runs it. Returns how many received it.
+    int sendMessage(std::string_view op);
+
+private:
+    friend class Engine;
+    explicit GameObject(Engine* engine) : engine_(engine) {}
+    void refreshActive(bool parentActive);
+
+    Engine* engine_;
+    uint32_t index_ = 0;
+    uint32_t generation_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool removed_ = false;
+    bool keepAlive_ = false;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace tl

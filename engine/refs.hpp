@@ -1,0 +1,73 @@
+// Handles to scene objects and components, and names of assets. A handle
+// reads as absent once its object has been removed; nothing dangles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tl {
+
+class Engine;
+class GameObject;
+class Component;
+
+// A handle to a scene object.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(Engine* engine, uint32_t index, uint32_t generation)
+        : engine_(engine), index_(index), generation_(generation) {}
+    // The object, or nullptr when the handle is empty or the object is removed.
+    GameObject* get() const;
+    GameObject* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const ObjectRef& o) const {
+        return engine_ == o.engine_ && index_ == o.index_ && generation_ == o.generation_;
+    }
+
+private:
+    Engine* engine_ = nullptr;
+    uint32_t index_ = 0;
+    uint32_t generation_ = 0;
+};
+
+// A handle to a component: absent once the component's object is removed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(ObjectRef object, T* component) : object_(object), component_(component) {}
+    T* get() const { return object_ ? component_ : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectRef object() const { return object_; }
+
+private:
+    ObjectRef object_;
+    T* component_ = nullptr;
+};
+
+// A template object of a scene file, to be spawned as copies.
+struct TemplateData;
+struct TemplateRef {
+    std::shared_ptr<const TemplateData> data;
+    std::string name;
+    explicit operator bool() const { return data != nullptr; }
+};
+
+// Assets are referred to by name; the scene loader checks that the name exists.
+enum class AssetKind { Texture, Sound, Style, Mesh };
+
+template <AssetKind K>
+struct AssetRef {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    bool operator==(const AssetRef&) const = default;
+};
+using TextureRef = AssetRef<AssetKind::Texture>;
+using SoundRef = AssetRef<AssetKind::Sound>;
+using StyleRef = AssetRef<AssetKind::Style>;
+using MeshRef = AssetRef<AssetKind::Mesh>;
+
+}  // namespace tl

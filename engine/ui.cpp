@@ -1,0 +1,88 @@
+#include "engine/ui.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+
+namespace tl {
+
+namespace {
+template <class T>
+void describePlacement(TypeBuilder<T>& t) {
+    t.field("rect", &T::rect).field("visible", &T::visible);
+}
+glm::mat4 scaling(const Gui& gui, Vec2 reference) {
+    return glm::scale(glm::mat4(1.0f), glm::vec3(gui.screenWidth() / reference.x, gui.screenHeight() / reference.y, 1.0f));
+}
+}  // namespace
+
+bool UiElement::hitTest(Vec2 p) const {
+    if (!visible || !isActiveAndEnabled()) return false;
+    const Rect r = virtualRect();
+    const glm::mat4 m = scaling(engine().gui(), reference);
+    const glm::vec4 a = m * glm::vec4(r.x, r.y, 0, 1), b = m * glm::vec4(r.x + r.width, r.y + r.height, 0, 1);
+    return Rect{a.x, a.y, b.x - a.x, b.y - a.y}.contains(p);
+}
+
+void UiElement::beginScaled() const { engine().gui().setMatrix(scaling(engine().gui(), reference)); }
+void UiElement::endScaled() const { engine().gui().setMatrix(glm::mat4(1.0f)); }
+
+void UiImage::describe(TypeBuilder<UiImage>& t) {
+    describePlacement(t);
+    t.field("texture", &UiImage::texture);
+}
+
+void UiImage::onGUI() {
+    if (!visible) return;
+    beginScaled();
+    gui().drawTexture(virtualRect(), texture);
+    endScaled();
+}
+
+void UiText::describe(TypeBuilder<UiText>& t) {
+    describePlacement(t);
+    t.field("text", &UiText::text).field("style", &UiText::style);
+}
+
+void UiText::onGUI() {
+    if (!visible) return;
+    beginScaled();
+    gui().label(virtualRect(), text, style);
+    endScaled();
+}
+
+void UiButton::describe(TypeBuilder<UiButton>& t) {
+    describePlacement(t);
+    t.field("text", &UiButton::text)
+        .field("style", &UiButton::style)
+        .field("picture", &UiButton::picture)
+        .field("target", &UiButton::target)
+        .field("operation", &UiButton::operation)
+        .field("show", &UiButton::show)
+        .field("hide", &UiButton::hide)
+        .op("Press", &UiButton::Press);
+}
+
+void UiButton::onGUI() {
+    if (!visible) return;
+    beginScaled();
+    const bool pressed = picture.empty() ? gui().button(virtualRect(), text, style)
+                                         : gui().button(virtualRect(), picture, style);
+    endScaled();
+    if (pressed) Press();
+}
+
+void UiButton::Press() {
+    for (const ObjectRef& r : show)
+        if (GameObject* o = r.get()) o->setActive(true);
+    for (const ObjectRef& r : hide)
+        if (GameObject* o = r.get()) o->setActive(false);
+    if (operation.empty()) return;
+    GameObject* o = target.get();
+    if (!o || o->sendMessage(operation) == 0)
+        log::line("button " + gameObject().name() + ": nothing took \"" + operation + "\"");
+}
+
+}  // namespace tl
