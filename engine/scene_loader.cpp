@@ -1,0 +1,776 @@
+#include "engine/scene_loader.hpp"
+
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "engine/log.hpp"
+
+namespace tl {
+
+namespace scene_detail {
+
+struct SceneFile;
+
+// Where an object field points, settled when the file is checked.
+struct ObjectTarget {
+    enum class Where { None, Local, Scene };
+    Where where = Where::None;
+    size_t node = 0;   // Local: index in the tree being built
+    std::string path;  // Scene (from a template): looked up in the live engine at spawn
+};
+
+struct FieldSpec {
+    const FieldDesc* desc = nullptr;
+    Json value;                         // as written
+    std::string place;                  // for messages while refs are checked
+    std::vector<ObjectTarget> objects;  // Object (exactly one) and ObjectList
+    std::vector<int> templates;         // index in the file's templates; -1 is none
+    std::vector<std::string> assets;    // Asset (exactly one) and AssetList
+};
+
+struct ComponentSpec {
+    const ComponentType* type = nullptr;
+    std::optional<bool> enabled;
+    std::vector<FieldSpec> fields;
+};
+
+struct NodeSpec {
+    std::string name;
+    std::string tag = "Untagged";
+    bool active = true;
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    int parent = -1;
+    std::vector<size_t> children;
+    std::vector<ComponentSpec> components;
+};
+
+// Objects in creation order: a parent always comes before its children.
+struct Tree {
+    std::vector<NodeSpec> nodes;
+    std::vector<size_t> roots;
+};
+
+}  // namespace scene_detail
+
+// A checked template. Handed out through aliasing pointers that keep the
+// whole file alive, so templates may name each other without owning cycles.
+struct TemplateData {
+    std::string name;
+    scene_detail::Tree tree;  // node 0 is the template's root
+    const scene_detail::SceneFile* file = nullptr;
+};
+
+namespace scene_detail {
+
+struct SceneFile : std::enable_shared_from_this<SceneFile> {
+    std::string label;
+    Json settings = Json::object();
+    Tree scene;
+    std::vector<TemplateData> templates;  // not resized once checked: refs point into it
+};
+
+namespace {
+
+std::string brief(const Json& v) {
+    std::string s = v.dump();
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// Parses JSON text; also refuses a key written twice in one object, which the
+// parser would otherwise settle silently by keeping the last.
+bool parseJson(const std::string& text, Json& out, std::string& error) {
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;
+    };
+    std::vector<Frame> stack;
+    std::string duplicate;
+    auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start: stack.push_back({true, {}, {}}); break;
+            case Json::parse_event_t::array_start: stack.push_back({false, {}, {}}); break;
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                if (!stack.empty()) stack.pop_back();
+                break;
+            case Json::parse_event_t::key: {
+                if (stack.empty()) break;
+                std::string key = parsed.is_string() ? parsed.get<std::string>() : parsed.dump();
+                if (!stack.back().keys.insert(key).second && duplicate.empty()) {
+                    std::string within;
+                    for (size_t i = 0; i + 1 < stack.size(); ++i)
+                        if (stack[i].object) within += (within.empty() ? "" : " > ") + stack[i].key;
+                    duplicate = "key " + inQuotes(key) + " is written twice in one object" +
+                                (within.empty() ? std::string(" at the top") : " (inside " + within + ")");
+                }
+                stack.back().key = std::move(key);
+                break;
+            }
+            case Json::parse_event_t::value: break;
+        }
+        return true;
+    };
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        error = "the file is empty";
+        return false;
+    }
+    try {
+        out = Json::parse(text, watch);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // Drop the "[json.exception.parse_error.101] " prefix; keep line, column and reason.
+        if (const auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            what = what.substr(close + 2);
+        error = "not valid JSON at byte " + std::to_string(e.byte) + ": " + what;
+        return false;
+    }
+    if (!duplicate.empty()) {
+        error = duplicate;
+        return false;
+    }
+    return true;
+}
+
+bool readFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "no such file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return false;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the file";
+        return false;
+    }
+    text = s.str();
+    return true;
+}
+
+template <class T>
+bool fits(FieldKind kind, const Json& v, std::string& why) {
+    T scratch{};
+    return writeValue(kind, &scratch, v, why);
+}
+
+// Checks a value of a plain kind by writing it into a scratch value of that kind.
+bool checkPlain(FieldKind kind, const Json& v, std::string& why) {
+    switch (kind) {
+        case FieldKind::Bool: return fits<bool>(kind, v, why);
+        case FieldKind::Int: return fits<int>(kind, v, why);
+        case FieldKind::Float: return fits<float>(kind, v, why);
+        case FieldKind::String: return fits<std::string>(kind, v, why);
+        case FieldKind::Vec3: return fits<Vec3>(kind, v, why);
+        case FieldKind::Quat: return fits<Quat>(kind, v, why);
+        case FieldKind::Rect: return fits<Rect>(kind, v, why);
+        case FieldKind::IntList: return fits<std::vector<int>>(kind, v, why);
+        case FieldKind::FloatList: return fits<std::vector<float>>(kind, v, why);
+        case FieldKind::StringList: return fits<std::vector<std::string>>(kind, v, why);
+        default: why = "not a plain kind"; return false;
+    }
+}
+
+const char* assetNoun(AssetKind kind) {
+    switch (kind) {
+        case AssetKind::Texture: return "texture";
+        case AssetKind::Sound: return "sound";
+        case AssetKind::Style: return "style";
+        case AssetKind::Mesh: return "mesh";
+    }
+    return "asset";
+}
+
+// The first node named after each segment of `path`, starting among `first`.
+int findPath(const Tree& tree, const std::vector<size_t>& first, std::string_view path) {
+    const std::vector<size_t>* among = &first;
+    int at = -1;
+    while (true) {
+        const auto slash = path.find('/');
+        const std::string_view head = path.substr(0, slash);
+        at = -1;
+        for (size_t i : *among)
+            if (tree.nodes[i].name == head) {
+                at = static_cast<int>(i);
+                break;
+            }
+        if (at < 0 || slash == std::string_view::npos) return at;
+        path = path.substr(slash + 1);
+        among = &tree.nodes[static_cast<size_t>(at)].children;
+    }
+}
+
+// Checks a whole file, building its description without touching any engine.
+class Checker {
+public:
+    Checker(const std::string& label, const FileSceneSource& source) : label_(label), source_(source) {}
+
+    std::shared_ptr<SceneFile> run(const Json& doc) {
+        auto file = std::make_shared<SceneFile>();
+        file->label = label_;
+        if (!doc.is_object())
+            return refuse(
+                "", "expected an object {\"settings\", \"objects\", \"templates\"} at the top, got " + brief(doc));
+        if (!onlyKeys(doc, {"settings", "include", "objects", "templates"}, "", "top-level key")) return nullptr;
+        if (auto it = doc.find("settings"); it != doc.end()) {
+            if (!it->is_object()) return refuse("\"settings\"", "expected an object, got " + brief(*it));
+            file->settings = *it;
+        }
+        // Included parts come first, as if their objects and templates were written here.
+        std::vector<Json> parts;
+        if (auto it = doc.find("include"); it != doc.end()) {
+            if (!it->is_array()) return refuse("\"include\"", "expected a list of part files, got " + brief(*it));
+            for (size_t i = 0; i < it->size(); ++i) {
+                const std::string place = "include[" + std::to_string(i) + "]";
+                Json part;
+                if (!readPart((*it)[i], place, part)) return nullptr;
+                parts.push_back(std::move(part));
+            }
+        }
+        file->templates.reserve(countTemplates(doc, parts));
+        for (const Json& part : parts)
+            if (!readContents(part["contents"], "include " + inQuotes(part["file"].get<std::string>()) + " > ", *file))
+                return nullptr;
+        if (!readContents(doc, "", *file)) return nullptr;
+        file_ = file.get();
+        if (!resolveTree(file->scene, nullptr)) return nullptr;
+        for (auto& t : file->templates)
+            if (!resolveTree(t.tree, &t)) return nullptr;
+        return file;
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    // Reads a part file named in "include": a path inside the content folder
+    // holding only "objects" and "templates". Its text is kept under "contents".
+    bool readPart(const Json& name, const std::string& place, Json& out) {
+        if (!name.is_string() || name.get<std::string>().empty())
+            return fail(place, "expected a part file path, got " + brief(name));
+        const std::filesystem::path rel(name.get<std::string>());
+        for (const auto& step : rel)
+            if (step == "..") return fail(place, "a part file must lie inside the content folder");
+        if (rel.is_absolute()) return fail(place, "a part file must lie inside the content folder");
+        std::string text, why;
+        Json contents;
+        if (!readFile(source_.contentDir() / rel, text, why) || !parseJson(text, contents, why))
+            return fail(place + " " + inQuotes(rel.string()), why);
+        if (!contents.is_object())
+            return fail(place + " " + inQuotes(rel.string()), "expected an object {\"objects\", \"templates\"}");
+        if (!onlyKeys(contents, {"objects", "templates"}, place + " " + inQuotes(rel.string()), "part file key"))
+            return false;
+        out = Json{{"file", rel.string()}, {"contents", std::move(contents)}};
+        return true;
+    }
+
+    static size_t countTemplates(const Json& doc, const std::vector<Json>& parts) {
+        auto count = [](const Json& d) {
+            auto it = d.find("templates");
+            return it != d.end() && it->is_array() ? it->size() : size_t{0};
+        };
+        size_t n = count(doc);
+        for (const Json& p : parts) n += count(p["contents"]);
+        return n;
+    }
+
+    // Reads the "objects" and "templates" of a scene file or of a part.
+    bool readContents(const Json& doc, const std::string& prefix, SceneFile& file) {
+        if (auto it = doc.find("objects"); it != doc.end()) {
+            if (!it->is_array()) return fail(prefix + "\"objects\"", "expected a list of objects, got " + brief(*it));
+            for (size_t i = 0; i < it->size(); ++i)
+                if (!readNode((*it)[i], prefix + "objects[" + std::to_string(i) + "]", file.scene, -1)) return false;
+        }
+        if (auto it = doc.find("templates"); it != doc.end()) {
+            if (!it->is_array())
+                return fail(prefix + "\"templates\"", "expected a list of objects, got " + brief(*it));
+            for (size_t i = 0; i < it->size(); ++i) {
+                const std::string place = prefix + "templates[" + std::to_string(i) + "]";
+                TemplateData t;
+                if (!readNode((*it)[i], place, t.tree, -1)) return false;
+                t.name = t.tree.nodes[0].name;
+                for (const auto& other : file.templates)
+                    if (other.name == t.name)
+                        return fail(place + " " + inQuotes(t.name), "a template of that name comes earlier");
+                t.file = &file;
+                file.templates.push_back(std::move(t));
+            }
+        }
+        return true;
+    }
+
+    std::shared_ptr<SceneFile> refuse(const std::string& place, const std::string& why) {
+        fail(place, why);
+        return nullptr;
+    }
+
+    bool fail(const std::string& place, const std::string& why) {
+        error_ = label_ + ": " + (place.empty() ? "" : place + ": ") + why;
+        return false;
+    }
+
+    bool onlyKeys(const Json& obj, std::initializer_list<const char*> allowed, const std::string& place,
+                  const char* what) {
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            bool known = false;
+            for (const char* a : allowed) known = known || it.key() == a;
+            if (known) continue;
+            std::string list;
+            for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+            return fail(place, std::string("unknown ") + what + " " + inQuotes(it.key()) + " (allowed: " + list + ")");
+        }
+        return true;
+    }
+
+    bool readNode(const Json& j, std::string place, Tree& tree, int parent) {
+        if (!j.is_object()) return fail(place, "expected an object, got " + brief(j));
+        auto name = j.find("name");
+        if (name == j.end()) return fail(place, "missing \"name\"");
+        if (!name->is_string() || name->get_ref<const std::string&>().empty())
+            return fail(place, "\"name\" must be a non-empty text, got " + brief(*name));
+        place += " " + inQuotes(name->get_ref<const std::string&>());
+        if (!onlyKeys(j, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"}, place,
+                      "object key"))
+            return false;
+
+        NodeSpec n;
+        n.name = name->get<std::string>();
+        n.parent = parent;
+        std::string why;
+        if (auto it = j.find("tag"); it != j.end()) {
+            if (!it->is_string()) return fail(place + " > \"tag\"", "expected a text, got " + brief(*it));
+            n.tag = it->get<std::string>();
+        }
+        if (auto it = j.find("active"); it != j.end() && !writeValue(FieldKind::Bool, &n.active, *it, why))
+            return fail(place + " > \"active\"", why);
+        if (auto it = j.find("position"); it != j.end() && !writeValue(FieldKind::Vec3, &n.position, *it, why))
+            return fail(place + " > \"position\"", why);
+        if (auto it = j.find("rotation"); it != j.end() && !writeValue(FieldKind::Quat, &n.rotation, *it, why))
+            return fail(place + " > \"rotation\"", why);
+        if (auto it = j.find("scale"); it != j.end() && !writeValue(FieldKind::Vec3, &n.scale, *it, why))
+            return fail(place + " > \"scale\"", why);
+        if (auto it = j.find("components"); it != j.end()) {
+            if (!it->is_array()) return fail(place + " > \"components\"", "expected a list, got " + brief(*it));
+            for (size_t i = 0; i < it->size(); ++i) {
+                ComponentSpec c;
+                if (!readComponent((*it)[i], place + " > components[" + std::to_string(i) + "]", c)) return false;
+                n.components.push_back(std::move(c));
+            }
+        }
+
+        const size_t index = tree.nodes.size();
+        if (parent >= 0)
+            tree.nodes[static_cast<size_t>(parent)].children.push_back(index);
+        else
+            tree.roots.push_back(index);
+        tree.nodes.push_back(std::move(n));
+
+        if (auto it = j.find("children"); it != j.end()) {
+            if (!it->is_array())
+                return fail(place + " > \"children\"", "expected a list of objects, got " + brief(*it));
+            for (size_t i = 0; i < it->size(); ++i)
+                if (!readNode((*it)[i], place + " > children[" + std::to_string(i) + "]", tree,
+                              static_cast<int>(index)))
+                    return false;
+        }
+        return true;
+    }
+
+    bool readComponent(const Json& j, std::string place, ComponentSpec& out) {
+        if (!j.is_object()) return fail(place, "expected an object {\"type\", \"fields\"}, got " + brief(j));
+        auto type = j.find("type");
+        if (type == j.end()) return fail(place, "missing \"type\"");
+        if (!type->is_string()) return fail(place, "\"type\" must be a text, got " + brief(*type));
+        const std::string& typeName = type->get_ref<const std::string&>();
+        out.type = registry().find(typeName);
+        if (!out.type) return fail(place, "unknown component type " + inQuotes(typeName));
+        place += " " + typeName;
+        if (!onlyKeys(j, {"type", "fields", "enabled"}, place, "component key")) return false;
+        if (auto it = j.find("enabled"); it != j.end()) {
+            if (!it->is_boolean()) return fail(place + " > \"enabled\"", "expected true or false, got " + brief(*it));
+            out.enabled = it->get<bool>();
+        }
+        auto fields = j.find("fields");
+        if (fields == j.end()) return true;
+        if (!fields->is_object()) return fail(place + " > \"fields\"", "expected an object, got " + brief(*fields));
+        for (auto it = fields->begin(); it != fields->end(); ++it) {
+            const FieldDesc* d = out.type->field(it.key());
+            if (!d) {
+                if (out.type->sharedField(it.key()))
+                    return fail(place, inQuotes(it.key()) + " is a class-wide field of " + typeName +
+                                           "; a scene cannot set it");
+                std::vector<std::string> names;
+                for (const auto& f : out.type->fields) names.push_back(f.name);
+                return fail(place,
+                            typeName + " has no field " + inQuotes(it.key()) +
+                                (names.empty() ? " (it has no fields)" : " (its fields: " + joined(names) + ")"));
+            }
+            FieldSpec f;
+            f.desc = d;
+            f.value = it.value();
+            f.place = place + " > field " + inQuotes(it.key());
+            if (!readField(f)) return false;
+            out.fields.push_back(std::move(f));
+        }
+        return true;
+    }
+
+    // Checks the value's shape, and asset names; object paths and template names wait for resolveTree.
+    bool readField(FieldSpec& f) {
+        const Json& v = f.value;
+        const FieldKind kind = f.desc->kind;
+        const char* what = kind == FieldKind::Object || kind == FieldKind::ObjectList ? "path" : "template name";
+        switch (kind) {
+            case FieldKind::Object:
+            case FieldKind::Template:
+                if (!v.is_string() && !v.is_null())
+                    return fail(f.place, std::string("expected a ") + what + " or null, got " + brief(v));
+                return true;
+            case FieldKind::ObjectList:
+            case FieldKind::TemplateList:
+                if (!v.is_array())
+                    return fail(f.place, std::string("expected a list of ") + what + "s, got " + brief(v));
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (!v[i].is_string() && !v[i].is_null())
+                        return fail(f.place + "[" + std::to_string(i) + "]",
+                                    std::string("expected a ") + what + " or null, got " + brief(v[i]));
+                return true;
+            case FieldKind::Asset: return readAsset(f, v, f.place);
+            case FieldKind::AssetList:
+                if (!v.is_array())
+                    return fail(f.place, std::string("expected a list of ") + assetNoun(f.desc->asset) +
+                                             " names, got " + brief(v));
+                for (size_t i = 0; i < v.size(); ++i)
+                    if (!readAsset(f, v[i], f.place + "[" + std::to_string(i) + "]")) return false;
+                return true;
+            default: {
+                std::string why;
+                if (!checkPlain(kind, v, why)) return fail(f.place, why);
+                return true;
+            }
+        }
+    }
+
+    bool readAsset(FieldSpec& f, const Json& v, const std::string& place) {
+        const char* noun = assetNoun(f.desc->asset);
+        if (v.is_null()) {
+            f.assets.emplace_back();
+            return true;
+        }
+        if (!v.is_string()) return fail(place, std::string("expected a ") + noun + " name or null, got " + brief(v));
+        const std::string& name = v.get_ref<const std::string&>();
+        if (!name.empty() && !source_.hasAsset(f.desc->asset, name))
+            return fail(place, std::string("no ") + noun + " " + inQuotes(name) + " in assets.json (section \"" +
+                                   FileSceneSource::assetSection(f.desc->asset) + "\")");
+        f.assets.push_back(name);
+        return true;
+    }
+
+    // Settles object paths and template names. `templ` is the template being
+    // checked, or nullptr for the scene's own objects.
+    bool resolveTree(Tree& tree, const TemplateData* templ) {
+        for (auto& node : tree.nodes)
+            for (auto& comp : node.components)
+                for (auto& f : comp.fields) {
+                    const FieldKind k = f.desc->kind;
+                    if (k == FieldKind::Object) {
+                        if (!resolveObject(tree, templ, f.value, f.place, f)) return false;
+                    } else if (k == FieldKind::ObjectList) {
+                        for (size_t i = 0; i < f.value.size(); ++i)
+                            if (!resolveObject(tree, templ, f.value[i], f.place + "[" + std::to_string(i) + "]", f))
+                                return false;
+                    } else if (k == FieldKind::Template) {
+                        if (!resolveTemplate(f.value, f.place, f)) return false;
+                    } else if (k == FieldKind::TemplateList) {
+                        for (size_t i = 0; i < f.value.size(); ++i)
+                            if (!resolveTemplate(f.value[i], f.place + "[" + std::to_string(i) + "]", f)) return false;
+                    }
+                }
+        return true;
+    }
+
+    bool resolveObject(const Tree& tree, const TemplateData* templ, const Json& v, const std::string& place,
+                       FieldSpec& f) {
+        ObjectTarget t;
+        if (v.is_null()) {
+            f.objects.push_back(t);
+            return true;
+        }
+        const std::string& path = v.get_ref<const std::string&>();
+        if (path.empty()) return fail(place, "empty object path (write null for no object)");
+        if (templ) {
+            const int local = path == "." ? 0 : findPath(tree, tree.nodes[0].children, path);
+            if (local >= 0) {
+                t.where = ObjectTarget::Where::Local;
+                t.node = static_cast<size_t>(local);
+                f.objects.push_back(t);
+                return true;
+            }
+            if (findPath(file_->scene, file_->scene.roots, path) >= 0) {
+                t.where = ObjectTarget::Where::Scene;
+                t.path = path;
+                f.objects.push_back(t);
+                return true;
+            }
+            return fail(place, "no object at path " + inQuotes(path) + " inside template " + inQuotes(templ->name) +
+                                   " (paths start below its root; \".\" is the root) or among the scene's objects");
+        }
+        const int at = findPath(tree, tree.roots, path);
+        if (at < 0) return fail(place, "no object at path " + inQuotes(path));
+        t.where = ObjectTarget::Where::Local;
+        t.node = static_cast<size_t>(at);
+        f.objects.push_back(t);
+        return true;
+    }
+
+    bool resolveTemplate(const Json& v, const std::string& place, FieldSpec& f) {
+        if (v.is_null()) {
+            f.templates.push_back(-1);
+            return true;
+        }
+        const std::string& name = v.get_ref<const std::string&>();
+        for (size_t i = 0; i < file_->templates.size(); ++i)
+            if (file_->templates[i].name == name) {
+                f.templates.push_back(static_cast<int>(i));
+                return true;
+            }
+        return fail(place, "no template " + inQuotes(name) + " in this file's \"templates\"");
+    }
+
+    const std::string& label_;
+    const FileSceneSource& source_;
+    const SceneFile* file_ = nullptr;
+    std::string error_;
+};
+
+template <AssetKind K>
+void putAssets(void* at, bool list, const std::vector<std::string>& names) {
+    if (list) {
+        std::vector<AssetRef<K>> refs;
+        for (const auto& n : names) refs.push_back(AssetRef<K>{n});
+        *static_cast<std::vector<AssetRef<K>>*>(at) = std::move(refs);
+    } else {
+        static_cast<AssetRef<K>*>(at)->name = names.empty() ? std::string() : names[0];
+    }
+}
+
+void putAssets(AssetKind kind, void* at, bool list, const std::vector<std::string>& names) {
+    switch (kind) {
+        case AssetKind::Texture: putAssets<AssetKind::Texture>(at, list, names); break;
+        case AssetKind::Sound: putAssets<AssetKind::Sound>(at, list, names); break;
+        case AssetKind::Style: putAssets<AssetKind::Style>(at, list, names); break;
+        case AssetKind::Mesh: putAssets<AssetKind::Mesh>(at, list, names); break;
+    }
+}
+
+// Creates a checked tree: objects, then components, then fields, inside one
+// build so that no hook runs before every ref is set. Returns the first root.
+GameObject* buildTree(Engine& engine, const SceneFile& file, const Tree& tree, const std::string& what) {
+    engine.beginBuild();
+    std::vector<GameObject*> made;
+    made.reserve(tree.nodes.size());
+    for (const NodeSpec& n : tree.nodes) {
+        GameObject& o = engine.createObject(n.name, n.parent >= 0 ? made[static_cast<size_t>(n.parent)] : nullptr);
+        o.setLocalPosition(n.position);
+        o.setLocalRotation(n.rotation);
+        o.setLocalScale(n.scale);
+        o.setTag(n.tag);
+        if (!n.active) o.setActive(false);
+        made.push_back(&o);
+    }
+    std::vector<std::vector<Component*>> comps(tree.nodes.size());
+    for (size_t i = 0; i < tree.nodes.size(); ++i)
+        for (const ComponentSpec& c : tree.nodes[i].components) {
+            Component* added = engine.addComponent(*made[i], *c.type);
+            if (c.enabled) added->setEnabled(*c.enabled);
+            comps[i].push_back(added);
+        }
+
+    auto object = [&](const ObjectTarget& t) -> ObjectRef {
+        switch (t.where) {
+            case ObjectTarget::Where::None: return {};
+            case ObjectTarget::Where::Local: return made[t.node]->ref();
+            case ObjectTarget::Where::Scene:
+                if (GameObject* o = engine.find(t.path)) return o->ref();
+                log::line(what + ": no object at path \"" + t.path + "\" in the scene; the field stays empty");
+                return {};
+        }
+        return {};
+    };
+    auto templ = [&](int i) -> TemplateRef {
+        if (i < 0) return {};
+        const TemplateData& t = file.templates[static_cast<size_t>(i)];
+        return TemplateRef{std::shared_ptr<const TemplateData>(file.shared_from_this(), &t), t.name};
+    };
+
+    for (size_t i = 0; i < tree.nodes.size(); ++i)
+        for (size_t c = 0; c < comps[i].size(); ++c)
+            for (const FieldSpec& f : tree.nodes[i].components[c].fields) {
+                void* at = f.desc->address(comps[i][c]);
+                switch (f.desc->kind) {
+                    case FieldKind::Object: *static_cast<ObjectRef*>(at) = object(f.objects.at(0)); break;
+                    case FieldKind::ObjectList: {
+                        std::vector<ObjectRef> refs;
+                        for (const auto& t : f.objects) refs.push_back(object(t));
+                        *static_cast<std::vector<ObjectRef>*>(at) = std::move(refs);
+                        break;
+                    }
+                    case FieldKind::Template: *static_cast<TemplateRef*>(at) = templ(f.templates.at(0)); break;
+                    case FieldKind::TemplateList: {
+                        std::vector<TemplateRef> refs;
+                        for (int t : f.templates) refs.push_back(templ(t));
+                        *static_cast<std::vector<TemplateRef>*>(at) = std::move(refs);
+                        break;
+                    }
+                    case FieldKind::Asset: putAssets(f.desc->asset, at, false, f.assets); break;
+                    case FieldKind::AssetList: putAssets(f.desc->asset, at, true, f.assets); break;
+                    default: {
+                        std::string why;  // checked already, so this fits
+                        writeValue(f.desc->kind, at, f.value, why);
+                    }
+                }
+            }
+    engine.endBuild();
+    return made.empty() ? nullptr : made[0];
+}
+
+std::vector<std::string> readBuildOrder(const std::filesystem::path& path) {
+    std::string text, why;
+    Json doc;
+    std::vector<std::string> names;
+    auto refuse = [&](const std::string& reason) {
+        log::line("scenes: " + path.string() + ": " + reason + "; no scenes are listed");
+        return std::vector<std::string>{};
+    };
+    if (!readFile(path, text, why) || !parseJson(text, doc, why)) return refuse(why);
+    if (!doc.is_object() || !doc.contains("scenes")) return refuse("expected {\"scenes\": [names...]}");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "scenes") return refuse("unknown key " + inQuotes(it.key()) + " (allowed: scenes)");
+    const Json& list = doc["scenes"];
+    if (!list.is_array()) return refuse("\"scenes\" must be a list of names, got " + brief(list));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& n = list[i];
+        if (!n.is_string() || n.get_ref<const std::string&>().empty())
+            return refuse("scenes[" + std::to_string(i) + "] must be a non-empty name, got " + brief(n));
+        for (const auto& earlier : names)
+            if (earlier == n.get_ref<const std::string&>())
+                return refuse("scene " + inQuotes(earlier) + " is listed twice");
+        names.push_back(n.get<std::string>());
+    }
+    return names;
+}
+
+Json readAssets(const std::filesystem::path& path) {
+    std::string text, why;
+    Json doc;
+    auto refuse = [&](const std::string& reason) {
+        log::line("assets: " + path.string() + ": " + reason + "; no assets are known");
+        return Json::object();
+    };
+    if (!readFile(path, text, why) || !parseJson(text, doc, why)) return refuse(why);
+    if (!doc.is_object()) return refuse("expected an object of sections (textures, sounds, styles, meshes)");
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& section = it.key();
+        if (section != "textures" && section != "sounds" && section != "styles" && section != "meshes")
+            return refuse("unknown section " + inQuotes(section) + " (allowed: textures, sounds, styles, meshes)");
+        if (!it->is_object()) return refuse(inQuotes(section) + " must map names to properties, got " + brief(*it));
+        for (auto a = it->begin(); a != it->end(); ++a)
+            if (!a->is_object() || a.key().empty())
+                return refuse(section + " > " + inQuotes(a.key()) + ": expected an object of properties, got " +
+                              brief(*a));
+    }
+    return doc;
+}
+
+}  // namespace
+}  // namespace scene_detail
+
+using namespace scene_detail;
+
+FileSceneSource::FileSceneSource(std::filesystem::path contentDir)
+    : contentDir_(std::move(contentDir)),
+      buildOrder_(readBuildOrder(contentDir_ / "build_order.json")),
+      assets_(readAssets(contentDir_ / "assets.json")) {}
+
+const std::vector<std::string>& FileSceneSource::buildOrder() const { return buildOrder_; }
+
+std::filesystem::path FileSceneSource::scenePath(const std::string& name) const {
+    return contentDir_ / "scenes" / (name + ".json");
+}
+
+const char* FileSceneSource::assetSection(AssetKind kind) {
+    switch (kind) {
+        case AssetKind::Texture: return "textures";
+        case AssetKind::Sound: return "sounds";
+        case AssetKind::Style: return "styles";
+        case AssetKind::Mesh: return "meshes";
+    }
+    return "";
+}
+
+bool FileSceneSource::hasAsset(AssetKind kind, std::string_view name) const {
+    auto section = assets_.find(assetSection(kind));
+    return section != assets_.end() && section->is_object() && section->contains(name);
+}
+
+std::function<void(Engine&)> FileSceneSource::prepare(const std::string& name, std::string& error) {
+    const std::string label = scenePath(name).string();
+    std::string text, why;
+    if (!readFile(scenePath(name), text, why)) {
+        error = label + ": " + why;
+        return {};
+    }
+    return prepareText(label, text, error);
+}
+
+std::function<void(Engine&)> FileSceneSource::prepareText(const std::string& fileLabel, const std::string& jsonText,
+                                                          std::string& error) const {
+    try {
+        Json doc;
+        std::string why;
+        if (!parseJson(jsonText, doc, why)) {
+            error = fileLabel + ": " + why;
+            return {};
+        }
+        Checker checker(fileLabel, *this);
+        std::shared_ptr<const SceneFile> file = checker.run(doc);
+        if (!file) {
+            error = checker.error();
+            return {};
+        }
+        return [file](Engine& engine) {
+            engine.setSceneSettings(file->settings);
+            buildTree(engine, *file, file->scene, file->label);
+        };
+    } catch (const std::exception& e) {
+        // Not expected: every value is checked before use. Refuse rather than throw.
+        error = fileLabel + ": " + e.what();
+        return {};
+    }
+}
+
+GameObject* FileSceneSource::instantiate(Engine& engine, const TemplateData& data) {
+    if (!data.file || data.tree.nodes.empty()) return nullptr;
+    return buildTree(engine, *data.file, data.tree, "spawn " + inQuotes(data.name));
+}
+
+}  // namespace tl
