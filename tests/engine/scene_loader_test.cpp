@@ -108,6 +108,11 @@ public:
             "styles": {"big": {"fontSize": 30}},
             "meshes": {"wolf": {}}
         })");
+        fs::create_directories(path_ / "parts");
+        writeFile(path_ / "parts" / "common.json",
+                  R"({"objects": [{"name": "Shared", "children": [{"name": "Panel"}]}], "templates": [{"name": "Corpse"}]})");
+        writeFile(path_ / "parts" / "bad.json", R"({"objects": [{"name": "Broken", "colour": "red"}]})");
+        writeFile(path_ / "parts" / "settings.json", R"({"settings": {}})");
     }
     ~ContentDir() {
         std::error_code ec;
@@ -325,7 +330,12 @@ const std::vector<BadFile> kBadFiles = {
     {"TopIsNotObject", "[1, 2]", {"expected an object"}},
     {"UnknownTopKey",
      R"({"objects": [], "lights": []})",
-     {"unknown top-level key \"lights\"", "allowed: settings, objects, templates"}},
+     {"unknown top-level key \"lights\"", "allowed: settings, include, objects, templates"}},
+    {"IncludeMissing", R"({"include": ["parts/none.json"]})", {"include[0] \"parts/none.json\": no such file"}},
+    {"IncludeOutsideContent", R"({"include": ["../escape.json"]})", {"include[0]", "inside the content folder"}},
+    {"IncludeWithSettings", R"({"include": ["parts/settings.json"]})", {"unknown part file key \"settings\""}},
+    {"FaultInsideAPart", R"({"include": ["parts/bad.json"]})",
+     {"include \"parts/bad.json\" > objects[0] \"Broken\"", "\"colour\""}},
     {"SettingsNotObject", R"({"settings": 3})", {"\"settings\": expected an object"}},
     {"UnknownObjectKey",
      R"({"objects": [{"name": "Player", "colour": "red"}]})",
@@ -593,6 +603,23 @@ INSTANTIATE_TEST_SUITE_P(Table, SceneLoaderBadSideFile, ::testing::ValuesIn(kBad
                          [](const ::testing::TestParamInfo<BadSideFile>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(SceneLoaderTest, IncludedPartsComeFirstAndShareOnePathSpace) {
+    std::string error;
+    auto build = source().prepareText("inc.json", onPlayer("LoaderProbe", R"("target": "Shared/Panel", "corpse": "Corpse")",
+                                                           R"(, "include": ["parts/common.json"])"),
+                                      error);
+    ASSERT_TRUE(build) << error;
+    Engine engine;
+    build(engine);
+    const auto roots = engine.roots();
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->name(), "Shared");
+    auto* probe = roots[1]->getComponent<LoaderProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->target.get(), engine.find("Shared/Panel"));
+    EXPECT_EQ(probe->corpse.name, "Corpse");
+}
 
 TEST_F(SceneLoaderTest, RealContentFilesParse) {
     FileSceneSource real(TL_CONTENT_DIR);
