@@ -1,0 +1,166 @@
+#include "app/game_app.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/log.hpp"
+#include "engine/scene_loader.hpp"
+#include "game/game.hpp"
+#include "game/hunt/dragon_counter.hpp"
+#include "game/hunt/gui_controller.hpp"
+#include "game/menus/hunt_catalogue.hpp"
+
+namespace tl::app {
+
+const char* usage() {
+    return "usage: timberline [options]\n"
+           "  --driver            take automation commands on standard input (docs/protocol.md)\n"
+           "  --hunt ANIMAL N     launch hunt N (1-8) of stag, wolf, rabbit, boar, duck or eagle\n"
+           "  --map N             launch map hunt N (1-25)\n"
+           "  --store FILE        keep progress in FILE (default: $TIMBERLINE_STORE, else\n"
+           "                      $XDG_DATA_HOME/timberline/progress.db)\n"
+           "  --memory-store      keep no progress\n"
+           "  --content DIR       read scenes and assets from DIR (default: $TIMBERLINE_CONTENT,\n"
+           "                      else the content folder of the source tree)\n"
+           "  --help              this text\n";
+}
+
+bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::string& error) {
+    auto value = [&](int& i, const char* what) -> const char* {
+        if (i + 1 >= argc) {
+            error = std::string(argv[i]) + " needs " + what;
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    auto number = [&](const char* text, int& n) {
+        char* end = nullptr;
+        const long v = std::strtol(text, &end, 10);
+        if (!*text || *end || v < 0 || v > 1000) {
+            error = std::string("not a hunt number: ") + text;
+            return false;
+        }
+        n = static_cast<int>(v);
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--driver" || a == "--headless") {
+            out.driver = true;
+        } else if (a == "--memory-store") {
+            out.memoryStore = true;
+        } else if (a == "--store") {
+            const char* v = value(i, "a file");
+            if (!v) return false;
+            out.store = v;
+        } else if (a == "--content") {
+            const char* v = value(i, "a folder");
+            if (!v) return false;
+            out.content = v;
+        } else if (a == "--hunt") {
+            const char* animal = value(i, "an animal and a number");
+            const char* n = animal ? value(i, "a number") : nullptr;
+            if (!n) return false;
+            LaunchRequest r{animal, 0};
+            if (!number(n, r.number)) return false;
+            out.launch = r;
+        } else if (a == "--map") {
+            const char* n = value(i, "a number");
+            if (!n) return false;
+            LaunchRequest r;
+            if (!number(n, r.number)) return false;
+            out.launch = r;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::filesystem::path contentDir(const AppOptions& options) {
+    if (!options.content.empty()) return options.content;
+    if (const char* env = std::getenv("TIMBERLINE_CONTENT"); env && *env) return env;
+    return TL_CONTENT_DIR;
+}
+
+std::unique_ptr<Engine> makeGameEngine(const AppOptions& options) {
+    game::registerAllTypes();
+    EngineConfig config;
+    if (!options.memoryStore) config.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
+    config.scenes = std::make_unique<FileSceneSource>(contentDir(options));
+    return std::make_unique<Engine>(std::move(config));
+}
+
+}  // namespace tl::app
+
+namespace tl::app {
+
+bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime) {
+    if (request.animal.empty()) {
+        if (!game::findMapHunt(request.number)) {
+            error = "no map hunt " + std::to_string(request.number) + " (1 to 25)";
+            return false;
+        }
+        return game::launchMapHunt(engine, request.number, mapTime > 0 ? mapTime : kDefaultMapTime);
+    }
+    if (!game::huntsNamed(request.animal)) {
+        error = "no animal \"" + request.animal + "\" (stag, wolf, rabbit, boar, duck, eagle)";
+        return false;
+    }
+    if (!game::findAnimalHunt(request.animal, request.number)) {
+        error = "no " + request.animal + " hunt " + std::to_string(request.number) + " (1 to 8)";
+        return false;
+    }
+    return game::launchAnimalHunt(engine, request.animal, request.number);
+}
+
+namespace {
+void printSummary(Engine& engine) {
+    for (const DrawCall& c : engine.gui().lastPass())
+        if (c.kind == DrawKind::Label && c.text.find(": ") != std::string::npos) std::printf("  %s\n", c.text.c_str());
+}
+}  // namespace
+
+int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
+    using game::GUI_Controller;
+    std::string error;
+    if (!launch(engine, request, error)) {
+        std::fprintf(stderr, "timberline: %s\n", error.c_str());
+        return 2;
+    }
+    engine.frame();
+    if (engine.sceneName().empty()) {
+        std::fprintf(stderr, "timberline: the hunt's scene did not load\n");
+        return 1;
+    }
+    std::printf("Hunt: %s in %s, %d to kill in %d s. \"%s\"\n", request.animal.empty() ? "map" : request.animal.c_str(),
+                engine.sceneName().c_str(), game::DragonCounter::totalanimals, GUI_Controller::time_Limit,
+                GUI_Controller::hint.c_str());
+    GameObject* player = engine.findWithTag("Player");
+    if (!player || player->sendMessage("StartBtn") == 0) {
+        std::fprintf(stderr, "timberline: the scene has no hunt controller\n");
+        return 1;
+    }
+    std::printf("Start pressed. No animals are in the hunts yet, so the clock runs out.\n");
+    int lastShown = -1;
+    const int maxFrames = 60 * 60 * 10;
+    for (int f = 0; f < maxFrames && !GUI_Controller::missionfailed && !GUI_Controller::missionsuccess; ++f) {
+        engine.frame();
+        const auto* hunt = engine.findObjectOfType<GUI_Controller>();
+        if (hunt && !hunt->start_ && hunt->timeCount > 0 && hunt->timeCount != lastShown && hunt->timeCount % 5 == 0) {
+            lastShown = hunt->timeCount;
+            std::printf("  %d s left\n", lastShown);
+        }
+    }
+    engine.frame();  // the end panel's pass
+    std::printf("%s\n", GUI_Controller::missionsuccess ? "Mission complete." : "Mission failed.");
+    printSummary(engine);
+    std::printf("Cash: %d\n", engine.keys().getInt(game::keys::kEarnings));
+    return 0;
+}
+
+}  // namespace tl::app

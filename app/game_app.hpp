@@ -1,0 +1,44 @@
+// Start-up of the game: command-line options and the engine the game runs on.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/engine.hpp"
+
+namespace tl::app {
+
+// A catalogue row to launch at start: an animal's hunt, or a map hunt.
+struct LaunchRequest {
+    std::string animal;  // "stag", "wolf", ... ; empty for a map hunt
+    int number = 0;      // hunt number, or map number
+};
+
+struct AppOptions {
+    std::filesystem::path store;    // key store file; empty: the default place
+    bool memoryStore = false;       // keep nothing between runs
+    std::filesystem::path content;  // content folder; empty: the built-in one
+    bool driver = false;            // take automation commands on standard input
+    std::optional<LaunchRequest> launch;
+    bool help = false;
+};
+
+// Reads the command line; false with a reason on a bad option.
+bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::string& error);
+// The usage text.
+const char* usage();
+// The content folder: the option, else $TIMBERLINE_CONTENT, else the built-in one.
+std::filesystem::path contentDir(const AppOptions& options);
+// An engine with the game's components, the key store and the scene files.
+std::unique_ptr<Engine> makeGameEngine(const AppOptions& options);
+// The time limit of a map hunt launched from here; the level map's own list
+// gives it when the hunt is launched from the map.
+inline constexpr int kDefaultMapTime = 60;
+// Launches a catalogue row; false with a reason when there is no such row.
+bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime = kDefaultMapTime);
+// Plays one hunt headless to its end and prints what happened (until the window exists).
+int runHeadlessHunt(Engine& engine, const LaunchRequest& request);
+
+}  // namespace tl::app

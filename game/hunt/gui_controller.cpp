@@ -1,0 +1,309 @@
+#include "game/hunt/gui_controller.hpp"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/audio.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+#include "game/ads/new_admob.hpp"
+#include "game/core/keys.hpp"
+#include "game/core/scenes.hpp"
+#include "game/hunt/dragon_counter.hpp"
+#include "game/hunt/player_health.hpp"
+#include "game/menus/hunt_catalogue.hpp"
+#include "services/video_ads.hpp"
+
+namespace tl::game {
+
+namespace {
+
+constexpr float kStartDelay = 0.5f;  // seconds from the start or resume control to play
+constexpr int kTickingFrom = 4;      // the clock ticks from 4 s left down to 0
+constexpr int kHeadShotPay = 50;
+constexpr int kOtherKillPay = 25;
+constexpr int kSecondPay = 10;
+constexpr int kLostKillPay = 50;
+
+constexpr std::string_view kHealthSuffix = " / 100";
+constexpr std::string_view kCountSlash = "/";
+constexpr std::string_view kWinLog = "gamewin admob";
+constexpr std::string_view kFailLog = "gamefail admob";
+constexpr std::string_view kDiszoom = "diszoom";
+
+// The summary column of the end panels: x, width, height; y from H/2.
+constexpr float kSummaryX = 600, kSummaryWidth = 130, kSummaryHeight = 20;
+struct SummaryLine {
+    std::string_view caption;
+    float fromMiddle;
+};
+constexpr std::array<SummaryLine, 5> kWonLines = {{
+    {"Head Shot: ", -45}, {"Other Shot: ", 10}, {"Bonos Shot: ", 65}, {"Total: ", 120}, {"Earned: ", 175}}};
+constexpr std::array<SummaryLine, 4> kLostLines = {{
+    {"Kills: ", -45}, {"Reward: ", 10}, {"Total: ", 65}, {"Earned: ", 120}}};
+
+// Health in general format, up to 7 significant digits: "100", "87.5", "-0.3".
+std::string healthText(float health) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(health));
+    return buf;
+}
+
+void show(const ObjectRef& r, bool on) {
+    if (GameObject* o = r.get()) o->setActive(on);
+}
+
+void showInterstitial() {
+    if (NewAdmob::singleton) NewAdmob::singleton->ShowInterstitial();
+}
+
+// Raises the progress key of every hunt of this scene whose flag is set.
+void recordCompletion(KeyStore& store, std::string_view scene) {
+    for (const CompletionRule& rule : completionRules(scene))
+        if (store.getInt(rule.flagKey) == 1 && store.getInt(rule.progressKey) < rule.value)
+            store.setInt(rule.progressKey, rule.value);
+}
+
+}  // namespace
+
+void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
+    t.field("originalWidth", &GUI_Controller::originalWidth)
+        .field("originalHeight", &GUI_Controller::originalHeight)
+        .field("scale", &GUI_Controller::scale)
+        .field("btnaudio", &GUI_Controller::btnaudio)
+        .field("timeraudio", &GUI_Controller::timeraudio)
+        .shared("timerstop", &GUI_Controller::timerstop)
+        .shared("hint", &GUI_Controller::hint)
+        .shared("Reward", &GUI_Controller::Reward)
+        .shared("pause", &GUI_Controller::pause)
+        .shared("missionfailed", &GUI_Controller::missionfailed)
+        .shared("missionsuccess", &GUI_Controller::missionsuccess)
+        .shared("gameover", &GUI_Controller::gameover)
+        .shared("adstatus", &GUI_Controller::adstatus)
+        .field("rewardstyle", &GUI_Controller::rewardstyle)
+        .field("textstyle", &GUI_Controller::textstyle)
+        .field("Timerstyle", &GUI_Controller::Timerstyle)
+        .field("countstyle", &GUI_Controller::countstyle)
+        .field("counterbg", &GUI_Controller::counterbg)
+        .field("healthbg", &GUI_Controller::healthbg)
+        .field("start", &GUI_Controller::start_)
+        .field("savedlevel", &GUI_Controller::savedlevel)
+        .field("level", &GUI_Controller::level)
+        .field("earn", &GUI_Controller::earn)
+        .field("a", &GUI_Controller::a)
+        .field("timeCount", &GUI_Controller::timeCount)
+        .shared("time_Limit", &GUI_Controller::time_Limit)
+        .field("bonus", &GUI_Controller::bonus)
+        .field("total", &GUI_Controller::total)
+        .field("completesound", &GUI_Controller::completesound)
+        .field("failedsound", &GUI_Controller::failedsound)
+        .shared("adcount", &GUI_Controller::adcount)
+        .field("headbonus", &GUI_Controller::headbonus)
+        .field("otherbonus", &GUI_Controller::otherbonus)
+        .field("PauseMenu", &GUI_Controller::PauseMenu)
+        .field("MissionCom", &GUI_Controller::MissionCom)
+        .field("MissionFail", &GUI_Controller::MissionFail)
+        .field("AllMenu", &GUI_Controller::AllMenu)
+        .op("StartBtn", &GUI_Controller::StartBtn)
+        .op("PasueBtn", &GUI_Controller::PasueBtn)
+        .op("ResumeBtn", &GUI_Controller::ResumeBtn)
+        .op("ReStartBtn", &GUI_Controller::ReStartBtn)
+        .op("MainMenuBtn", &GUI_Controller::MainMenuBtn)
+        .op("NextLevelBtn", &GUI_Controller::NextLevelBtn)
+        .op("earnings", &GUI_Controller::earnings)
+        .op("CheckLevel", &GUI_Controller::CheckLevel)
+        // Private, but reached by name by the delayed call of StartBtn and ResumeBtn.
+        .op("overmethod", &GUI_Controller::overmethod);
+}
+
+void GUI_Controller::awake() {
+    headbonus = 0;
+    otherbonus = 0;
+    timerstop = false;
+    start_ = true;
+    gameover = true;
+    engine().setTimeScale(1.0f);
+    adstatus = true;
+    pause = false;
+    bonus = 0;
+    total = 0;
+    missionfailed = false;
+    missionsuccess = false;
+    show(MissionFail, false);
+    show(MissionCom, false);
+    show(AllMenu, false);
+}
+
+void GUI_Controller::start() {
+    action = gameObject().getRef<kit::GunHandle>();
+    earn = 0;
+}
+
+void GUI_Controller::update() {
+    const int now = static_cast<int>(time().time);
+    // While waiting or paused the origin follows the clock, so every return
+    // to play counts down from the full time limit.
+    if (start_) {
+        a = now;
+        return;
+    }
+    if (!gameover && !timerstop) timeCount = time_Limit - (now - a);
+    // Also while the countdown is held.
+    if (timeCount <= 0) missionfailed = true;
+    if (effectsOn()) {
+        if (GameObject* ticking = timeraudio.get())
+            ticking->setActive(!pause && !gameover && timeCount >= 0 && timeCount <= kTickingFrom);
+    }
+}
+
+void GUI_Controller::StartBtn() { invoke("overmethod", kStartDelay); }
+
+void GUI_Controller::overmethod() {
+    start_ = false;
+    gameover = false;
+}
+
+void GUI_Controller::PasueBtn() {
+    show(PauseMenu, true);
+    show(AllMenu, true);
+    playSound(btnaudio);
+    engine().setTimeScale(0.0f);
+    OnEndGame();
+    services::videoAds().show();
+}
+
+void GUI_Controller::ResumeBtn() {
+    show(PauseMenu, false);
+    show(AllMenu, false);
+    playSound(btnaudio);
+    engine().setTimeScale(1.0f);
+    invoke("overmethod", kStartDelay);
+}
+
+void GUI_Controller::OnEndGame() {
+    show(AllMenu, true);
+    timerstop = false;
+    start_ = true;
+    gameover = true;
+    pause = false;
+    if (kit::GunHandle* gun = action.get()) gun->gameObject().sendMessage(kDiszoom);
+}
+
+// The reloaded controller puts the time scale back to 1 when it is created.
+void GUI_Controller::ReStartBtn() {
+    playSound(btnaudio);
+    engine().device().showBusy(BusyStyle::Small);
+    engine().loadScene(engine().sceneName());
+}
+
+void GUI_Controller::MainMenuBtn() {
+    engine().setTimeScale(1.0f);
+    show(PauseMenu, false);
+    show(AllMenu, false);
+    playSound(btnaudio);
+    engine().loadScene(scenes::kNewmenu_OLD);
+}
+
+void GUI_Controller::NextLevelBtn() {
+    playSound(btnaudio);
+    engine().device().showBusy(BusyStyle::Small);
+    engine().loadScene(scenes::kLevelSelection);
+}
+
+void GUI_Controller::earnings(int money) {
+    // The pay-out never lowers the balance.
+    if (Coins::earning < money) keys().setInt(keys::kEarnings, money);
+}
+
+void GUI_Controller::CheckLevel() {
+    if (savedlevel < level) keys().setInt(keys::kLastLevel, level);
+}
+
+void GUI_Controller::onGUI() {
+    Gui& g = gui();
+    scale = Vec3{g.screenWidth() / originalWidth, g.screenHeight() / originalHeight, 1.0f};
+    const glm::mat4 saved = g.matrix();
+    g.setMatrix(glm::scale(glm::mat4(1.0f), scale));
+
+    if (!start_) drawHud();
+    // Both ends are looked at every pass: the win first, so it takes the one pay-out.
+    if (missionsuccess) endWon();
+    if (missionfailed) endLost();
+
+    g.setMatrix(saved);
+}
+
+void GUI_Controller::drawHud() {
+    Gui& g = gui();
+    const float W = originalWidth;
+    g.drawTexture({10, 100, 236, 170}, counterbg);
+    g.drawTexture({W / 2 + 170, 100, 236, 96}, healthbg);
+    g.label({130, 115, 60, 60}, std::to_string(timeCount), Timerstyle);
+    g.label({90, 195, 60, 60}, healthText(PlayerHealth::playerhealth) + std::string(kHealthSuffix), Timerstyle);
+    const int kills = DragonCounter::killedanimals + DragonCounter::headshoots + DragonCounter::bodyshoots;
+    g.label({W / 2 + 280, 120, 50, 60}, std::to_string(kills), countstyle);
+    g.label({W / 2 + 310, 120, 20, 60}, kCountSlash, countstyle);
+    g.label({W / 2 + 340, 120, 50, 60}, std::to_string(DragonCounter::totalanimals), countstyle);
+}
+
+void GUI_Controller::endWon() {
+    OnEndGame();
+    show(MissionCom, true);
+    if (adstatus) {
+        playSound(completesound);
+        headbonus = DragonCounter::headshoots * kHeadShotPay;
+        otherbonus = (DragonCounter::killedanimals + DragonCounter::bodyshoots) * kOtherKillPay;
+        bonus = timeCount * kSecondPay;
+        total = headbonus + otherbonus + bonus;
+        earn = Coins::earning + total;
+        earnings(earn);
+        level = engine().sceneIndex() + 1;
+        recordCompletion(keys(), engine().sceneName());
+        adstatus = false;
+        showInterstitial();
+        log::line(kWinLog);
+    }
+    const std::array<int, 5> values = {headbonus, otherbonus, bonus, total, earn};
+    const float middle = originalHeight / 2;
+    for (size_t i = 0; i < kWonLines.size(); ++i)
+        gui().label({kSummaryX, middle + kWonLines[i].fromMiddle, kSummaryWidth, kSummaryHeight},
+                    std::string(kWonLines[i].caption) + std::to_string(values[i]), rewardstyle);
+}
+
+void GUI_Controller::endLost() {
+    OnEndGame();
+    show(MissionFail, true);
+    if (adstatus) {
+        bonus = timeCount * kSecondPay;
+        // Head and body shots earn nothing on a lost hunt.
+        total = DragonCounter::killedanimals * kLostKillPay + bonus;
+        earn = Coins::earning + total;
+        earnings(earn);
+        playSound(failedsound);
+        adstatus = false;
+        services::VideoAdService& video = services::videoAds();
+        if (video.isReady())
+            video.show();
+        else
+            showInterstitial();
+        log::line(kFailLog);
+    }
+    const std::array<int, 4> values = {DragonCounter::killedanimals, bonus, total, earn};
+    const float middle = originalHeight / 2;
+    for (size_t i = 0; i < kLostLines.size(); ++i)
+        gui().label({kSummaryX, middle + kLostLines[i].fromMiddle, kSummaryWidth, kSummaryHeight},
+                    std::string(kLostLines[i].caption) + std::to_string(values[i]), rewardstyle);
+}
+
+bool GUI_Controller::effectsOn() const { return keys().getInt(keys::kFX) == 1; }
+
+void GUI_Controller::playSound(const SoundRef& clip) {
+    if (!effectsOn()) return;
+    if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(clip);
+}
+
+}  // namespace tl::game

@@ -1,0 +1,97 @@
+// The hunt controller: waits for the start control, counts the time limit
+// down, draws the HUD, and ends the hunt with its panel, pay-out, completion
+// record and advertisement. One per hunt scene, on the player's object beside
+// the gun handle and a sound source.
+#pragma once
+
+#include <string>
+
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+#include "engine/refs.hpp"
+#include "kit/gun_handle.hpp"
+
+namespace tl {
+template <class T> class TypeBuilder;
+}
+
+namespace tl::game {
+
+class GUI_Controller : public tl::Component {
+public:
+    float originalWidth = 1024;
+    float originalHeight = 728;  // the hunt's virtual screen is 728 high, not 768
+    Vec3 scale{1.0f};
+    SoundRef btnaudio;
+    ObjectRef timeraudio;  // ticking clock, shown during the last seconds
+    static inline bool timerstop = false;      // countdown held: target reached
+    static inline std::string hint;            // stored by the launch, drawn by nobody
+    static inline int Reward = 0;              // the map hunt's advertised reward
+    static inline bool pause = false;          // nothing sets it
+    static inline bool missionfailed = false;
+    static inline bool missionsuccess = false;
+    static inline bool gameover = true;        // play is not running; animals stay idle
+    static inline bool adstatus = false;       // the pay-out is still due
+    StyleRef rewardstyle;
+    StyleRef textstyle;
+    StyleRef Timerstyle;
+    StyleRef countstyle;
+    TextureRef counterbg;
+    TextureRef healthbg;
+    // Registered as "start"; in C++ the engine's start hook has the name.
+    // True: HUD hidden, countdown held.
+    bool start_ = true;
+    int savedlevel = 1;
+    int level = 0;      // build index of the hunt scene + 1, on a win
+    int earn = 0;       // balance after this hunt's pay-out
+    int a = 0;          // whole seconds of game time when the countdown began
+    int timeCount = 0;  // whole seconds left
+    static inline int time_Limit = 0;
+    int bonus = 0;
+    int total = 0;
+    SoundRef completesound;
+    SoundRef failedsound;
+    static inline int adcount = 0;
+    int headbonus = 0;
+    int otherbonus = 0;
+    Ref<kit::GunHandle> action;
+    ObjectRef PauseMenu;
+    ObjectRef MissionCom;
+    ObjectRef MissionFail;
+    ObjectRef AllMenu;
+
+    static void describe(TypeBuilder<GUI_Controller>& t);
+
+    // Resets the per-hunt flags and hides the end panels.
+    void awake() override;
+    // Takes the gun handle on the same object.
+    void start() override;
+    // The countdown.
+    void update() override;
+    // HUD, end panels, pay-out, restore of the GUI matrix.
+    void onGUI() override;
+
+    // The hunt runs 0.5 s later.
+    void StartBtn();
+    void PasueBtn();
+    void ResumeBtn();
+    // Reloads the current hunt scene.
+    void ReStartBtn();
+    void MainMenuBtn();
+    void NextLevelBtn();
+    // Stores `money` as the balance if it is more than the current one.
+    void earnings(int money);
+    // Stores `level` as "LastLevel" if it is above `savedlevel`.
+    void CheckLevel();
+
+private:
+    void OnEndGame();
+    void overmethod();
+    void drawHud();
+    void endWon();
+    void endLost();
+    void playSound(const SoundRef& clip);
+    bool effectsOn() const;
+};
+
+}  // namespace tl::game

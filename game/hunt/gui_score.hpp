@@ -1,0 +1,22 @@
+// The count of dead bodies spawned since the hunt scene started.
+#pragma once
+
+#include "engine/object.hpp"
+
+namespace tl {
+template <class T> class TypeBuilder;
+}
+
+namespace tl::game {
+
+class GUI_Score : public tl::Component {
+public:
+    // Raised by animal status for every dead-body copy; shown nowhere.
+    static inline int score = 0;
+
+    static void describe(TypeBuilder<GUI_Score>& t);
+    // A new hunt scene starts the count again.
+    void awake() override;
+};
+
+}  // namespace tl::game

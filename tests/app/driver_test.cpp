@@ -1,0 +1,175 @@
+// The automation driver: commands in, one JSON answer out, bad commands change nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/driver.hpp"
+#include "app/game_app.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+
+namespace tl::app {
+namespace {
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        AppOptions options;
+        options.memoryStore = true;
+        engine = makeGameEngine(options);
+        registry().resetShared();
+        driver = std::make_unique<Driver>(*engine);
+    }
+    Json send(const Json& command) { return Json::parse(driver->handle(command.dump())); }
+    Json ok(const Json& command) {
+        Json a = send(command);
+        EXPECT_TRUE(a["ok"].get<bool>()) << command.dump() << " -> " << a.dump();
+        return a;
+    }
+    // The texts of the last GUI pass's labels.
+    std::vector<std::string> labels() {
+        std::vector<std::string> out;
+        const Json answer = ok({{"cmd", "gui"}});
+        for (const auto& c : answer["calls"])
+            if (c["kind"] == "label") out.push_back(c["text"]);
+        return out;
+    }
+    bool hasLabel(const std::string& text) {
+        const auto l = labels();
+        return std::find(l.begin(), l.end(), text) != l.end();
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(DriverTest, RefusesBadCommandsAndChangesNothing) {
+    ok({{"cmd", "key"}, {"key", "Earnings"}, {"int", 700}});
+    const struct {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"not json", "not a JSON command"},
+        {"[1,2]", "\"cmd\""},
+        {R"({"cmd":"fly"})", "unknown command \"fly\""},
+        {R"({"cmd":"load"})", "missing \"scene\""},
+        {R"({"cmd":"load","scene":"Nowhere"})", "Nowhere"},
+        {R"({"cmd":"step","frames":"ten"})", "whole number"},
+        {R"({"cmd":"step","frames":-1})", "between"},
+        {R"({"cmd":"key","key":"Earnings","int":"lots"})", "whole number"},
+        {R"({"cmd":"key","key":"Earnings","int":5,"text":"x"})", "not both"},
+        {R"({"cmd":"field","name":"GUI_Controller.nothing"})", "no class-wide field"},
+        {R"({"cmd":"field","name":"GUI_Controller.gameover","value":"maybe"})", "true or false"},
+        {R"({"cmd":"call","object":"Nobody","op":"StartBtn"})", "no object"},
+        {R"({"cmd":"launch","animal":"unicorn","number":1})", "unicorn"},
+        {R"({"cmd":"launch","animal":"wolf","number":9})", "9"},
+        {R"({"cmd":"launch","map":26})", "26"},
+        {R"({"cmd":"timescale","value":-1})", "between"},
+    };
+    const auto frame = engine->time().frameCount;
+    for (const auto& c : cases) {
+        const Json a = Json::parse(driver->handle(c.line));
+        EXPECT_FALSE(a["ok"].get<bool>()) << c.line;
+        EXPECT_NE(a["error"].get<std::string>().find(c.error), std::string::npos) << c.line << " -> " << a.dump();
+    }
+    EXPECT_EQ(engine->time().frameCount, frame);
+    EXPECT_EQ(engine->keys().getInt("Earnings"), 700);
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.gameover"}})["value"], true);
+    EXPECT_EQ(engine->sceneName(), "");
+}
+
+TEST_F(DriverTest, AnswersCarryTheCommandAndItsId) {
+    const Json a = send({{"cmd", "time"}, {"id", 42}});
+    EXPECT_EQ(a["id"], 42);
+    EXPECT_EQ(a["cmd"], "time");
+    EXPECT_TRUE(a["ok"].get<bool>());
+}
+
+TEST_F(DriverTest, LostWolfHuntShowsTheFailedSummary) {
+    EXPECT_EQ(ok({{"cmd", "launch"}, {"animal", "wolf"}, {"number", 1}})["scene"], "Level4");
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.time_Limit"}})["value"], 20);
+    ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    EXPECT_TRUE(hasLabel("20") || hasLabel("19"));
+    ok({{"cmd", "step"}, {"seconds", 21.0}});
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionfailed"}})["value"], true);
+    for (const char* text : {"Kills: 0", "Reward: 0", "Total: 0", "Earned: 600"}) EXPECT_TRUE(hasLabel(text)) << text;
+    EXPECT_TRUE(ok({{"cmd", "object"}, {"object", "MissionFail"}})["active"].get<bool>());
+}
+
+TEST_F(DriverTest, WonWolfHuntPaysAndRaisesProgress) {
+    ok({{"cmd", "launch"}, {"animal", "wolf"}, {"number", 1}});
+    ok({{"cmd", "step"}, {"frames", 2}});
+    EXPECT_EQ(engine->keys().getInt("Earnings"), 600);
+    ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    ok({{"cmd", "field"}, {"name", "DragonCounter.headshoots"}, {"value", 1}});
+    ok({{"cmd", "field"}, {"name", "DragonCounter.bodyshoots"}, {"value", 1}});
+    ok({{"cmd", "step"}, {"seconds", 2.5}});
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionsuccess"}})["value"], true);
+    // Met with 19 s on the clock: 50 + 25 + 190.
+    for (const char* text : {"Head Shot: 50", "Other Shot: 25", "Bonos Shot: 190", "Total: 265", "Earned: 865"})
+        EXPECT_TRUE(hasLabel(text)) << text;
+    EXPECT_EQ(engine->keys().getInt("Earnings"), 865);
+    EXPECT_EQ(engine->keys().getInt("WolfLevelCompleted"), 2);
+}
+
+// The game binary itself, as QA scripts run it.
+std::string runGame(const std::vector<std::string>& args, const std::string& input) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tl-driver-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto in = dir / "in.txt";
+    std::ofstream(in) << input;
+    std::string cmd = TL_TIMBERLINE_BIN;
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " < '" + in.string() + "' 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(DriverProcess, EarningsOutliveTheProcess) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tl-store-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::string store = (dir / "progress.db").string();
+    const std::string won = runGame({"--driver", "--store", store},
+                                    R"({"cmd":"launch","animal":"wolf","number":1})" "\n"
+                                    R"({"cmd":"step","frames":2})" "\n"
+                                    R"({"cmd":"call","object":"Player","op":"StartBtn"})" "\n"
+                                    R"({"cmd":"step","seconds":1})" "\n"
+                                    R"({"cmd":"field","name":"DragonCounter.headshoots","value":2})" "\n"
+                                    R"({"cmd":"step","seconds":3})" "\n"
+                                    R"({"cmd":"key","key":"Earnings"})" "\n");
+    std::istringstream lines(won);
+    std::string line, last;
+    int answers = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(Json::parse(line)["ok"].get<bool>()) << line;
+        last = line;
+        ++answers;
+    }
+    ASSERT_EQ(answers, 7) << won;
+    const int earned = Json::parse(last)["int"];
+    EXPECT_GT(earned, 600);
+
+    const std::string again = runGame({"--driver", "--store", store}, R"({"cmd":"key","key":"Earnings"})" "\n");
+    EXPECT_EQ(Json::parse(again)["int"], earned);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DriverProcess, BadOptionsAreRefused) {
+    EXPECT_EQ(runGame({"--hunt", "wolf"}, ""), "");
+    EXPECT_NE(runGame({"--help"}, "").find("--driver"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tl::app

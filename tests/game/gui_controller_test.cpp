@@ -1,0 +1,591 @@
+#include "game/hunt/gui_controller.hpp"
+
+#include "hunt_fixture.hpp"
+
+namespace tl::game::test {
+namespace {
+
+class GuiControllerTest : public HuntTest {};
+
+// --- Creation and the waiting state --------------------------------------------
+
+TEST_F(GuiControllerTest, CreationResetsThePerHuntFlagsAndHidesTheEndPanels) {
+    GUI_Controller::missionfailed = true;
+    GUI_Controller::missionsuccess = true;
+    GUI_Controller::timerstop = true;
+    GUI_Controller::gameover = false;
+    GUI_Controller::pause = true;
+    GUI_Controller::adstatus = false;
+    GUI_Controller::hint = "kept";
+    engine->setTimeScale(0.0f);
+
+    loadHunt();
+
+    EXPECT_FALSE(GUI_Controller::missionfailed);
+    EXPECT_FALSE(GUI_Controller::missionsuccess);
+    EXPECT_FALSE(GUI_Controller::timerstop);
+    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_FALSE(GUI_Controller::pause);
+    EXPECT_TRUE(GUI_Controller::adstatus);
+    EXPECT_EQ(GUI_Controller::hint, "kept");
+    EXPECT_EQ(GUI_Controller::time_Limit, 30);
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
+    EXPECT_TRUE(gc->start_);
+    EXPECT_FALSE(active("MissionCom"));
+    EXPECT_FALSE(active("MissionFail"));
+    EXPECT_FALSE(active("AllMenu"));
+}
+
+TEST_F(GuiControllerTest, PlayRunsHalfASecondAfterTheStartControl) {
+    loadHunt();
+    engine->frame();
+    gc->StartBtn();
+    engine->stepSeconds(0.4);
+    EXPECT_TRUE(gc->start_);
+    EXPECT_TRUE(GUI_Controller::gameover);
+    engine->stepSeconds(0.2);
+    EXPECT_FALSE(gc->start_);
+    EXPECT_FALSE(GUI_Controller::gameover);
+    EXPECT_TRUE(sounds().empty()) << "the start control plays no click";
+}
+
+TEST_F(GuiControllerTest, ActionIsTheGunHandleOnTheSameObject) {
+    loadHunt();
+    engine->frame();
+    EXPECT_EQ(gc->action.get(), obj("Player").getComponent<kit::GunHandle>());
+}
+
+// --- The countdown ---------------------------------------------------------------
+
+TEST_F(GuiControllerTest, CountsDownInWholeSecondsFromTheTimeLimit) {
+    loadHunt();
+    startHunt();
+    EXPECT_EQ(gc->timeCount, 30);
+    engine->stepSeconds(10.0);
+    EXPECT_EQ(gc->timeCount, 20);
+    EXPECT_TRUE(hasLabel("20"));
+    EXPECT_FALSE(GUI_Controller::missionfailed);
+}
+
+TEST_F(GuiControllerTest, TheCountdownReachingZeroFailsTheHunt) {
+    GUI_Controller::time_Limit = 3;
+    loadHunt();
+    startHunt();
+    engine->stepSeconds(2.0);
+    EXPECT_FALSE(GUI_Controller::missionfailed);
+    engine->stepSeconds(1.0);
+    EXPECT_EQ(gc->timeCount, 0);
+    EXPECT_TRUE(GUI_Controller::missionfailed);
+    EXPECT_TRUE(active("MissionFail"));
+    EXPECT_TRUE(active("AllMenu"));
+    EXPECT_TRUE(GUI_Controller::gameover);
+}
+
+TEST_F(GuiControllerTest, AHuntWithoutATimeLimitFailsOnItsFirstRunningFrame) {
+    GUI_Controller::time_Limit = 0;
+    loadHunt();
+    engine->frame();
+    gc->StartBtn();
+    while (gc->start_) engine->frame();  // overmethod has just run
+    EXPECT_FALSE(GUI_Controller::missionfailed);
+    engine->frame();
+    EXPECT_TRUE(GUI_Controller::missionfailed);
+}
+
+TEST_F(GuiControllerTest, PauseAndResumeRestartTheCountdownAtTheFullTimeLimit) {
+    GUI_Controller::time_Limit = 20;
+    loadHunt();
+    obj("Player").getComponent<kit::GunHandle>()->zoomed = true;
+    startHunt();
+    engine->stepSeconds(10.0);
+    ASSERT_EQ(gc->timeCount, 10);
+
+    gc->PasueBtn();
+    EXPECT_EQ(engine->time().timeScale, 0.0f);
+    EXPECT_TRUE(active("PauseMenu"));
+    EXPECT_TRUE(active("AllMenu"));
+    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_TRUE(gc->start_);
+    EXPECT_FALSE(obj("Player").getComponent<kit::GunHandle>()->zoomed) << "pausing leaves the scope";
+    EXPECT_EQ(video.requests, std::vector<std::string>{"show default"});
+    for (int i = 0; i < 120; ++i) engine->frame();
+    EXPECT_EQ(gc->timeCount, 10);
+    EXPECT_FALSE(GUI_Controller::missionfailed);
+
+    gc->ResumeBtn();
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
+    EXPECT_FALSE(active("PauseMenu"));
+    EXPECT_FALSE(active("AllMenu"));
+    engine->stepSeconds(0.6);
+    EXPECT_FALSE(GUI_Controller::gameover);
+    EXPECT_EQ(gc->timeCount, 20);
+}
+
+TEST_F(GuiControllerTest, AMetTargetHoldsTheCountdownAndTheTimeBonusFollowsIt) {
+    GUI_Controller::time_Limit = 10;
+    DragonCounter::totalanimals = 1;
+    loadHunt();
+    startHunt();
+    engine->stepSeconds(7.0);
+    ASSERT_EQ(gc->timeCount, 3);
+    DragonCounter::headshoots = 1;
+    engine->stepSeconds(1.5);
+    EXPECT_TRUE(GUI_Controller::timerstop);
+    EXPECT_EQ(gc->timeCount, 3);
+    engine->stepSeconds(1.0);
+    ASSERT_TRUE(GUI_Controller::missionsuccess);
+    EXPECT_FALSE(GUI_Controller::missionfailed);
+    EXPECT_EQ(gc->bonus, 30);
+}
+
+// --- The HUD -------------------------------------------------------------------
+
+TEST_F(GuiControllerTest, TheHudIsDrawnOnlyWhileTheHuntRuns) {
+    loadHunt();
+    engine->frame();
+    EXPECT_TRUE(pass().empty()) << "waiting for the start control";
+    startHunt();
+    EXPECT_TRUE(hudDrawn());
+    gc->PasueBtn();
+    engine->frame();
+    EXPECT_FALSE(hudDrawn()) << "paused";
+    gc->ResumeBtn();
+    engine->stepSeconds(0.6);
+    EXPECT_TRUE(hudDrawn());
+    GUI_Controller::missionfailed = true;
+    engine->frame();  // the pass that ends the hunt still opens with the HUD
+    engine->frame();
+    EXPECT_FALSE(hudDrawn()) << "ended";
+    EXPECT_FALSE(hasLabel("/"));
+}
+
+TEST_F(GuiControllerTest, TheHudShowsTimeHealthAndKillsInItsRectangles) {
+    loadHunt();
+    startHunt();
+    PlayerHealth::playerhealth = 87.5f;
+    DragonCounter::killedanimals = 1;
+    DragonCounter::headshoots = 1;
+    DragonCounter::bodyshoots = 1;
+    engine->frame();
+
+    struct Expected {
+        DrawKind kind;
+        std::string text, style, texture;
+        Rect virtualRect;
+    };
+    // W = 1024.
+    const std::vector<Expected> hud = {
+        {DrawKind::Texture, "", "", "counterbg", {10, 100, 236, 170}},
+        {DrawKind::Texture, "", "", "healthbg", {682, 100, 236, 96}},
+        {DrawKind::Label, "30", "timer", "", {130, 115, 60, 60}},
+        {DrawKind::Label, "87.5 / 100", "timer", "", {90, 195, 60, 60}},
+        {DrawKind::Label, "3", "count", "", {792, 120, 50, 60}},
+        {DrawKind::Label, "/", "count", "", {822, 120, 20, 60}},
+        {DrawKind::Label, "5", "count", "", {852, 120, 50, 60}},
+    };
+    ASSERT_EQ(pass().size(), hud.size());
+    for (size_t i = 0; i < hud.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pass()[i].kind, hud[i].kind);
+        EXPECT_EQ(pass()[i].text, hud[i].text);
+        EXPECT_EQ(pass()[i].style, hud[i].style);
+        EXPECT_EQ(pass()[i].texture, hud[i].texture);
+        EXPECT_EQ(pass()[i].virtualRect, hud[i].virtualRect);
+    }
+    // Scaled by 2048/1024 across and 1092/728 down.
+    EXPECT_EQ(pass()[0].screen, (Rect{20, 150, 472, 255}));
+    EXPECT_EQ(pass()[1].screen, (Rect{1364, 150, 472, 144}));
+    EXPECT_EQ(pass()[6].screen, (Rect{1704, 180, 100, 90}));
+    EXPECT_EQ(gc->scale, (Vec3{2.0f, 1.5f, 1.0f}));
+}
+
+TEST_F(GuiControllerTest, HealthIsWrittenInGeneralFormat) {
+    loadHunt();
+    startHunt();
+    for (const auto& [health, text] : std::vector<std::pair<float, std::string>>{
+             {100.0f, "100 / 100"}, {87.5f, "87.5 / 100"}, {0.0f, "0 / 100"}, {-0.3f, "-0.3 / 100"}, {33.25f, "33.25 / 100"}}) {
+        PlayerHealth::playerhealth = health;
+        engine->frame();
+        EXPECT_TRUE(hasLabel(text)) << text;
+    }
+}
+
+TEST_F(GuiControllerTest, TheGuiMatrixIsRestoredAfterThePass) {
+    loadHunt();
+    startHunt();
+    // Another component drawing after the controller in the same pass.
+    struct Probe : Component {
+        static void describe(TypeBuilder<Probe>&) {}
+        void onGUI() override { seen = gui().matrix(); }
+        glm::mat4 seen{0.0f};
+    };
+    auto& type = registry().add<Probe>("GuiMatrixProbe");
+    auto* probe = static_cast<Probe*>(engine->addComponent(engine->createObject("Probe"), type));
+    engine->frame();
+    EXPECT_EQ(probe->seen, glm::mat4(1.0f));
+}
+
+// --- Winning -------------------------------------------------------------------
+
+TEST_F(GuiControllerTest, WinningPaysHeadOtherAndTimeAndShowsTheSummary) {
+    keys().setInt("Earnings", 1000);
+    keys().setInt("FX", 1);
+    GUI_Controller::time_Limit = 10;
+    DragonCounter::totalanimals = 3;
+    loadHunt();
+    startHunt();
+    engine->stepSeconds(3.0);
+    ASSERT_EQ(gc->timeCount, 7);
+    DragonCounter::headshoots = 2;
+    DragonCounter::bodyshoots = 1;
+    engine->stepSeconds(1.9);
+    EXPECT_FALSE(GUI_Controller::missionsuccess);
+    engine->stepSeconds(0.2);
+    ASSERT_TRUE(GUI_Controller::missionsuccess);
+
+    EXPECT_EQ(gc->headbonus, 100);
+    EXPECT_EQ(gc->otherbonus, 25);
+    EXPECT_EQ(gc->bonus, 70);
+    EXPECT_EQ(gc->total, 195);
+    EXPECT_EQ(gc->earn, 1195);
+    EXPECT_EQ(keys().getInt("Earnings"), 1195);
+    EXPECT_EQ(gc->level, 5) << "\"Level1\" is index 4 of the build order";
+    EXPECT_FALSE(GUI_Controller::adstatus);
+    EXPECT_TRUE(active("MissionCom"));
+    EXPECT_TRUE(active("AllMenu"));
+    EXPECT_FALSE(active("MissionFail"));
+    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_FALSE(hudDrawn());
+    EXPECT_EQ(sounds(), std::vector<std::string>{"complete"});
+    EXPECT_EQ(logCount("gamewin admob"), 1);
+
+    // x 600, width 130, height 20; y from H/2 = 364.
+    const std::vector<std::pair<std::string, float>> summary = {
+        {"Head Shot: 100", 319}, {"Other Shot: 25", 374}, {"Bonos Shot: 70", 429}, {"Total: 195", 484}, {"Earned: 1195", 539}};
+    ASSERT_EQ(labels().size(), summary.size());
+    for (const auto& [text, y] : summary) {
+        const DrawCall* d = labelCall(text);
+        ASSERT_NE(d, nullptr) << text;
+        EXPECT_EQ(d->virtualRect, (Rect{600, y, 130, 20})) << text;
+        EXPECT_EQ(d->style, "reward");
+    }
+    EXPECT_EQ(labelCall("Earned: 1195")->screen, (Rect{1200, 808.5f, 260, 30}));
+}
+
+TEST_F(GuiControllerTest, ThePayOutHappensOnceOverManyPasses) {
+    keys().setInt("Earnings", 1000);
+    keys().setInt("FX", 1);
+    loadHunt();
+    startHunt();
+    DragonCounter::killedanimals = 5;
+    engine->stepSeconds(2.1);
+    ASSERT_TRUE(GUI_Controller::missionsuccess);
+    const int paid = keys().getInt("Earnings");
+    EXPECT_GT(paid, 1000);
+    engine->stepSeconds(5.0);
+    EXPECT_EQ(keys().getInt("Earnings"), paid);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"complete"});
+    EXPECT_EQ(logCount("gamewin admob"), 1);
+    EXPECT_TRUE(hasLabel("Earned: " + std::to_string(paid))) << "the summary stays drawn";
+}
+
+TEST_F(GuiControllerTest, TheWinAsksTheAdManagerForItsInterstitialWhenThereIsOne) {
+    withAdmob = true;
+    loadHunt();
+    startHunt();
+    GUI_Controller::missionsuccess = true;
+    engine->frame();
+    EXPECT_EQ(logCount("Show Interstitial Called"), 1);
+}
+
+TEST_F(GuiControllerTest, TheWinWorksWithoutAnyAdManager) {
+    loadHunt();
+    startHunt();
+    GUI_Controller::missionsuccess = true;
+    engine->frame();
+    EXPECT_EQ(logCount("gamewin admob"), 1);
+    EXPECT_EQ(logCount("Show Interstitial Called"), 0);
+}
+
+// --- Losing --------------------------------------------------------------------
+
+TEST_F(GuiControllerTest, LosingPaysOnlyOtherKillsAndSecondsLeft) {
+    keys().setInt("Earnings", 1000);
+    keys().setInt("FX", 1);
+    withAdmob = true;
+    GUI_Controller::time_Limit = 3;
+    loadHunt();
+    startHunt();
+    DragonCounter::killedanimals = 1;
+    DragonCounter::headshoots = 2;  // not paid on a lost hunt
+    engine->stepSeconds(3.0);
+    ASSERT_TRUE(GUI_Controller::missionfailed);
+
+    EXPECT_EQ(gc->bonus, 0);
+    EXPECT_EQ(gc->total, 50);
+    EXPECT_EQ(keys().getInt("Earnings"), 1050);
+    const std::vector<std::pair<std::string, float>> summary = {
+        {"Kills: 1", 319}, {"Reward: 0", 374}, {"Total: 50", 429}, {"Earned: 1050", 484}};
+    ASSERT_EQ(labels().size(), summary.size());
+    for (const auto& [text, y] : summary) {
+        const DrawCall* d = labelCall(text);
+        ASSERT_NE(d, nullptr) << text;
+        EXPECT_EQ(d->virtualRect, (Rect{600, y, 130, 20})) << text;
+        EXPECT_EQ(d->style, "reward");
+    }
+    EXPECT_EQ(sounds(), std::vector<std::string>{"failed"});
+    EXPECT_EQ(logCount("gamefail admob"), 1);
+    EXPECT_EQ(logCount("Show Interstitial Called"), 1) << "no video ready: the interstitial";
+    EXPECT_TRUE(video.requests.empty());
+    EXPECT_EQ(keys().getInt("StagLevelCompleted") + keys().getInt("WolfLevelCompleted"), 0);
+
+    engine->stepSeconds(3.0);
+    EXPECT_EQ(keys().getInt("Earnings"), 1050);
+    EXPECT_EQ(logCount("gamefail admob"), 1);
+}
+
+TEST_F(GuiControllerTest, ALostHuntShowsAReadyVideoInsteadOfTheInterstitial) {
+    withAdmob = true;
+    video.ready = true;
+    loadHunt();
+    startHunt();
+    GUI_Controller::missionfailed = true;
+    engine->frame();
+    EXPECT_EQ(video.requests, std::vector<std::string>{"show default"});
+    EXPECT_EQ(logCount("Show Interstitial Called"), 0);
+}
+
+TEST_F(GuiControllerTest, WinAndLossInOnePassPayOnceAsAWinAndShowBothPanels) {
+    keys().setInt("Earnings", 1000);
+    keys().setInt("FX", 1);
+    loadHunt();
+    startHunt();
+    DragonCounter::headshoots = 1;
+    GUI_Controller::missionsuccess = true;
+    GUI_Controller::missionfailed = true;
+    engine->frame();
+
+    EXPECT_TRUE(active("MissionCom"));
+    EXPECT_TRUE(active("MissionFail"));
+    const int winPay = 50 + 30 * 10;
+    EXPECT_EQ(gc->total, winPay);
+    EXPECT_EQ(keys().getInt("Earnings"), 1000 + winPay);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"complete"});
+    EXPECT_EQ(logCount("gamewin admob"), 1);
+    EXPECT_EQ(logCount("gamefail admob"), 0);
+    EXPECT_TRUE(hasLabel("Head Shot: 50"));
+    EXPECT_TRUE(hasLabel("Kills: 0"));
+    EXPECT_TRUE(hasLabel("Total: " + std::to_string(winPay)));
+}
+
+// --- Cash and progress operations ------------------------------------------------
+
+TEST_F(GuiControllerTest, EarningsNeverLowersTheBalance) {
+    loadHunt();
+    Coins::earning = 500;
+    keys().setInt("Earnings", 500);
+    gc->earnings(400);
+    EXPECT_EQ(keys().getInt("Earnings"), 500);
+    gc->earnings(500);
+    EXPECT_EQ(keys().getInt("Earnings"), 500);
+    gc->earnings(501);
+    EXPECT_EQ(keys().getInt("Earnings"), 501);
+}
+
+TEST_F(GuiControllerTest, ANegativeTimeBonusStoresNothing) {
+    keys().setInt("Earnings", 1000);
+    loadHunt();
+    startHunt();
+    gc->timeCount = -1;  // a frame that spanned the end of the countdown
+    GUI_Controller::timerstop = true;
+    GUI_Controller::missionfailed = true;
+    engine->frame();
+    EXPECT_EQ(gc->total, -10);
+    EXPECT_EQ(gc->earn, 990);
+    EXPECT_EQ(keys().getInt("Earnings"), 1000);
+}
+
+TEST_F(GuiControllerTest, CheckLevelStoresTheWonSceneOnlyAboveTheSavedLevel) {
+    loadHunt("Level3");
+    startHunt();
+    gc->CheckLevel();
+    EXPECT_FALSE(keys().hasKey("LastLevel")) << "level 0 before a win";
+    GUI_Controller::missionsuccess = true;
+    engine->frame();
+    ASSERT_EQ(gc->level, 7);
+    gc->CheckLevel();
+    EXPECT_EQ(keys().getInt("LastLevel"), 7);
+    gc->savedlevel = 7;
+    keys().setInt("LastLevel", 2);
+    gc->CheckLevel();
+    EXPECT_EQ(keys().getInt("LastLevel"), 2);
+}
+
+// --- Completion record -----------------------------------------------------------
+
+struct RecordCase {
+    std::string scene;
+    std::string flag;
+    int flagValue;
+    std::string progressKey;
+    int before;
+    int after;
+};
+std::ostream& operator<<(std::ostream& o, const RecordCase& c) {
+    return o << c.flag << "=" << c.flagValue << " in " << c.scene << ", " << c.progressKey << " " << c.before;
+}
+
+class CompletionRecordTest : public HuntTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(CompletionRecordTest, AWinRaisesTheProgressKeyOfTheSceneSetFlag) {
+    const RecordCase& c = GetParam();
+    keys().setInt(c.flag, c.flagValue);
+    keys().setInt(c.progressKey, c.before);
+    loadHunt(c.scene);
+    startHunt();
+    GUI_Controller::missionsuccess = true;
+    engine->frame();
+    EXPECT_EQ(keys().getInt(c.progressKey), c.after);
+    engine->frame();
+    keys().setInt(c.progressKey, c.before);
+    engine->frame();
+    EXPECT_EQ(keys().getInt(c.progressKey), c.before) << "recorded once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CompletionRecordTest,
+    ::testing::Values(RecordCase{"Level1", "Wolflevel4", 1, "WolfLevelCompleted", 3, 5},
+                      RecordCase{"Level1", "Wolflevel4", 1, "WolfLevelCompleted", 7, 7},
+                      RecordCase{"Level1", "Boarlevel7", 1, "BoarLevelCompleted", 0, 8},
+                      RecordCase{"Level5", "Staglevel3", 1, "StagLevelCompleted", 3, 4},
+                      RecordCase{"Level5", "Staglevel3", 1, "StagLevelCompleted", 4, 4},
+                      RecordCase{"Level5", "RabbitLevel1", 1, "RabbitLevelCompleted", 0, 2},
+                      RecordCase{"Level2", "RabbitLevel5", 1, "RabbitLevelCompleted", 0, 6},
+                      RecordCase{"Level2", "Eaglelevel8", 1, "EagleLevelCompleted", 8, 9},
+                      RecordCase{"Level3", "Ducklevel8", 1, "DuckLevelCompleted", 1, 9},
+                      RecordCase{"Level4", "Eaglelevel7", 1, "EagleLevelCompleted", 2, 8},
+                      RecordCase{"Level6", "Staglevel1", 1, "StagLevelCompleted", 0, 2},
+                      // A flag that holds anything but 1 records nothing.
+                      RecordCase{"Level3", "Ducklevel8", 2, "DuckLevelCompleted", 1, 1},
+                      // A flag of a hunt that another scene serves records nothing here.
+                      RecordCase{"Level4", "Wolflevel4", 1, "WolfLevelCompleted", 3, 3},
+                      RecordCase{"Level1", "RabbitLevel5", 1, "RabbitLevelCompleted", 0, 0},
+                      // Map hunts: "Staglevel1" loaded with "Level8" is not stag hunt 1.
+                      RecordCase{"Level8", "Staglevel1", 1, "StagLevelCompleted", 0, 0},
+                      RecordCase{"Level9", "Staglevel8", 1, "StagLevelCompleted", 0, 0}));
+
+TEST_F(GuiControllerTest, EverySetFlagOfTheSceneIsRecorded) {
+    keys().setInt("Wolflevel3", 1);
+    keys().setInt("Boarlevel7", 1);
+    keys().setInt("Staglevel2", 1);  // a "Level3" hunt
+    loadHunt("Level1");
+    startHunt();
+    GUI_Controller::missionsuccess = true;
+    engine->frame();
+    EXPECT_EQ(keys().getInt("WolfLevelCompleted"), 4);
+    EXPECT_EQ(keys().getInt("BoarLevelCompleted"), 8);
+    EXPECT_EQ(keys().getInt("StagLevelCompleted"), 0);
+}
+
+// --- Scene changes -------------------------------------------------------------
+
+TEST_F(GuiControllerTest, RestartReloadsTheSceneAndTheNewControllerRestoresTheTimeScale) {
+    keys().setInt("FX", 1);
+    loadHunt("Level3");
+    startHunt();
+    gc->PasueBtn();
+    gc->ReStartBtn();
+    EXPECT_EQ(deviceRequests().back(), "busy small");
+    EXPECT_TRUE(engine->hasPendingLoad());
+    engine->frame();
+    EXPECT_EQ(engine->sceneName(), "Level3");
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
+    GUI_Controller* fresh = engine->find("Player")->getComponent<GUI_Controller>();
+    EXPECT_NE(fresh, nullptr);
+    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"click", "click"}));
+}
+
+TEST_F(GuiControllerTest, MainMenuLeavesForTheMainMenuWithoutBusyIndicator) {
+    loadHunt();
+    startHunt();
+    gc->PasueBtn();
+    gc->MainMenuBtn();
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
+    EXPECT_FALSE(active("PauseMenu"));
+    EXPECT_FALSE(active("AllMenu"));
+    engine->frame();
+    EXPECT_EQ(engine->sceneName(), "Newmenu_OLD");
+    EXPECT_TRUE(deviceRequests().empty());
+}
+
+TEST_F(GuiControllerTest, NextLevelLeavesForTheLevelSelection) {
+    loadHunt();
+    startHunt();
+    GUI_Controller::missionsuccess = true;
+    engine->frame();
+    gc->NextLevelBtn();
+    EXPECT_EQ(deviceRequests(), std::vector<std::string>{"busy small"});
+    engine->frame();
+    EXPECT_EQ(engine->sceneName(), "LevelSelection");
+}
+
+TEST_F(GuiControllerTest, PanelControlsReachTheOperationsByName) {
+    loadHunt();
+    engine->frame();
+    for (const char* op : {"StartBtn", "PasueBtn", "ResumeBtn", "ReStartBtn", "MainMenuBtn", "NextLevelBtn",
+                           "CheckLevel", "overmethod"})
+        EXPECT_NE(gc->type().op(op), nullptr) << op;
+    std::string error;
+    ASSERT_TRUE(gc->type().op("earnings")->call(*gc, Json::array({900}), error)) << error;
+    EXPECT_EQ(keys().getInt("Earnings"), 900) << "above the 600 a fresh store starts with";
+}
+
+// --- Sound rule ----------------------------------------------------------------
+
+TEST_F(GuiControllerTest, WithEffectsOnTheClockTicksOnlyInTheLastSecondsOfPlay) {
+    keys().setInt("FX", 1);
+    GUI_Controller::time_Limit = 8;
+    loadHunt();
+    startHunt();
+    EXPECT_FALSE(active("Ticking"));
+    engine->stepSeconds(4.0);
+    ASSERT_EQ(gc->timeCount, 4);
+    EXPECT_TRUE(active("Ticking"));
+    // A bear can end play without an end flag; the clock stops with it.
+    GUI_Controller::gameover = true;
+    engine->frame();
+    EXPECT_FALSE(active("Ticking"));
+    gc->PasueBtn();
+    EXPECT_EQ(sounds(), std::vector<std::string>{"click"});
+}
+
+TEST_F(GuiControllerTest, WithEffectsOffNothingSoundsAndTheClockIsLeftAlone) {
+    keys().setInt("FX", 0);
+    GUI_Controller::time_Limit = 8;
+    loadHunt();
+    startHunt();
+    EXPECT_TRUE(active("Ticking")) << "as built; FX 1 would hide it";
+    obj("Ticking").setActive(false);
+    engine->stepSeconds(5.0);
+    ASSERT_LE(gc->timeCount, 4);
+    EXPECT_FALSE(active("Ticking")) << "FX 1 would show it";
+    gc->PasueBtn();
+    gc->ResumeBtn();
+    engine->stepSeconds(0.6);
+    DragonCounter::killedanimals = 5;
+    engine->stepSeconds(2.1);
+    ASSERT_TRUE(GUI_Controller::missionsuccess);
+    EXPECT_TRUE(sounds().empty());
+}
+
+// --- GUI_Score -------------------------------------------------------------------
+
+TEST_F(GuiControllerTest, AGuiScoreObjectClearsTheBodyCount) {
+    GUI_Score::score = 7;
+    engine->addComponent(engine->createObject("Score"), "GUI_Score");
+    EXPECT_EQ(GUI_Score::score, 0);
+}
+
+}  // namespace
+}  // namespace tl::game::test
