@@ -1,6 +1,7 @@
 #include "engine/engine.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/audio.hpp"
 #include "engine/log.hpp"
@@ -10,6 +11,16 @@ namespace tl {
 // --- Scheduler ---------------------------------------------------------------
 
 void Wait::await_suspend(Routine::Handle h) const { h.promise().scheduler->resumeAfter(seconds, h); }
+
+namespace {
+// Frame lengths are floats (1/50 s is a hair short), so a wait of a whole
+// number of frames could come due one rounding error after its last frame.
+// A deadline within a millionth of the wait counts as reached: far less than a frame.
+double dueAt(double now, float seconds) {
+    const double s = std::max(0.0, static_cast<double>(seconds));
+    return now + s - s * 1e-6;
+}
+}  // namespace
 
 Scheduler::~Scheduler() {
     while (!queue_.empty()) {
@@ -33,11 +44,11 @@ void Scheduler::resume(Routine::Handle h) {
 }
 
 void Scheduler::resumeAfter(float seconds, Routine::Handle h) {
-    queue_.push(Entry{time_.time + std::max(0.0f, seconds), seq_++, h.promise().owner, h, {}});
+    queue_.push(Entry{dueAt(time_.time, seconds), seq_++, h.promise().owner, h, {}});
 }
 
 void Scheduler::callAfter(float seconds, ObjectRef owner, std::function<void()> action) {
-    Entry e{time_.time + std::max(0.0f, seconds), seq_++, owner, {}, std::move(action)};
+    Entry e{dueAt(time_.time, seconds), seq_++, owner, {}, std::move(action)};
     e.ownerless = !owner;
     queue_.push(std::move(e));
 }
@@ -108,7 +119,7 @@ void Engine::frame(float dt) {
     const size_t g = guiList_.size();
     for (size_t i = 0; i < g; ++i) {
         Component* c = guiList_[i];
-        if (c->live_) c->onGUI();
+        if (c->live_ && c->started_) c->onGUI();
     }
     gui_.endPass();
 
@@ -119,7 +130,7 @@ void Engine::frame(float dt) {
 void Engine::frame() { frame(fixedDelta_); }
 
 int Engine::stepSeconds(double seconds, int maxFrames) {
-    const double until = time_.time + seconds - 1e-9;
+    const double until = dueAt(time_.time, static_cast<float>(seconds));
     int frames = 0;
     while (time_.time < until && frames < maxFrames) {
         frame();
@@ -154,6 +165,8 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     GameObject& o = *slot.object;
     o.index_ = index;
     o.generation_ = slot.generation;
+    static std::atomic<uint64_t> serials{0};
+    o.serial_ = ++serials;
     o.name_ = std::move(name);
     o.parent_ = parent;
     if (parent)
@@ -161,6 +174,10 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     else
         rootList_.push_back(&o);
     o.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    if (parent && parent->removed_) {  // goes with its parent, or it would outlive it
+        o.removed_ = true;
+        anyRemoved_ = true;
+    }
     return o;
 }
 
@@ -203,13 +220,14 @@ void Engine::endBuild() {
 
 void Engine::setLive(Component& c, bool live) {
     if (c.live_ == live) return;
+    if (live && !c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+        // Awake may switch it off (then no onEnable, and so no onDisable), or on through another call.
+        if (c.live_ || !c.isActiveAndEnabled()) return;
+    }
     c.live_ = live;
     if (live) {
-        if (!c.awoken_) {
-            c.awoken_ = true;
-            c.awake();
-            if (!c.live_) return;  // awake switched it off again
-        }
         c.onEnable();
         if (!c.started_) toStart_.push_back(&c);
     } else {
@@ -242,10 +260,13 @@ void Engine::startPending() {
 
 void Engine::markRemoved(GameObject& object) {
     if (object.removed_) return;
-    for (GameObject* child : object.children_) markRemoved(*child);
-    for (auto& c : object.components_) setLive(*c, false);
+    // Index loops: the hooks may add children and components.
+    for (size_t i = 0; i < object.children_.size(); ++i) markRemoved(*object.children_[i]);
+    for (size_t i = 0; i < object.components_.size(); ++i) setLive(*object.components_[i], false);
     object.removed_ = true;
     anyRemoved_ = true;
+    // Children made by those hooks go too, or they would keep a freed parent.
+    for (size_t i = 0; i < object.children_.size(); ++i) markRemoved(*object.children_[i]);
 }
 
 void Engine::remove(GameObject& object, float seconds) {
@@ -293,16 +314,21 @@ void Engine::purge() {
     }
 }
 
+// Slots are reused, so creation order is the serial, not the slot.
 GameObject* Engine::findWithTag(std::string_view tag) const {
+    GameObject* first = nullptr;
     for (const Slot& s : slots_)
-        if (s.object && s.object->activeInHierarchy() && s.object->tag_ == tag) return s.object.get();
-    return nullptr;
+        if (s.object && s.object->activeInHierarchy() && s.object->tag_ == tag &&
+            (!first || s.object->serial_ < first->serial_))
+            first = s.object.get();
+    return first;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const Slot& s : slots_)
         if (s.object && s.object->activeInHierarchy() && s.object->tag_ == tag) out.push_back(s.object.get());
+    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
     return out;
 }
 
@@ -316,8 +342,10 @@ GameObject* Engine::find(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     if (slash != std::string_view::npos) {
+        // Roots may share a name (several "Canvas"); the path decides.
         for (GameObject* r : rootList_)
-            if (!r->removed_ && r->name_ == head) return r->findPath(path.substr(slash + 1));
+            if (!r->removed_ && r->name_ == head)
+                if (GameObject* found = r->findPath(path.substr(slash + 1))) return found;
         return nullptr;
     }
     // A bare name: roots first, then any object, in slot order.
@@ -383,23 +411,19 @@ void Engine::applyPendingLoad() {
     loadSceneNow(name);
 }
 
-bool Engine::loadSceneNow(const std::string& name) {
-    if (!scenes_) {
-        log::line("loadScene: no scenes are available, cannot load " + name);
+bool Engine::loadSceneNow(const std::string& name, std::string* error) {
+    auto refuse = [&](const std::string& why) {
+        log::line("loadScene: " + why);
+        if (error) *error = why;
         return false;
-    }
+    };
+    if (!scenes_) return refuse("no scenes are available, cannot load \"" + name + "\"");
     const auto& order = scenes_->buildOrder();
     const auto it = std::find(order.begin(), order.end(), name);
-    if (it == order.end()) {
-        log::line("loadScene: no scene named \"" + name + "\" in the build order");
-        return false;
-    }
-    std::string error;
-    auto build = scenes_->prepare(name, error);
-    if (!build) {
-        log::line("loadScene: " + error);
-        return false;
-    }
+    if (it == order.end()) return refuse("no scene named \"" + name + "\" in the build order");
+    std::string why;
+    auto build = scenes_->prepare(name, why);
+    if (!build) return refuse(why);
     unloadScene();
     sceneName_ = name;
     sceneIndex_ = static_cast<int>(it - order.begin());

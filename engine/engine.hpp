@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio.hpp"
 #include "engine/device.hpp"
 #include "engine/gui.hpp"
 #include "engine/key_store.hpp"
@@ -149,7 +150,7 @@ public:
     void loadScene(int buildIndex);
     // Loads at once (outside a frame): false, with the reason logged, when the
     // scene is unknown or its file is refused; the current scene then stays.
-    bool loadSceneNow(const std::string& name);
+    bool loadSceneNow(const std::string& name, std::string* error = nullptr);
     const std::string& sceneName() const { return sceneName_; }
     int sceneIndex() const { return sceneIndex_; }
     int sceneCount() const;

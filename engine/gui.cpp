@@ -24,10 +24,12 @@ Rect Gui::toScreen(const Rect& r) const {
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+// A press is taken by the first button under it: one tap presses one button,
+// even where buttons overlap or one is shown by the press itself.
 bool Gui::hit(const Rect& screen) {
     bool any = false;
     for (size_t i = 0; i < passPresses_.size(); ++i) {
-        if (screen.contains(passPresses_[i])) {
+        if (!claimed_[i] && screen.contains(passPresses_[i])) {
             claimed_[i] = true;
             any = true;
         }
@@ -43,8 +45,8 @@ void Gui::drawTexture(const Rect& r, const TextureRef& texture) {
     current_.push_back({DrawKind::Texture, {}, {}, texture.name, toScreen(r), r});
 }
 
-bool Gui::button(const Rect& r, std::string_view text, const StyleRef& style) {
-    DrawCall call{DrawKind::Button, std::string(text), style.name, {}, toScreen(r), r};
+bool Gui::button(const Rect& r, std::string_view text, const StyleRef& style, const TextureRef& picture) {
+    DrawCall call{DrawKind::Button, std::string(text), style.name, picture.name, toScreen(r), r};
     call.pressed = hit(call.screen);
     current_.push_back(call);
     return call.pressed;

@@ -45,7 +45,7 @@ public:
     // Draws a picture stretched over the rectangle.
     void drawTexture(const Rect& r, const TextureRef& texture);
     // Draws a button; true in the pass in which a press lands inside it.
-    bool button(const Rect& r, std::string_view text, const StyleRef& style = {});
+    bool button(const Rect& r, std::string_view text, const StyleRef& style = {}, const TextureRef& picture = {});
     bool button(const Rect& r, const TextureRef& picture, const StyleRef& style = {});
 
     // A press at a screen point, seen by the next GUI pass.

@@ -57,23 +57,26 @@ void GameObject::refreshActive(bool parentActive) {
     const bool changed = now != activeInHierarchy_;
     activeInHierarchy_ = now;
     if (changed) engine_->refreshLiveness(*this);
-    for (GameObject* c : children_) c->refreshActive(now);
+    // Index loop: the hooks may add children.
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
 }
 
-Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->position() + parent_->rotation() * (parent_->localScale_ * localPosition_);
+// Every ancestor's scale applies in its own frame, so the chain is walked whole.
+Vec3 GameObject::pointToWorld(const Vec3& local) const {
+    const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    return parent_ ? parent_->pointToWorld(inParent) : inParent;
 }
 
-void GameObject::setPosition(const Vec3& p) {
-    if (!parent_) {
-        localPosition_ = p;
-        return;
-    }
-    const Vec3 s = parent_->localScale_;
-    const Vec3 local = glm::inverse(parent_->rotation()) * (p - parent_->position());
-    localPosition_ = Vec3{s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
+Vec3 GameObject::pointFromWorld(const Vec3& world) const {
+    const Vec3 inParent = parent_ ? parent_->pointFromWorld(world) : world;
+    const Vec3 v = glm::inverse(localRotation_) * (inParent - localPosition_);
+    const Vec3 s = localScale_;
+    return Vec3{s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
+
+Vec3 GameObject::position() const { return parent_ ? parent_->pointToWorld(localPosition_) : localPosition_; }
+
+void GameObject::setPosition(const Vec3& p) { localPosition_ = parent_ ? parent_->pointFromWorld(p) : p; }
 
 Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
@@ -99,6 +102,7 @@ void GameObject::setParent(GameObject* parent) {
     setPosition(worldPos);
     setRotation(worldRot);
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+    if (parent_ && parent_->removed_) engine_->markRemoved(*this);  // would outlive its parent
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {

@@ -141,10 +141,14 @@ private:
     friend class Engine;
     explicit GameObject(Engine* engine) : engine_(engine) {}
     void refreshActive(bool parentActive);
+    // A point of this object's local space in the world, and back.
+    Vec3 pointToWorld(const Vec3& local) const;
+    Vec3 pointFromWorld(const Vec3& world) const;
 
     Engine* engine_;
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
+    uint64_t serial_ = 0;  // creation order; slots are reused
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;

@@ -1,5 +1,9 @@
 #include "engine/registry.hpp"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
 #include "engine/log.hpp"
 
 namespace tl {
@@ -7,17 +11,25 @@ namespace tl {
 namespace detail {
 template <> bool argAs<bool>(const Json& j, bool& ok) {
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>() != 0;
+    if (j.is_number_unsigned()) return j.get<uint64_t>() != 0;
+    if (j.is_number_integer()) return j.get<int64_t>() != 0;
     ok = false;
     return false;
 }
 template <> int argAs<int>(const Json& j, bool& ok) {
-    if (j.is_number_integer()) return j.get<int>();
+    // A number that does not fit would be cut down to another one.
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)) return j.get<int>();
+    } else if (j.is_number_integer()) {
+        const int64_t v = j.get<int64_t>();
+        if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+    }
     ok = false;
     return 0;
 }
 template <> float argAs<float>(const Json& j, bool& ok) {
-    if (j.is_number()) return j.get<float>();
+    // Out of a float's range the conversion is undefined.
+    if (j.is_number() && std::abs(j.get<double>()) <= FLT_MAX) return j.get<float>();
     ok = false;
     return 0.0f;
 }

@@ -68,8 +68,7 @@ void UiButton::describe(TypeBuilder<UiButton>& t) {
 void UiButton::onGUI() {
     if (!visible) return;
     beginScaled();
-    const bool pressed = picture.empty() ? gui().button(virtualRect(), text, style)
-                                         : gui().button(virtualRect(), picture, style);
+    const bool pressed = gui().button(virtualRect(), text, style, picture);
     endScaled();
     if (pressed) Press();
 }

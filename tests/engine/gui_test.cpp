@@ -1,0 +1,242 @@
+#include "engine/gui.hpp"
+
+#include "engine/audio.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+#include "engine/ui.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tl::GameObject;
+using tl::Rect;
+using tl::Vec2;
+
+// Draws whatever the test asks for in each GUI pass.
+struct Painter : tl::Component {
+    std::function<void(tl::Gui&)> draw;
+    static void describe(tl::TypeBuilder<Painter>&) {}
+    void onGUI() override {
+        if (draw) draw(gui());
+    }
+};
+
+// Receives a button's operation.
+struct Door : tl::Component {
+    int opened = 0;
+    static void describe(tl::TypeBuilder<Door>& t) { t.op("Open", &Door::Open); }
+    void Open() { ++opened; }
+};
+
+class GuiTest : public ::testing::Test {
+protected:
+    GuiTest() {
+        tl::log::setEcho(false);
+        tl::registerEngineTypes();
+        tl::registry().add<Painter>("GuiTest_Painter");
+        tl::registry().add<Door>("GuiTest_Door");
+    }
+    static tl::EngineConfig screen(float w, float h) {
+        tl::EngineConfig c;
+        c.screenWidth = w;
+        c.screenHeight = h;
+        return c;
+    }
+    static Painter& painter(tl::Engine& e, const char* name = "painter") {
+        return e.addComponent<Painter>(e.createObject(name), "GuiTest_Painter");
+    }
+    static tl::UiButton& uiButton(tl::Engine& e, GameObject& o, Rect r) {
+        auto& b = e.addComponent<tl::UiButton>(o, "UiButton");
+        b.rect = r;
+        b.text = o.name();
+        return b;
+    }
+};
+
+TEST_F(GuiTest, ButtonFiresOnlyInThePassWhereAPressLandsInItsTransformedRect) {
+    // Virtual (100, 100, 200, 50) scaled by (2, 1.5) is (200, 150, 400, 75) on the screen.
+    struct Case { Vec2 press; bool fires; };
+    for (const Case c : {Case{{250, 160}, true}, Case{{599, 224}, true}, Case{{200, 150}, true},
+                         Case{{500, 200}, true},    // outside the unscaled rect
+                         Case{{250, 140}, false},   // inside the unscaled rect only
+                         Case{{120, 110}, false},   // inside the unscaled rect only
+                         Case{{600, 200}, false},   // right edge is outside
+                         Case{{400, 225}, false},   // bottom edge is outside
+                         Case{{50, 50}, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.press.x << "," << c.press.y);
+        tl::Engine e(screen(2048, 1152));
+        std::vector<bool> results;
+        painter(e).draw = [&](tl::Gui& g) {
+            g.setMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 1.5f, 1.0f)));
+            results.push_back(g.button(Rect{100, 100, 200, 50}, "Go"));
+        };
+        e.frame();
+        e.gui().press(c.press);
+        e.frame();
+        e.frame();
+        EXPECT_EQ(results, (std::vector<bool>{false, c.fires, false}));
+        EXPECT_EQ(e.gui().unclaimedPresses().empty(), true);  // the last pass had no press
+    }
+}
+
+TEST_F(GuiTest, PressReachesOnlyTheNextPassAndUnclaimedOnesAreKept) {
+    tl::Engine e;
+    int fired = 0;
+    painter(e).draw = [&](tl::Gui& g) {
+        if (g.button(Rect{0, 0, 100, 100}, "A")) ++fired;
+    };
+    e.frame();
+    e.gui().press({50, 50});
+    e.gui().press({500, 500});
+    EXPECT_EQ(fired, 0);
+    e.frame();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(e.gui().unclaimedPresses(), (std::vector<Vec2>{{500, 500}}));
+    e.frame();
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(e.gui().unclaimedPresses().empty());
+}
+
+TEST_F(GuiTest, OnePressPressesOneButton) {
+    tl::Engine e;
+    std::vector<std::string> fired;
+    painter(e).draw = [&](tl::Gui& g) {
+        if (g.button(Rect{0, 0, 100, 100}, "under")) fired.push_back("under");
+        if (g.button(Rect{50, 50, 100, 100}, "over")) fired.push_back("over");
+    };
+    e.frame();
+    e.gui().press({75, 75});  // inside both
+    e.gui().press({125, 125});  // inside the second only
+    e.frame();
+    EXPECT_EQ(fired, (std::vector<std::string>{"under", "over"}));
+    fired.clear();
+    e.gui().press({75, 75});
+    e.frame();
+    EXPECT_EQ(fired, std::vector<std::string>{"under"});
+}
+
+TEST_F(GuiTest, DrawCallsKeepWhatWasAsked) {
+    tl::Engine e(screen(2048, 1536));
+    painter(e).draw = [&](tl::Gui& g) {
+        g.label(Rect{10, 20, 30, 40}, "Score", tl::StyleRef{"big"});
+        g.setMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 2.0f, 1.0f)));
+        g.drawTexture(Rect{1, 2, 3, 4}, tl::TextureRef{"deer"});
+        g.button(Rect{5, 6, 7, 8}, "Buy", tl::StyleRef{"shop"});
+        g.button(Rect{0, 0, 10, 10}, tl::TextureRef{"gun"});
+    };
+    e.gui().press({4, 4});
+    e.frame();
+    const auto& calls = e.gui().lastPass();
+    ASSERT_EQ(calls.size(), 4u);
+    struct Want { tl::DrawKind kind; const char* text; const char* style; const char* texture; Rect screen, virt; bool pressed; };
+    const Want want[] = {
+        {tl::DrawKind::Label, "Score", "big", "", {10, 20, 30, 40}, {10, 20, 30, 40}, false},
+        {tl::DrawKind::Texture, "", "", "deer", {2, 4, 6, 8}, {1, 2, 3, 4}, false},
+        {tl::DrawKind::Button, "Buy", "shop", "", {10, 12, 14, 16}, {5, 6, 7, 8}, false},
+        {tl::DrawKind::Button, "", "", "gun", {0, 0, 20, 20}, {0, 0, 10, 10}, true},
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].kind, want[i].kind);
+        EXPECT_EQ(calls[i].text, want[i].text);
+        EXPECT_EQ(calls[i].style, want[i].style);
+        EXPECT_EQ(calls[i].texture, want[i].texture);
+        EXPECT_EQ(calls[i].screen, want[i].screen);
+        EXPECT_EQ(calls[i].virtualRect, want[i].virt);
+        EXPECT_EQ(calls[i].pressed, want[i].pressed);
+    }
+    // The matrix starts over with each pass.
+    e.frame();
+    EXPECT_EQ(e.gui().lastPass()[0].screen, (Rect{10, 20, 30, 40}));
+    EXPECT_EQ(e.gui().lastPass()[1].screen, (Rect{2, 4, 6, 8}));
+}
+
+TEST_F(GuiTest, UiButtonSendsItsOperationAndSwitchesObjects) {
+    // 1024 x 768 virtual on a 2048 x 1536 screen: everything doubles.
+    tl::Engine e(screen(2048, 1536));
+    GameObject& target = e.createObject("target");
+    Door& d1 = e.addComponent<Door>(target, "GuiTest_Door");
+    Door& d2 = e.addComponent<Door>(target, "GuiTest_Door");
+    GameObject& shown = e.createObject("shown");
+    shown.setActive(false);
+    GameObject& hidden = e.createObject("hidden");
+    GameObject& button = e.createObject("button");
+    tl::UiButton& b = uiButton(e, button, Rect{100, 100, 200, 100});
+    b.target = target.ref();
+    b.operation = "Open";
+    b.show = {shown.ref()};
+    b.hide = {hidden.ref()};
+
+    e.frame();
+    ASSERT_EQ(e.gui().lastPass().size(), 1u);
+    EXPECT_EQ(e.gui().lastPass()[0].screen, (Rect{200, 200, 400, 200}));
+    EXPECT_EQ(e.gui().lastPass()[0].text, "button");
+
+    e.gui().press({150, 150});  // in the virtual rect, outside the screen one
+    e.frame();
+    EXPECT_EQ(d1.opened + d2.opened, 0);
+    EXPECT_FALSE(shown.activeSelf());
+    EXPECT_TRUE(hidden.activeSelf());
+
+    e.gui().press({590, 390});
+    e.frame();
+    EXPECT_EQ(d1.opened, 1);
+    EXPECT_EQ(d2.opened, 1);
+    EXPECT_TRUE(shown.activeSelf());
+    EXPECT_FALSE(hidden.activeSelf());
+    e.frame();
+    EXPECT_EQ(d1.opened, 1);
+
+    // An operation nobody has is logged, not fatal.
+    tl::log::clear();
+    b.operation = "Close";
+    e.gui().press({300, 300});
+    e.frame();
+    EXPECT_TRUE(tl::log::contains("nothing took \"Close\""));
+    EXPECT_EQ(d1.opened, 1);
+
+    // Hidden: not drawn, not pressed.
+    b.visible = false;
+    b.operation = "Open";
+    e.gui().press({300, 300});
+    e.frame();
+    EXPECT_TRUE(e.gui().lastPass().empty());
+    EXPECT_EQ(d1.opened, 1);
+}
+
+TEST_F(GuiTest, ButtonShownByAPressIsNotPressedByTheSameTap) {
+    tl::Engine e;
+    GameObject& menu = e.createObject("menu");
+    GameObject& confirm = e.createObject("confirm");
+    GameObject& target = e.createObject("target");
+    Door& door = e.addComponent<Door>(target, "GuiTest_Door");
+    tl::UiButton& play = uiButton(e, menu, Rect{0, 0, 100, 100});
+    play.reference = {1280, 720};
+    play.show = {confirm.ref()};
+    play.hide = {menu.ref()};
+    tl::UiButton& ok = uiButton(e, confirm, Rect{0, 0, 100, 100});
+    ok.reference = {1280, 720};
+    ok.target = target.ref();
+    ok.operation = "Open";
+    e.frame();  // both started, as a menu that has been open before
+    confirm.setActive(false);
+    e.frame();
+
+    e.gui().press({50, 50});
+    e.frame();
+    EXPECT_TRUE(confirm.activeSelf());
+    EXPECT_FALSE(menu.activeSelf());
+    EXPECT_EQ(door.opened, 0);
+    e.gui().press({50, 50});
+    e.frame();
+    EXPECT_EQ(door.opened, 1);
+}
+
+}  // namespace
