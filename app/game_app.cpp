@@ -151,7 +151,7 @@ int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
     for (int f = 0; f < maxFrames && !GUI_Controller::missionfailed && !GUI_Controller::missionsuccess; ++f) {
         engine.frame();
         const auto* hunt = engine.findObjectOfType<GUI_Controller>();
-        if (hunt && !hunt->start_ && hunt->timeCount > 0 && hunt->timeCount != lastShown && hunt->timeCount % 5 == 0) {
+        if (hunt && !hunt->start && hunt->timeCount > 0 && hunt->timeCount != lastShown && hunt->timeCount % 5 == 0) {
             lastShown = hunt->timeCount;
             std::printf("  %d s left\n", lastShown);
         }

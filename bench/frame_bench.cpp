@@ -14,7 +14,7 @@ namespace {
 struct Ticker : tl::Component {
     int count = 0;
     static void describe(tl::TypeBuilder<Ticker>&) {}
-    void update() override { ++count; }
+    void onUpdate() override { ++count; }
 };
 
 // One frame with N updating components, each on its own object as in a scene.

@@ -108,7 +108,7 @@ void Engine::frame(float dt) {
     const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updaters_[i];
-        if (c->live_ && c->started_) c->update();
+        if (c->live_ && c->started_) c->onUpdate();
     }
 
     // Timed routines and delayed calls whose time has come.
@@ -213,7 +213,7 @@ void Engine::endBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
     std::vector<Component*> built;
     built.swap(built_);
-    // Awake for all first, as a scene's objects all exist before any of them runs.
+    // onCreate for all first, as a scene's objects all exist before any of them runs.
     for (Component* c : built)
         if (!c->object_->removed_ && c->isActiveAndEnabled() && !c->live_) setLive(*c, true);
 }
@@ -222,8 +222,8 @@ void Engine::setLive(Component& c, bool live) {
     if (c.live_ == live) return;
     if (live && !c.awoken_) {
         c.awoken_ = true;
-        c.awake();
-        // Awake may switch it off (then no onEnable, and so no onDisable), or on through another call.
+        c.onCreate();
+        // onCreate may switch it off (then no onEnable, and so no onDisable), or on through another call.
         if (c.live_ || !c.isActiveAndEnabled()) return;
     }
     c.live_ = live;
@@ -254,7 +254,7 @@ void Engine::startPending() {
             continue;
         }
         c->started_ = true;
-        c->start();
+        c->onStart();
     }
 }
 

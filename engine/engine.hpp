@@ -191,7 +191,7 @@ private:
     void unloadScene();
     void purge();
     void markRemoved(GameObject& object);
-    // Runs awake/onEnable or onDisable for components whose liveness changed.
+    // Runs onCreate/onEnable or onDisable for components whose liveness changed.
     void refreshLiveness(GameObject& object);
     void setLive(Component& c, bool live);
 

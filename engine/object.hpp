@@ -31,14 +31,15 @@ class Component {
 public:
     virtual ~Component() = default;
 
-    // Hooks, in the order the engine calls them for one component.
-    virtual void awake() {}                     // the object is created (first active)
-    virtual void onEnable() {}                  // the component becomes active
-    virtual void onDisable() {}                 // the component stops being active
-    virtual void start() {}                     // before its first every-frame call
-    virtual void update() {}                    // every frame while active
-    virtual void onGUI() {}                     // every GUI pass while active
-    virtual void onContact(const Contact&) {}   // another body touched this object
+    // Hooks, in the order the engine calls them for one component. The names
+    // leave the plain words (start, update) free for the game's own fields.
+    virtual void onCreate() {}  // the object is created (first active)
+    virtual void onEnable() {}  // the component becomes active
+    virtual void onDisable() {}  // the component stops being active
+    virtual void onStart() {}  // before its first every-frame call
+    virtual void onUpdate() {}  // every frame while active
+    virtual void onGUI() {}  // every GUI pass while active
+    virtual void onContact(const Contact&) {}  // another body touched this object
 
     GameObject& gameObject() const { return *object_; }
     ObjectRef object() const;

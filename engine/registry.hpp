@@ -189,7 +189,7 @@ public:
         type->name = name;
         type->create = [] { return std::make_unique<T>(); };
         type->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-        type->hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        type->hasUpdate = !std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>;
         type->hasGui = !std::is_same_v<decltype(&T::onGUI), void (Component::*)()>;
         TypeBuilder<T> builder(*type);
         T::describe(builder);

@@ -19,7 +19,7 @@ public:
 
     static void describe(TypeBuilder<InputController>& t);
     // Clears the shot flag and counter and asks for 60 frames a second.
-    void start() override;
+    void onStart() override;
 };
 
 }  // namespace tl::kit

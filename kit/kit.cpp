@@ -11,7 +11,7 @@ void InputController::describe(TypeBuilder<InputController>& t) {
     t.shared("firestatus", &InputController::firestatus).shared("firecount", &InputController::firecount);
 }
 
-void InputController::start() {
+void InputController::onStart() {
     firestatus = false;
     firecount = 0;
     engine().setTargetFrameRate(60);

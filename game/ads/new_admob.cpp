@@ -8,7 +8,7 @@ namespace tl::game {
 
 void NewAdmob::describe(TypeBuilder<NewAdmob>& t) { t.op("ShowInterstitial", &NewAdmob::ShowInterstitial); }
 
-void NewAdmob::awake() {
+void NewAdmob::onCreate() {
     if (singleton && singleton.get() != this) {
         engine().remove(gameObject());
         return;

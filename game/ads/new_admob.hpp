@@ -16,7 +16,7 @@ public:
     static inline Ref<NewAdmob> Admob;
 
     static void describe(TypeBuilder<NewAdmob>& t);
-    void awake() override;
+    void onCreate() override;
     void ShowInterstitial();
 };
 

@@ -20,14 +20,14 @@ void DragonCounter::describe(TypeBuilder<DragonCounter>& t) {
         .field("totalkilled", &DragonCounter::totalkilled);
 }
 
-void DragonCounter::start() {
+void DragonCounter::onStart() {
     totalkilled = 0;
     headshoots = 0;
     bodyshoots = 0;
     killedanimals = 0;
 }
 
-void DragonCounter::update() {
+void DragonCounter::onUpdate() {
     totalkilled = headshoots + bodyshoots;
     // The two kinds of kill are tested apart, never added up.
     if (totalkilled >= totalanimals) {
@@ -51,7 +51,7 @@ Routine DragonCounter::waitcomplete() {
 
 void Coins::describe(TypeBuilder<Coins>& t) { t.shared("earning", &Coins::earning); }
 
-void Coins::start() {
+void Coins::onStart() {
     const int balance = keys().getInt(keys::kEarnings);
     if (balance == 0) {
         keys().setInt(keys::kEarnings, kStartingCash);
@@ -60,6 +60,6 @@ void Coins::start() {
     earning = balance;
 }
 
-void Coins::update() { earning = keys().getInt(keys::kEarnings); }
+void Coins::onUpdate() { earning = keys().getInt(keys::kEarnings); }
 
 }  // namespace tl::game

@@ -23,9 +23,9 @@ public:
 
     static void describe(TypeBuilder<DragonCounter>& t);
     // Clears the counters (not the target).
-    void start() override;
+    void onStart() override;
     // Holds the countdown and schedules the win once the target is met.
-    void update() override;
+    void onUpdate() override;
 
 private:
     Routine waitcomplete();
@@ -38,8 +38,8 @@ public:
 
     static void describe(TypeBuilder<Coins>& t);
     // Gives a player without cash the starting balance, else fills the mirror.
-    void start() override;
-    void update() override;
+    void onStart() override;
+    void onUpdate() override;
 };
 
 }  // namespace tl::game

@@ -90,7 +90,7 @@ void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
         .field("countstyle", &GUI_Controller::countstyle)
         .field("counterbg", &GUI_Controller::counterbg)
         .field("healthbg", &GUI_Controller::healthbg)
-        .field("start", &GUI_Controller::start_)
+        .field("start", &GUI_Controller::start)
         .field("savedlevel", &GUI_Controller::savedlevel)
         .field("level", &GUI_Controller::level)
         .field("earn", &GUI_Controller::earn)
@@ -120,11 +120,11 @@ void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
         .op("overmethod", &GUI_Controller::overmethod);
 }
 
-void GUI_Controller::awake() {
+void GUI_Controller::onCreate() {
     headbonus = 0;
     otherbonus = 0;
     timerstop = false;
-    start_ = true;
+    start = true;
     gameover = true;
     engine().setTimeScale(1.0f);
     adstatus = true;
@@ -138,16 +138,16 @@ void GUI_Controller::awake() {
     show(AllMenu, false);
 }
 
-void GUI_Controller::start() {
+void GUI_Controller::onStart() {
     action = gameObject().getRef<kit::GunHandle>();
     earn = 0;
 }
 
-void GUI_Controller::update() {
+void GUI_Controller::onUpdate() {
     const int now = static_cast<int>(time().time);
     // While waiting or paused the origin follows the clock, so every return
     // to play counts down from the full time limit.
-    if (start_) {
+    if (start) {
         a = now;
         return;
     }
@@ -163,7 +163,7 @@ void GUI_Controller::update() {
 void GUI_Controller::StartBtn() { invoke("overmethod", kStartDelay); }
 
 void GUI_Controller::overmethod() {
-    start_ = false;
+    start = false;
     gameover = false;
 }
 
@@ -187,7 +187,7 @@ void GUI_Controller::ResumeBtn() {
 void GUI_Controller::OnEndGame() {
     show(AllMenu, true);
     timerstop = false;
-    start_ = true;
+    start = true;
     gameover = true;
     pause = false;
     if (kit::GunHandle* gun = action.get()) gun->gameObject().sendMessage(kDiszoom);
@@ -229,7 +229,7 @@ void GUI_Controller::onGUI() {
     const glm::mat4 saved = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), scale));
 
-    if (!start_) drawHud();
+    if (!start) drawHud();
     // Both ends are looked at every pass: the win first, so it takes the one pay-out.
     if (missionsuccess) endWon();
     if (missionfailed) endLost();

@@ -38,9 +38,8 @@ public:
     StyleRef countstyle;
     TextureRef counterbg;
     TextureRef healthbg;
-    // Registered as "start"; in C++ the engine's start hook has the name.
     // True: HUD hidden, countdown held.
-    bool start_ = true;
+    bool start = true;
     int savedlevel = 1;
     int level = 0;      // build index of the hunt scene + 1, on a win
     int earn = 0;       // balance after this hunt's pay-out
@@ -63,11 +62,11 @@ public:
     static void describe(TypeBuilder<GUI_Controller>& t);
 
     // Resets the per-hunt flags and hides the end panels.
-    void awake() override;
+    void onCreate() override;
     // Takes the gun handle on the same object.
-    void start() override;
+    void onStart() override;
     // The countdown.
-    void update() override;
+    void onUpdate() override;
     // HUD, end panels, pay-out, restore of the GUI matrix.
     void onGUI() override;
 

@@ -6,6 +6,6 @@ namespace tl::game {
 
 void GUI_Score::describe(TypeBuilder<GUI_Score>& t) { t.shared("score", &GUI_Score::score); }
 
-void GUI_Score::awake() { score = 0; }
+void GUI_Score::onCreate() { score = 0; }
 
 }  // namespace tl::game

@@ -16,7 +16,7 @@ public:
 
     static void describe(TypeBuilder<GUI_Score>& t);
     // A new hunt scene starts the count again.
-    void awake() override;
+    void onCreate() override;
 };
 
 }  // namespace tl::game

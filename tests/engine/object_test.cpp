@@ -27,22 +27,22 @@ void note(const tl::Component& c, const char* hook) { journal.push_back(c.gameOb
 
 struct Probe : tl::Component {
     int updates = 0;
-    std::function<void(Probe&)> onUpdate;
+    std::function<void(Probe&)> duringUpdate;
     std::function<void(Probe&)> onDisabled;
 
     ~Probe() override { ++probesDestroyed; }
     static void describe(tl::TypeBuilder<Probe>& t) { t.op("Ping", &Probe::Ping).op("Poke", &Probe::Poke); }
-    void awake() override { note(*this, "awake"); }
+    void onCreate() override { note(*this, "awake"); }
     void onEnable() override { note(*this, "onEnable"); }
     void onDisable() override {
         note(*this, "onDisable");
         if (onDisabled) onDisabled(*this);
     }
-    void start() override { note(*this, "start"); }
-    void update() override {
+    void onStart() override { note(*this, "start"); }
+    void onUpdate() override {
         ++updates;
         note(*this, "update");
-        if (onUpdate) onUpdate(*this);
+        if (duringUpdate) duringUpdate(*this);
     }
 
     int pings = 0;
@@ -63,14 +63,14 @@ struct Mute : tl::Component {
 // Switches its own object off while waking, as menu panels do.
 struct SelfHider : tl::Component {
     static void describe(tl::TypeBuilder<SelfHider>&) {}
-    void awake() override {
+    void onCreate() override {
         note(*this, "awake");
         gameObject().setActive(false);
     }
     void onEnable() override { note(*this, "onEnable"); }
     void onDisable() override { note(*this, "onDisable"); }
-    void start() override { note(*this, "start"); }
-    void update() override { note(*this, "update"); }
+    void onStart() override { note(*this, "start"); }
+    void onUpdate() override { note(*this, "update"); }
 };
 
 // Creates a sibling under its parent when it is switched on.
@@ -255,7 +255,7 @@ TEST_F(ObjectTest, BuildDefersHooksUntilItEnds) {
 TEST_F(ObjectTest, CreatedDuringUpdateWaitsForTheNextFrameAndAllUpdateInCreationOrder) {
     GameObject& a = engine.createObject("a");
     Probe& spawner = probe(a);
-    spawner.onUpdate = [this](Probe& self) {
+    spawner.duringUpdate = [this](Probe& self) {
         if (self.updates != 1) return;
         probe(engine.createObject("b"));
         probe(engine.createObject("c"));
@@ -278,12 +278,12 @@ TEST_F(ObjectTest, CreatedDuringUpdateWaitsForTheNextFrameAndAllUpdateInCreation
 TEST_F(ObjectTest, ObjectCreatedInUpdateGetsNoGuiPassBeforeStart) {
     struct Drawer : tl::Component {
         static void describe(tl::TypeBuilder<Drawer>&) {}
-        void start() override { note(*this, "start"); }
+        void onStart() override { note(*this, "start"); }
         void onGUI() override { note(*this, "onGUI"); }
     };
     tl::registry().add<Drawer>("ObjectTest_Drawer");
     Probe& spawner = probe(engine.createObject("a"));
-    spawner.onUpdate = [this](Probe& self) {
+    spawner.duringUpdate = [this](Probe& self) {
         if (self.updates == 1) engine.addComponent(engine.createObject("ui"), "ObjectTest_Drawer");
     };
     engine.frame();
@@ -512,7 +512,7 @@ TEST_F(ObjectTest, RemovalDuringAnotherUpdateIsSafe) {
     probe(after);
     probe(afterKid);
     engine.frame();
-    pk.onUpdate = [this](Probe& self) {
+    pk.duringUpdate = [this](Probe& self) {
         engine.remove(*engine.find("before"));
         engine.remove(*engine.find("after"));
         engine.remove(self.gameObject());

@@ -153,7 +153,7 @@ TEST_F(RoutineTest, WaitResumesOnTheFrameItsTimeIsReached) {
 TEST_F(RoutineTest, StartedInsideUpdateCountsFromThatFrame) {
     struct Starter : Runner {
         static void describe(tl::TypeBuilder<Starter>&) {}
-        void update() override {
+        void onUpdate() override {
             if (time().frameCount == 4) startRoutine(waitThenMark(0.5f, "w"));
         }
     };

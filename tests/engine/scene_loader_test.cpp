@@ -76,14 +76,14 @@ public:
             .shared("sharedCount", &LoaderProbe::sharedCount);
     }
 
-    void awake() override {
+    void onCreate() override {
         events().push_back("awake " + gameObject().name());
         targetAtAwake = static_cast<bool>(target);
         if (GameObject* o = target.get())
             if (auto* p = o->getComponent<LoaderProbe>()) targetNumberAtAwake = p->number;
         rootsAtAwake = engine().roots().size();
     }
-    void start() override { events().push_back("start " + gameObject().name()); }
+    void onStart() override { events().push_back("start " + gameObject().name()); }
 };
 
 LoaderProbe* probeOf(GameObject* o) { return o ? o->getComponent<LoaderProbe>() : nullptr; }

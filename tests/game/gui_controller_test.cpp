@@ -30,7 +30,7 @@ TEST_F(GuiControllerTest, CreationResetsThePerHuntFlagsAndHidesTheEndPanels) {
     EXPECT_EQ(GUI_Controller::hint, "kept");
     EXPECT_EQ(GUI_Controller::time_Limit, 30);
     EXPECT_EQ(engine->time().timeScale, 1.0f);
-    EXPECT_TRUE(gc->start_);
+    EXPECT_TRUE(gc->start);
     EXPECT_FALSE(active("MissionCom"));
     EXPECT_FALSE(active("MissionFail"));
     EXPECT_FALSE(active("AllMenu"));
@@ -41,10 +41,10 @@ TEST_F(GuiControllerTest, PlayRunsHalfASecondAfterTheStartControl) {
     engine->frame();
     gc->StartBtn();
     engine->stepSeconds(0.4);
-    EXPECT_TRUE(gc->start_);
+    EXPECT_TRUE(gc->start);
     EXPECT_TRUE(GUI_Controller::gameover);
     engine->stepSeconds(0.2);
-    EXPECT_FALSE(gc->start_);
+    EXPECT_FALSE(gc->start);
     EXPECT_FALSE(GUI_Controller::gameover);
     EXPECT_TRUE(sounds().empty()) << "the start control plays no click";
 }
@@ -86,7 +86,7 @@ TEST_F(GuiControllerTest, AHuntWithoutATimeLimitFailsOnItsFirstRunningFrame) {
     loadHunt();
     engine->frame();
     gc->StartBtn();
-    while (gc->start_) engine->frame();  // overmethod has just run
+    while (gc->start) engine->frame();  // overmethod has just run
     EXPECT_FALSE(GUI_Controller::missionfailed);
     engine->frame();
     EXPECT_TRUE(GUI_Controller::missionfailed);
@@ -105,7 +105,7 @@ TEST_F(GuiControllerTest, PauseAndResumeRestartTheCountdownAtTheFullTimeLimit) {
     EXPECT_TRUE(active("PauseMenu"));
     EXPECT_TRUE(active("AllMenu"));
     EXPECT_TRUE(GUI_Controller::gameover);
-    EXPECT_TRUE(gc->start_);
+    EXPECT_TRUE(gc->start);
     EXPECT_FALSE(obj("Player").getComponent<kit::GunHandle>()->zoomed) << "pausing leaves the scope";
     EXPECT_EQ(video.requests, std::vector<std::string>{"show default"});
     for (int i = 0; i < 120; ++i) engine->frame();

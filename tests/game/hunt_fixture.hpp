@@ -151,7 +151,7 @@ protected:
         engine->frame();
         gc->StartBtn();
         engine->stepSeconds(0.6);
-        ASSERT_FALSE(gc->start_);
+        ASSERT_FALSE(gc->start);
     }
 
     GameObject& obj(const std::string& name) { return *engine->find(name); }
