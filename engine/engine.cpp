@@ -73,18 +73,36 @@ void Scheduler::runDue() {
 
 // --- Engine ------------------------------------------------------------------
 
+namespace {
+// Engines alive now, with their serial numbers: usually one.
+std::vector<std::pair<const Engine*, uint32_t>>& liveEngines() {
+    static std::vector<std::pair<const Engine*, uint32_t>> live;
+    return live;
+}
+uint32_t nextEngineSerial = 1;
+}  // namespace
+
+bool Engine::isLive(const Engine* engine, uint32_t serial) {
+    for (const auto& [e, s] : liveEngines())
+        if (e == engine && s == serial) return true;
+    return false;
+}
+
 Engine::Engine(EngineConfig config)
-    : keys_(config.keys ? std::move(config.keys) : makeMemoryKeyStore()),
+    : serial_(nextEngineSerial++),
+      keys_(config.keys ? std::move(config.keys) : makeMemoryKeyStore()),
       device_(config.device ? std::move(config.device) : std::make_unique<HeadlessDevice>()),
       scenes_(std::move(config.scenes)),
       audio_(config.audio ? std::move(config.audio) : std::make_unique<RecordingAudio>()),
       fixedDelta_(config.fixedDeltaTime) {
+    liveEngines().emplace_back(this, serial_);
     gui_.setScreenSize(config.screenWidth, config.screenHeight);
 }
 
 Engine::~Engine() {
     for (GameObject* r : roots()) markRemoved(*r);
     purge();
+    std::erase(liveEngines(), std::pair<const Engine*, uint32_t>{this, serial_});
 }
 
 // The frame, top to bottom.

@@ -118,6 +118,9 @@ public:
     void keepAlive(GameObject& object);
     // Resolves a handle (used by ObjectRef).
     GameObject* resolve(uint32_t index, uint32_t generation) const;
+    // Whether `engine` still exists as the engine numbered `serial`.
+    static bool isLive(const Engine* engine, uint32_t serial);
+    uint32_t serial() const { return serial_; }
 
     // The first active object with that tag, or nullptr.
     GameObject* findWithTag(std::string_view tag) const;
@@ -195,6 +198,7 @@ private:
     void refreshLiveness(GameObject& object);
     void setLive(Component& c, bool live);
 
+    uint32_t serial_;
     std::unique_ptr<KeyStore> keys_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<SceneSource> scenes_;

@@ -9,7 +9,9 @@ namespace tl {
 
 // --- ObjectRef ---------------------------------------------------------------
 
-GameObject* ObjectRef::get() const { return engine_ ? engine_->resolve(index_, generation_) : nullptr; }
+GameObject* ObjectRef::get() const {
+    return engine_ && Engine::isLive(engine_, engineSerial_) ? engine_->resolve(index_, generation_) : nullptr;
+}
 
 // --- Component ---------------------------------------------------------------
 
@@ -44,7 +46,7 @@ void Component::startRoutine(Routine routine) { engine_->scheduler().start(std::
 
 // --- GameObject --------------------------------------------------------------
 
-ObjectRef GameObject::ref() const { return ObjectRef{engine_, index_, generation_}; }
+ObjectRef GameObject::ref() const { return ObjectRef{engine_, engine_->serial(), index_, generation_}; }
 
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on || removed_) return;

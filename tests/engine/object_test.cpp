@@ -468,6 +468,20 @@ TEST_F(ObjectTest, RemovedObjectReadsAbsentAtOnceAndIsFreedAtFrameEnd) {
     EXPECT_EQ(next.ref().get(), &next);
 }
 
+TEST(ObjectRefTest, HandleOutlivingItsEngineReadsAbsent) {
+    // A class-wide handle (a singleton, say) can outlive the engine that made it.
+    tl::ObjectRef kept;
+    {
+        tl::Engine first;
+        kept = first.createObject("singleton").ref();
+        EXPECT_TRUE(kept);
+    }
+    EXPECT_FALSE(kept);
+    tl::Engine second;  // may take the same address; the handle must not wake
+    second.createObject("other");
+    EXPECT_FALSE(kept);
+}
+
 TEST_F(ObjectTest, RemovingOnlyAChildLeavesTheParent) {
     GameObject& o = engine.createObject("o");
     GameObject& a = engine.createObject("a", &o);
