@@ -132,6 +132,9 @@ void Engine::frame(float dt) {
     // Timed routines and delayed calls whose time has come.
     scheduler_.runDue();
 
+    // Physics, and the contacts it found.
+    if (physics_) physics_->step(time_.deltaTime);
+
     // The GUI pass.
     gui_.beginPass();
     const size_t g = guiList_.size();
@@ -156,6 +159,11 @@ int Engine::stepSeconds(double seconds, int maxFrames) {
         if (time_.timeScale <= 0.0f) break;
     }
     return frames;
+}
+
+PhysicsWorld& Engine::physics() {
+    if (!physics_) physics_ = makePhysicsWorld(*this);
+    return *physics_;
 }
 
 void Engine::setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }

@@ -14,6 +14,7 @@
 #include "engine/gui.hpp"
 #include "engine/key_store.hpp"
 #include "engine/object.hpp"
+#include "engine/physics.hpp"
 #include "engine/registry.hpp"
 #include "engine/routine.hpp"
 #include "engine/time.hpp"
@@ -177,6 +178,9 @@ public:
     Gui& gui() { return gui_; }
     AudioBackend& audio() { return *audio_; }
     SceneSource* scenes() { return scenes_.get(); }
+    // The physics world, made on first use.
+    PhysicsWorld& physics();
+    bool hasPhysics() const { return physics_ != nullptr; }
 
     // Every live component, in creation order (driver and tools).
     const std::vector<Component*>& components() const { return all_; }
@@ -203,6 +207,7 @@ private:
     std::unique_ptr<Device> device_;
     std::unique_ptr<SceneSource> scenes_;
     std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<PhysicsWorld> physics_;
     Gui gui_;
     Time time_;
     Scheduler scheduler_{time_};

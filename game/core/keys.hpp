@@ -7,17 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "kit/kit_keys.hpp"
+
 namespace tl::game::keys {
 
 // --- Cash and settings -------------------------------------------------------
 inline constexpr std::string_view kEarnings = "Earnings";
-inline constexpr std::string_view kFX = "FX";        // 1: sound effects play
+inline constexpr std::string_view kFX = kit::keys::kFX;  // 1: sound effects play
 inline constexpr std::string_view kMusic = "Music";  // 1: start the music, 2: stop it
 
 // --- Guns --------------------------------------------------------------------
-inline constexpr std::string_view kGun = "Gun";  // gun equipped on the gun screen, 1 to 7
-inline constexpr std::string_view kPlayerGuns = "PlayerGuns";
-inline constexpr std::string_view kShoot = "Shoot";
+inline constexpr std::string_view kGun = kit::keys::kGun;  // gun equipped on the gun screen, 1 to 7
+inline constexpr std::string_view kPlayerGuns = kit::keys::kPlayerGuns;
+inline constexpr std::string_view kShoot = kit::keys::kShoot;
 // "Gun1".."Gun7": texts "true"/"false" for the gun locker; "Gun2".."Gun7" also
 // hold integer 1 for a gun bought on the gun screen.
 inline constexpr std::array<std::string_view, 7> kGunOwned = {"Gun1", "Gun2", "Gun3", "Gun4",

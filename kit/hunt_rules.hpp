@@ -1,0 +1,18 @@
+// What the kit asks of the game it runs in: whether firing and aiming are
+// allowed now. The game installs its rules at start; without them both are
+// allowed.
+#pragma once
+
+#include <functional>
+
+namespace tl::kit {
+
+struct HuntRules {
+    std::function<bool()> mayFire;  // false: the fire control refuses
+    std::function<bool()> mayAim;   // false: dragging does not turn the view
+};
+
+// The rules in force.
+HuntRules& huntRules();
+
+}  // namespace tl::kit
