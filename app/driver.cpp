@@ -4,7 +4,9 @@
 #include <istream>
 #include <ostream>
 
+#include "app/animation_commands.hpp"
 #include "app/game_app.hpp"
+#include "app/kit_commands.hpp"
 #include "engine/audio.hpp"
 #include "engine/log.hpp"
 
@@ -220,6 +222,9 @@ Driver::Driver(Engine& engine) : engine_(engine) {
         if (auto* a = dynamic_cast<RecordingAudio*>(&e.audio())) out["played"] = a->played();
         return out;
     });
+
+    addKitCommands(*this, e);
+    addAnimationCommands(*this, e);
 
     add("quit", [this](const Json&) {
         done_ = true;

@@ -15,7 +15,11 @@ namespace tl::app {
 
 const char* usage() {
     return "usage: timberline [options]\n"
+           "  (no mode)           play in a window\n"
+           "  --headless          play one hunt without a window and print what happened\n"
            "  --driver            take automation commands on standard input (docs/protocol.md)\n"
+           "  --window            with --driver: draw every step in a window; allows screenshots\n"
+           "  --bench-frames N    render benchmark: a scripted hunt of N frames in a window\n"
            "  --hunt ANIMAL N     launch hunt N (1-8) of stag, wolf, rabbit, boar, duck or eagle\n"
            "  --map N             launch map hunt N (1-25)\n"
            "  --store FILE        keep progress in FILE (default: $TIMBERLINE_STORE, else\n"
@@ -46,8 +50,22 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
     };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--driver" || a == "--headless") {
+        if (a == "--driver") {
             out.driver = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--window") {
+            out.window = true;
+        } else if (a == "--bench-frames") {
+            const char* n = value(i, "a number of frames");
+            if (!n) return false;
+            char* end = nullptr;
+            const long v = std::strtol(n, &end, 10);
+            if (!*n || *end || v < 1 || v > 1000000) {
+                error = std::string("not a number of frames (1 to 1000000): ") + n;
+                return false;
+            }
+            out.benchFrames = static_cast<int>(v);
         } else if (a == "--memory-store") {
             out.memoryStore = true;
         } else if (a == "--store") {
@@ -87,9 +105,10 @@ std::filesystem::path contentDir(const AppOptions& options) {
     return TL_CONTENT_DIR;
 }
 
-std::unique_ptr<Engine> makeGameEngine(const AppOptions& options) {
+std::unique_ptr<Engine> makeGameEngine(const AppOptions& options) { return makeGameEngine(options, EngineConfig{}); }
+
+std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config) {
     game::registerAllTypes();
-    EngineConfig config;
     if (!options.memoryStore) config.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
     config.scenes = std::make_unique<FileSceneSource>(contentDir(options));
     return std::make_unique<Engine>(std::move(config));

@@ -21,6 +21,9 @@ struct AppOptions {
     bool memoryStore = false;       // keep nothing between runs
     std::filesystem::path content;  // content folder; empty: the built-in one
     bool driver = false;            // take automation commands on standard input
+    bool headless = false;          // play one hunt without a window and print what happened
+    bool window = false;            // with --driver: draw each step in a window, allow screenshots
+    int benchFrames = 0;            // above 0: the render benchmark of that many frames
     std::optional<LaunchRequest> launch;
     bool help = false;
 };
@@ -33,12 +36,14 @@ const char* usage();
 std::filesystem::path contentDir(const AppOptions& options);
 // An engine with the game's components, the key store and the scene files.
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options);
+// The same with backends of the caller's (device, sound, screen size) already in `config`.
+std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config);
 // The time limit of a map hunt launched from here; the level map's own list
 // gives it when the hunt is launched from the map.
 inline constexpr int kDefaultMapTime = 60;
 // Launches a catalogue row; false with a reason when there is no such row.
 bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime = kDefaultMapTime);
-// Plays one hunt headless to its end and prints what happened (until the window exists).
+// Plays one hunt headless to its end and prints what happened.
 int runHeadlessHunt(Engine& engine, const LaunchRequest& request);
 
 }  // namespace tl::app

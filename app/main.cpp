@@ -1,10 +1,13 @@
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 
 #include "app/driver.hpp"
 #include "app/game_app.hpp"
+#include "app/window_app.hpp"
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     tl::app::AppOptions options;
     std::string error;
     if (!tl::app::parseOptions(argc, argv, options, error)) {
@@ -15,8 +18,14 @@ int main(int argc, char** argv) {
         std::fputs(tl::app::usage(), stdout);
         return 0;
     }
-    auto engine = tl::app::makeGameEngine(options);
+    if (options.window && !options.driver) {
+        std::fprintf(stderr, "timberline: --window goes with --driver\n%s", tl::app::usage());
+        return 2;
+    }
+    if (options.driver && options.window) return tl::app::runWindowDriver(options, std::cin, std::cout);
+    if (options.benchFrames > 0) return tl::app::runRenderBench(options, started);
     if (options.driver) {
+        auto engine = tl::app::makeGameEngine(options);
         if (options.launch) {
             if (!tl::app::launch(*engine, *options.launch, error)) {
                 std::fprintf(stderr, "timberline: %s\n", error.c_str());
@@ -26,6 +35,9 @@ int main(int argc, char** argv) {
         }
         return tl::app::runDriver(*engine, std::cin, std::cout);
     }
-    // Until the game has its window, playing means one hunt played headless.
-    return tl::app::runHeadlessHunt(*engine, options.launch.value_or(tl::app::LaunchRequest{"wolf", 1}));
+    if (options.headless) {
+        auto engine = tl::app::makeGameEngine(options);
+        return tl::app::runHeadlessHunt(*engine, options.launch.value_or(tl::app::LaunchRequest{"wolf", 1}));
+    }
+    return tl::app::runWindowed(options);
 }

@@ -181,6 +181,8 @@ public:
     // The physics world, made on first use.
     PhysicsWorld& physics();
     bool hasPhysics() const { return physics_ != nullptr; }
+    // Goes up whenever any object's transform is set (physics re-reads poses only then).
+    uint64_t transformEpoch() const { return transformEpoch_; }
 
     // Every live component, in creation order (driver and tools).
     const std::vector<Component*>& components() const { return all_; }
@@ -223,6 +225,7 @@ private:
     std::vector<Component*> built_;     // created during an open build
     int buildDepth_ = 0;
     bool anyRemoved_ = false;
+    uint64_t transformEpoch_ = 0;
 
     std::string sceneName_;
     int sceneIndex_ = -1;

@@ -1,5 +1,9 @@
+#include "engine/animation.hpp"
 #include "engine/audio.hpp"
+#include "engine/model.hpp"
+#include "engine/physics.hpp"
 #include "engine/registry.hpp"
+#include "engine/terrain.hpp"
 #include "engine/ui.hpp"
 
 namespace tl {
@@ -10,6 +14,11 @@ void registerEngineTypes() {
     r.add<UiImage>("UiImage");
     r.add<UiText>("UiText");
     r.add<UiButton>("UiButton");
+    r.add<Collider>("Collider");
+    r.add<Rigidbody>("Rigidbody");
+    r.add<Terrain>("Terrain");
+    r.add<Model>("Model");
+    r.add<Animation>("Animation");
 }
 
 }  // namespace tl

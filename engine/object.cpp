@@ -78,13 +78,19 @@ Vec3 GameObject::pointFromWorld(const Vec3& world) const {
 
 Vec3 GameObject::position() const { return parent_ ? parent_->pointToWorld(localPosition_) : localPosition_; }
 
-void GameObject::setPosition(const Vec3& p) { localPosition_ = parent_ ? parent_->pointFromWorld(p) : p; }
+void GameObject::setPosition(const Vec3& p) {
+    localPosition_ = parent_ ? parent_->pointFromWorld(p) : p;
+    touch();
+}
 
 Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void GameObject::setRotation(const Quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    touch();
 }
+
+void GameObject::touch() { ++engine_->transformEpoch_; }
 
 void GameObject::setParent(GameObject* parent) {
     if (parent == parent_ || parent == this) return;

@@ -99,11 +99,11 @@ public:
     Quat rotation() const;
     void setRotation(const Quat& q);
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; touch(); }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = q; }
+    void setLocalRotation(const Quat& q) { localRotation_ = q; touch(); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; touch(); }
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * kUp; }
@@ -142,6 +142,8 @@ private:
     friend class Engine;
     explicit GameObject(Engine* engine) : engine_(engine) {}
     void refreshActive(bool parentActive);
+    // Counts a transform change with the engine (physics re-reads poses only after one).
+    void touch();
     // A point of this object's local space in the world, and back.
     Vec3 pointToWorld(const Vec3& local) const;
     Vec3 pointFromWorld(const Vec3& world) const;

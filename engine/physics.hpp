@@ -15,6 +15,11 @@ namespace tl {
 template <class T> class TypeBuilder;
 class Collider;
 class Rigidbody;
+namespace detail {
+class BulletWorld;
+struct ShapeSlot;
+struct BodySlot;
+}  // namespace detail
 
 // What a ray met.
 struct RaycastHit {
@@ -32,12 +37,16 @@ class PhysicsWorld {
 public:
     virtual ~PhysicsWorld() = default;
     // The nearest shape along a ray from `origin` in `direction` (need not be
-    // unit length) within `maxDistance`; switched-off shapes are not met.
+    // unit length) within `maxDistance` (kInfinity: unlimited); switched-off
+    // shapes, triggers and shapes the ray starts inside are not met.
+    // Transform changes made since the last step are seen.
     virtual bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit) = 0;
     // Every shape along the ray, nearest first.
     virtual std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance) = 0;
-    // Advances bodies by `dt` seconds of game time in fixed sub-steps and
-    // delivers contacts (onContact on both objects).
+    // Advances bodies by `dt` seconds of game time in fixed sub-steps of
+    // 1/120 s (at most 8 per call; 0 does nothing), then delivers each touch
+    // that began during it once, to every live component of both objects
+    // (Contact::normal points from the other object towards the receiver).
     virtual void step(float dt) = 0;
     // Gravity, world units per second squared (default (0, -9.81, 0)).
     virtual void setGravity(const Vec3& g) = 0;
@@ -49,8 +58,11 @@ public:
 // Makes the world an engine uses (called by the Engine).
 std::unique_ptr<PhysicsWorld> makePhysicsWorld(Engine& engine);
 
-// A collision shape that belongs to its object and follows its transform.
-// Switching the component off switches the shape off.
+// A collision shape that belongs to its object and follows its transform,
+// scaled by the object's world scale ("terrain" is not scaled or turned).
+// Switching the component off switches the shape off. The Rigidbody on the
+// object or its nearest parent carries it; without one it is a fixed shape
+// moved by its transform.
 class Collider : public Component {
 public:
     std::string shape = "box";  // "box", "sphere", "capsule" (along Y), "terrain" (from the object's Terrain)
@@ -64,27 +76,53 @@ public:
     void onEnable() override;
     void onDisable() override;
     ~Collider() override;
+
+    // Re-reads the fields (shape, size, ...) after they were changed once the
+    // shape is in the world (it enters at the next ray cast or step, so fields
+    // set right after adding the component need no call).
+    void refresh();
+
+private:
+    friend class detail::BulletWorld;
+    detail::ShapeSlot* slot_ = nullptr;  // set while the shape is in the world
+    bool pending_ = false;               // enabled, waiting to enter the world
 };
 
 // A body: mass, velocity and impulses. A kinematic body (or an object with no
-// body) is moved by its transform; a dynamic one moves its transform.
+// body) is moved by its transform; a dynamic one moves its transform (setting
+// the transform of a dynamic body teleports it). It carries the Colliders of
+// its object and of children that have no Rigidbody of their own (several
+// make one compound shape).
 class Rigidbody : public Component {
 public:
     float mass = 1.0f;
     bool isKinematic = false;
     bool useGravity = true;
-    float drag = 0.0f;
+    float drag = 0.0f;          // linear damping per second
 
     static void describe(TypeBuilder<Rigidbody>& t);
     void onEnable() override;
     void onDisable() override;
     ~Rigidbody() override;
 
+    // World velocity (a kinematic body's follows from its moves).
     Vec3 velocity() const;
+    // Sets the velocity of a dynamic body (ignored for kinematic ones).
     void setVelocity(const Vec3& v);
-    // Adds an impulse (mass times velocity change) at the centre of mass.
+    // Adds an impulse (mass times velocity change) at the centre of mass of a dynamic body.
     void addImpulse(const Vec3& impulse);
+    // Switches between kinematic and dynamic; a body made dynamic starts at rest.
     void setKinematic(bool kinematic);
+    void setUseGravity(bool on);
+    // Re-reads mass, isKinematic, useGravity and drag after they were changed
+    // once the body is in the world (as for Collider::refresh).
+    void refresh();
+
+private:
+    friend class detail::BulletWorld;
+    detail::BodySlot* slot_ = nullptr;  // set while the body is in the world
+    bool pending_ = false;              // enabled, waiting to enter the world
+    Vec3 velocity_{0.0f};               // kept while out of the world
 };
 
 }  // namespace tl

@@ -21,28 +21,40 @@ public:
     // position.y + size.y.
     Vec3 size{500.0f, 30.0f, 500.0f};
     int resolution = 129;        // samples along each side
-    std::string heightmap;       // greyscale image under content/ (empty: generate)
+    std::string heightmap;       // greyscale image under content/ (empty: generate); image x is world x, image rows run along z
     int seed = 1;                // generation: the same seed gives the same ground
     float roughness = 0.5f;      // generation: 0 flat rolling hills, 1 rugged
     float flatten = 0.0f;        // generation: 0..1, flattens towards the middle height
 
     static void describe(TypeBuilder<Terrain>& t);
-    void onCreate() override;
     void onEnable() override;
     void onDisable() override;
+    void onStart() override;
 
-    // The ground height (world y) under a world point; position.y outside the field.
+    // The heights are computed from the fields when first asked for (at the
+    // latest on the first frame), so fields set right after adding the
+    // component are the ones used. After a later change, rebuild: it
+    // recomputes the heights and reshapes the object's terrain Collider.
+    void rebuild();
+
+    // The ground height (world y) under a world point, bilinear between samples; position.y outside the field.
     float sampleHeight(const Vec3& worldPoint) const;
-    // The surface normal under a world point.
+    // The surface normal under a world point (up outside the field).
     Vec3 normalAt(const Vec3& worldPoint) const;
     // Heights, row-major, resolution x resolution, 0..1 of size.y.
-    const std::vector<float>& heights() const { return heights_; }
+    const std::vector<float>& heights() const;
+    // Samples along each side of heights() (resolution, clamped to 2..4097, as last built).
+    int samplesPerSide() const;
 
-    // The terrain most recently enabled, or nullptr.
+    // The terrain most recently enabled that is still active, or nullptr.
     static Terrain* activeTerrain();
 
 private:
-    std::vector<float> heights_;
+    void build() const;
+    // Computed on first use, hence mutable.
+    mutable std::vector<float> heights_;
+    mutable int side_ = 0;  // samples along each side of heights_
+    mutable bool built_ = false;
 };
 
 }  // namespace tl

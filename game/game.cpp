@@ -2,10 +2,22 @@
 
 #include "engine/registry.hpp"
 #include "game/ads/new_admob.hpp"
+#include "game/animals/bear_controller_snow.hpp"
+#include "game/animals/bear_enemy.hpp"
+#include "game/animals/bear_enemy1.hpp"
+#include "game/animals/floating_label.hpp"
+#include "game/animals/lion_controller.hpp"
+#include "game/animals/stag_controller.hpp"
+#include "game/animals/stag_controller_snow.hpp"
+#include "game/animals/wolf_controller.hpp"
+#include "game/hunt/bullet_hit.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/gui_score.hpp"
+#include "game/hunt/hit_receivers.hpp"
 #include "game/hunt/player_health.hpp"
+#include "game/hunt/scene_setup.hpp"
+#include "game/hunt/status.hpp"
 #include "kit/kit.hpp"
 
 namespace tl::game {
@@ -20,6 +32,27 @@ void registerAllTypes() {
     r.add<DragonCounter>("DragonCounter");
     r.add<Coins>("Coins");
     r.add<PlayerHealth>("PlayerHealth");
+    r.add<Hit_Body>("Hit_Body");
+    r.add<Hit_Head>("Hit_Head");
+    r.add<Hit_Normal>("Hit_Normal");
+    r.add<Status>("Status");
+    r.add<BulletHit>("BulletHit");
+    r.add<Bulletdestroy>("Bulletdestroy");
+    r.add<StagInstantiate>("StagInstantiate");
+    r.add<WolfInstantiate>("WolfInstantiate");
+    r.add<LevelController>("LevelController");
+    r.add<Level_2_Controller>("Level_2_Controller");
+    r.add<Level_Controller_Snow>("Level_Controller_Snow");
+    r.add<DuckLevelController>("DuckLevelController");
+    r.add<Wolf_Controller>("Wolf_Controller");
+    r.add<LionController>("LionController");
+    r.add<Bear_Controller_Snow>("Bear_Controller_Snow");
+    r.add<Stag_Controller>("Stag_Controller");
+    r.add<Stag_Controller_Snow>("Stag_Controller_Snow");
+    r.add<BearEnemy>("BearEnemy");
+    r.add<BearEnemy1>("BearEnemy1");
+    r.add<FloatingLabel>("FloatingLabel");
+    installHuntRules();
 }
 
 }  // namespace tl::game

@@ -1,5 +1,7 @@
 // The bullet-follow camera: follows a target (a flying bullet, then a dead
-// body) for a moment after a kill.
+// body) for a moment after a kill. It keeps `distance` behind its target
+// (behind a bullet's flight; on the side it already watches a body from),
+// `height` above, looking at it; without a target it stays where it is.
 #pragma once
 
 #include "engine/object.hpp"
@@ -14,8 +16,15 @@ class BulletCamera : public tl::Component {
 public:
     ObjectRef target;      // what the camera follows now
     ObjectRef targetRoot;  // the object whose kill the camera is showing
+    float distance = 3.0f;
+    float height = 0.5f;
+    bool followBullets = true;  // each fired bullet becomes the target
 
     static void describe(TypeBuilder<BulletCamera>& t);
+    // Follows the target every frame.
+    void onUpdate() override;
+    // Moves to its place behind the target now; false when there is none.
+    bool follow();
 };
 
 }  // namespace tl::kit

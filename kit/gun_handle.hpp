@@ -1,8 +1,16 @@
 // The shooting kit's gun handle on the player: takes the messages "Shoot",
-// "Zoom" and "diszoom" (leave the scope view).
+// "Zoom" and "diszoom" (leave the scope view) and "Reload". It carries the
+// guns (objects listed in `guns`, one visible at a time), their magazines,
+// the timed reload, the scope's field of view and the gun sound.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/object.hpp"
+#include "engine/refs.hpp"
+#include "kit/gun_tables.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;
@@ -10,15 +18,64 @@ template <class T> class TypeBuilder;
 
 namespace tl::kit {
 
+inline constexpr std::string_view kShootMessage = "Shoot";
+inline constexpr std::string_view kZoomMessage = "Zoom";
+inline constexpr std::string_view kDiszoomMessage = "diszoom";
+inline constexpr std::string_view kReloadMessage = "Reload";
+
 class GunHandle : public tl::Component {
 public:
+    // Set-up.
+    std::vector<ObjectRef> guns;     // the gun objects in set-up order: gun 1, 2, ...
+    std::vector<int> capacities;     // bullets each gun holds, in the same order
+    int defaultMagazine = 5;         // for a gun beyond `capacities`
+    float reloadTime = 1.5f;         // seconds of game time
+    float normalFov = 60.0f;         // vertical field of view, degrees
+    float zoomFov = 12.0f;           // through the scope
+    SoundRef gunshot{"gunshot"};     // played on the object's AudioSource while "FX" is 1
+    float hitForce = 150.0f;         // the kit's own bullet values, for a "Gun" outside 1..7
+    float shootingForce = 250.0f;
+    float firstRayLength = 800.0f;
+    TemplateRef bullet;              // optional bullet model; a plain object when unset
+
+    // State.
+    int currentGun = 1;              // 1-based, in `guns` order
+    int bulletsLoaded = 0;
+    bool reloading = false;
     bool zoomed = false;
-    int shots = 0;
+    float fieldOfView = 60.0f;       // what the view shows now
+    int shots = 0;                   // bullets fired since the scene started
+    std::string lastHit;             // object struck by the last shot's bullet (empty: none yet)
 
     static void describe(TypeBuilder<GunHandle>& t);
+    // Picks the gun by "PlayerGuns", shows only it and loads it.
+    void onStart() override;
+
+    // Fires one bullet along the view; nothing while reloading or empty. Reloads when emptied.
     void Shoot();
+    // Toggles the scope.
     void Zoom();
+    // Leaves the scope.
     void diszoom();
+    // Starts a timed reload unless one runs or the gun is full.
+    void Reload();
+
+    // Whether a shot would leave the gun now.
+    bool ready() const { return !reloading && bulletsLoaded > 0; }
+    // Bullets a completed reload loads into the current gun.
+    int capacity() const;
+    // How far the running reload is, 0 to 1 (0 when none runs).
+    float reloadProgress() const;
+    // The bullet values a shot takes now, by "Gun" or the kit's own.
+    BulletValues bulletValues() const;
+    // The current gun's object, or nullptr.
+    GameObject* currentGunObject() const;
+    // How much slower the view turns now (1 unzoomed).
+    float lookScale() const { return normalFov > 0.0f ? fieldOfView / normalFov : 1.0f; }
+
+private:
+    Routine reloadRoutine();
+    double reloadStarted_ = 0.0;
 };
 
 }  // namespace tl::kit

@@ -1,8 +1,31 @@
 #include "kit/hit_receiver.hpp"
 
+#include "engine/audio.hpp"
+#include "engine/key_store.hpp"
+#include "engine/registry.hpp"
+#include "kit/kit_keys.hpp"
+
 namespace tl::kit {
 
-void HitReceiver::OnHit(const RaycastHit&, GameObject&) {}
-void HitReceiver::playImpactSound(const Vec3&) {}
+void HitReceiver::describe(TypeBuilder<HitReceiver>& t) {
+    t.field("impact", &HitReceiver::impact)
+        .field("hits", &HitReceiver::hits)
+        .shared("lastHitName", &HitReceiver::lastHitName)
+        .shared("lastHitPoint", &HitReceiver::lastHitPoint);
+}
+
+void HitReceiver::OnHit(const RaycastHit& hit, GameObject&) {
+    ++hits;
+    const GameObject* struck = hit.object.get();
+    lastHitName = struck ? struck->name() : gameObject().name();
+    lastHitPoint = hit.point;
+}
+
+// The sound source sits at the receiver, so the point only matters to a
+// backend that places sounds; ours plays it on the object's source.
+void HitReceiver::playImpactSound(const Vec3&) {
+    if (keys().getInt(keys::kFX) != 1) return;
+    if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(impact);
+}
 
 }  // namespace tl::kit

@@ -2,13 +2,28 @@
 // calls OnHit on each HitReceiver of the shape's object.
 #pragma once
 
+#include <string>
+
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
+#include "engine/refs.hpp"
+
+namespace tl {
+template <class T> class TypeBuilder;
+}
 
 namespace tl::kit {
 
 class HitReceiver : public tl::Component {
 public:
+    // Name and point of the last hit any receiver took (tools read them).
+    static inline std::string lastHitName;
+    static inline Vec3 lastHitPoint{0.0f};
+
+    SoundRef impact{"impact"};  // played on this object's AudioSource while "FX" is 1
+    int hits = 0;               // hits this receiver has taken
+
+    static void describe(TypeBuilder<HitReceiver>& t);
     // Called by the bullet for each ray hit on this object's shape. Receivers
     // do their own work, then call HitReceiver::OnHit last.
     virtual void OnHit(const RaycastHit& hit, GameObject& bullet);

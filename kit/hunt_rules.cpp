@@ -7,4 +7,14 @@ HuntRules& huntRules() {
     return rules;
 }
 
+bool fireAllowed() {
+    const HuntRules& r = huntRules();
+    return !r.mayFire || r.mayFire();
+}
+
+bool aimAllowed() {
+    const HuntRules& r = huntRules();
+    return !r.mayAim || r.mayAim();
+}
+
 }  // namespace tl::kit

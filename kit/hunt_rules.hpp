@@ -14,5 +14,9 @@ struct HuntRules {
 
 // The rules in force.
 HuntRules& huntRules();
+// Whether the rules in force let the player fire now (true when none is installed).
+bool fireAllowed();
+// Whether the rules in force let the player turn the view now (true when none is installed).
+bool aimAllowed();
 
 }  // namespace tl::kit

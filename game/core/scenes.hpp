@@ -1,7 +1,9 @@
-// Scene names, spelled once. The build order itself lives in content/.
+// Scene names and object tags, spelled once. The build order itself lives in content/.
 #pragma once
 
 #include <string_view>
+
+#include "kit/bullet.hpp"
 
 namespace tl::game::scenes {
 
@@ -27,3 +29,11 @@ inline constexpr std::string_view kMenu = "Menu";
 inline constexpr std::string_view kGame = "Game";
 
 }  // namespace tl::game::scenes
+
+// Object tags the game's scripts test.
+namespace tl::game::tags {
+
+inline constexpr std::string_view kBullet = kit::kBulletTag;  // every flying bullet
+inline constexpr std::string_view kPlayer = "Player";         // the hunter's object
+
+}  // namespace tl::game::tags

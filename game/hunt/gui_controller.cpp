@@ -16,6 +16,7 @@
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/player_health.hpp"
 #include "game/menus/hunt_catalogue.hpp"
+#include "kit/hunt_rules.hpp"
 #include "services/video_ads.hpp"
 
 namespace tl::game {
@@ -304,6 +305,12 @@ bool GUI_Controller::effectsOn() const { return keys().getInt(keys::kFX) == 1; }
 void GUI_Controller::playSound(const SoundRef& clip) {
     if (!effectsOn()) return;
     if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(clip);
+}
+
+void installHuntRules() {
+    using C = GUI_Controller;
+    kit::huntRules().mayFire = [] { return !(C::gameover || C::missionfailed || C::missionsuccess || C::pause); };
+    kit::huntRules().mayAim = [] { return !C::gameover; };
 }
 
 }  // namespace tl::game

@@ -1,6 +1,7 @@
 #include "game/hunt/gui_controller.hpp"
 
 #include "hunt_fixture.hpp"
+#include "kit/hunt_rules.hpp"
 
 namespace tl::game::test {
 namespace {
@@ -585,6 +586,31 @@ TEST_F(GuiControllerTest, AGuiScoreObjectClearsTheBodyCount) {
     GUI_Score::score = 7;
     engine->addComponent(engine->createObject("Score"), "GUI_Score");
     EXPECT_EQ(GUI_Score::score, 0);
+}
+
+}  // namespace
+}  // namespace tl::game::test
+
+namespace tl::game::test {
+namespace {
+
+TEST(HuntRulesTest, KitFiresOnlyWhileTheHuntRunsAndAimsOnlyWhilePlayIsOn) {
+    registerAllTypes();
+    registry().resetShared();
+    auto& rules = kit::huntRules();
+    ASSERT_TRUE(rules.mayFire && rules.mayAim);
+    EXPECT_FALSE(rules.mayFire());  // gameover until the start control
+    EXPECT_FALSE(rules.mayAim());
+    GUI_Controller::gameover = false;
+    EXPECT_TRUE(rules.mayFire());
+    EXPECT_TRUE(rules.mayAim());
+    for (bool* flag : {&GUI_Controller::missionfailed, &GUI_Controller::missionsuccess, &GUI_Controller::pause}) {
+        *flag = true;
+        EXPECT_FALSE(rules.mayFire());
+        EXPECT_TRUE(rules.mayAim());
+        *flag = false;
+    }
+    registry().resetShared();
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "app/kit_commands.hpp"
+
+#include <cmath>
+
+#include "engine/physics.hpp"
+#include "kit/bullet.hpp"
+#include "kit/gun_handle.hpp"
+#include "kit/hit_receiver.hpp"
+#include "kit/input_controller.hpp"
+
+namespace tl::app {
+
+namespace {
+
+[[noreturn]] void fail(std::string message) { throw CommandError{std::move(message)}; }
+
+kit::InputController& player(Engine& e) {
+    auto* c = e.findObjectOfType<kit::InputController>();
+    if (!c) fail("no active InputController in the scene");
+    return *c;
+}
+
+kit::GunHandle& gunOf(kit::InputController& p) {
+    kit::GunHandle* g = p.gun();
+    if (!g) fail("the player \"" + p.gameObject().name() + "\" has no GunHandle");
+    return *g;
+}
+
+Vec3 point(const Json& v) {
+    if (!v.is_array() || v.size() != 3) fail("\"point\" must be a list of three numbers");
+    Vec3 out;
+    for (int i = 0; i < 3; ++i) {
+        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) fail("\"point\" must be a list of three numbers");
+        out[i] = v[i].get<float>();
+    }
+    return out;
+}
+
+float number(const Json& r, const char* key) {
+    if (!r.contains(key)) fail(std::string("missing \"") + key + "\"");
+    const Json& v = r[key];
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || std::abs(v.get<double>()) > 1e6)
+        fail(std::string("\"") + key + "\" must be a number");
+    return v.get<float>();
+}
+
+// Where to aim at an object: the middle of its shape when it has one.
+Vec3 aimPoint(const GameObject& o) {
+    if (const auto* c = o.getComponent<Collider>()) return o.position() + o.rotation() * (o.localScale() * c->center);
+    return o.position();
+}
+
+Json view(const kit::InputController& p) { return {{"yaw", p.yaw}, {"pitch", p.pitch}}; }
+
+Json state(Engine& e, kit::InputController& p) {
+    Json out = view(p);
+    out["firestatus"] = kit::InputController::firestatus;
+    out["firecount"] = kit::InputController::firecount;
+    out["bullets"] = e.findAllWithTag(kit::kBulletTag).size();
+    out["lastHitName"] = kit::HitReceiver::lastHitName;
+    if (const kit::GunHandle* g = p.gun()) {
+        out["gun"] = g->currentGun;
+        out["bulletsLoaded"] = g->bulletsLoaded;
+        out["capacity"] = g->capacity();
+        out["reloading"] = g->reloading;
+        out["reloadProgress"] = g->reloadProgress();
+        out["zoomed"] = g->zoomed;
+        out["fieldOfView"] = g->fieldOfView;
+        out["lastHit"] = g->lastHit.empty() ? Json(nullptr) : Json(g->lastHit);
+    }
+    return out;
+}
+
+}  // namespace
+
+void addKitCommands(Driver& driver, Engine& engine) {
+    Engine& e = engine;
+
+    driver.add("aim", [&e](const Json& r) {
+        kit::InputController& p = player(e);
+        const bool byObject = r.contains("object"), byPoint = r.contains("point");
+        if (byObject == byPoint) fail("give \"object\" or \"point\"");
+        Vec3 at;
+        if (byObject) {
+            if (!r["object"].is_string()) fail("\"object\" must be a non-empty text");
+            const std::string name = r["object"].get<std::string>();
+            const GameObject* o = name.empty() ? nullptr : e.find(name);
+            if (!o) fail("no object \"" + name + "\"");
+            at = aimPoint(*o);
+        } else {
+            at = point(r["point"]);
+        }
+        if (at == p.viewPosition()) fail("the point is where the view is");
+        p.aimAt(at);
+        return view(p);
+    });
+
+    driver.add("look", [&e](const Json& r) {
+        kit::InputController& p = player(e);
+        const float dx = number(r, "dx"), dy = number(r, "dy");
+        Json out{{"turned", p.look(dx, dy)}};
+        out.update(view(p));
+        return out;
+    });
+
+    driver.add("fire", [&e](const Json&) {
+        kit::InputController& p = player(e);
+        const kit::FireResult result = p.fire();
+        Json out{{"accepted", result == kit::FireResult::Fired}};
+        if (result != kit::FireResult::Fired) out["reason"] = kit::fireResultText(result);
+        out.update(state(e, p));
+        return out;
+    });
+
+    driver.add("zoom", [&e](const Json& r) {
+        kit::InputController& p = player(e);
+        kit::GunHandle& g = gunOf(p);
+        if (!r.contains("value") || !r["value"].is_boolean()) fail("\"value\" must be true or false");
+        if (r["value"].get<bool>() != g.zoomed)
+            g.gameObject().sendMessage(r["value"].get<bool>() ? kit::kZoomMessage : kit::kDiszoomMessage);
+        return Json{{"zoomed", g.zoomed}, {"fieldOfView", g.fieldOfView}};
+    });
+
+    driver.add("reload", [&e](const Json&) {
+        kit::InputController& p = player(e);
+        kit::GunHandle& g = gunOf(p);
+        const bool was = g.reloading;
+        g.Reload();
+        return Json{{"started", !was && g.reloading}, {"reloading", g.reloading}, {"bulletsLoaded", g.bulletsLoaded},
+                    {"capacity", g.capacity()}};
+    });
+
+    driver.add("kit", [&e](const Json&) {
+        kit::InputController& p = player(e);
+        Json out = state(e, p);
+        out["player"] = p.gameObject().name();
+        return out;
+    });
+}
+
+}  // namespace tl::app

@@ -1,0 +1,180 @@
+#include "engine/platform/font.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#endif
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace tl::platform {
+
+namespace {
+// Printable ASCII and Latin-1: enough for the game's texts.
+constexpr int kFirstA = 32, kCountA = 95;
+constexpr int kFirstB = 160, kCountB = 96;
+constexpr int kMinSize = 4;
+
+int glyphIndex(uint32_t cp) {
+    if (cp >= kFirstA && cp < kFirstA + kCountA) return static_cast<int>(cp) - kFirstA;
+    if (cp >= kFirstB && cp < kFirstB + kCountB) return kCountA + static_cast<int>(cp) - kFirstB;
+    return '?' - kFirstA;
+}
+}  // namespace
+
+struct Font::Info {
+    stbtt_fontinfo font{};
+    stbtt_pack_context pack{};
+    bool packing = false;
+};
+
+struct Font::Baked {
+    int size = 0;
+    float scale = 0;  // font units to pixels
+    stbtt_packedchar chars[kCountA + kCountB]{};
+};
+
+const char* defaultFontFile() { return TL_FONT_FILE; }
+
+uint32_t nextCodePoint(std::string_view s, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i++);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
+    return cp;
+}
+
+Font::Font() : info_(std::make_unique<Info>()), atlas_(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0) {}
+
+Font::~Font() {
+    if (info_->packing) stbtt_PackEnd(&info_->pack);
+}
+
+bool Font::load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the font " + file.string();
+        return false;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+    if (bytes.empty() || offset < 0) {
+        error = "not a TrueType font: " + file.string();
+        return false;
+    }
+    data_ = std::move(bytes);
+    if (!stbtt_InitFont(&info_->font, data_.data(), offset)) {
+        data_.clear();
+        error = "not a TrueType font: " + file.string();
+        return false;
+    }
+    resetAtlas();
+    return true;
+}
+
+void Font::resetAtlas() {
+    if (info_->packing) stbtt_PackEnd(&info_->pack);
+    std::fill(atlas_.begin(), atlas_.end(), 0);
+    sizes_.clear();
+    info_->packing = stbtt_PackBegin(&info_->pack, atlas_.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr) != 0;
+    ++version_;
+}
+
+Font::Baked* Font::bake(int px) {
+    if (!loaded() || !info_->packing) return nullptr;
+    px = std::clamp(px, kMinSize, kMaxPixelSize);
+    if (auto it = sizes_.find(px); it != sizes_.end()) return it->second.get();
+    auto baked = std::make_unique<Baked>();
+    baked->size = px;
+    baked->scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(px));
+    stbtt_pack_range ranges[2] = {};
+    ranges[0].font_size = STBTT_POINT_SIZE(static_cast<float>(px));
+    ranges[0].first_unicode_codepoint_in_range = kFirstA;
+    ranges[0].num_chars = kCountA;
+    ranges[0].chardata_for_range = baked->chars;
+    ranges[1].font_size = STBTT_POINT_SIZE(static_cast<float>(px));
+    ranges[1].first_unicode_codepoint_in_range = kFirstB;
+    ranges[1].num_chars = kCountB;
+    ranges[1].chardata_for_range = baked->chars + kCountA;
+    // Small sizes get horizontal oversampling: crisper at fractional positions.
+    const unsigned over = px < 40 ? 2 : 1;
+    stbtt_PackSetOversampling(&info_->pack, over, 1);
+    if (!stbtt_PackFontRanges(&info_->pack, data_.data(), 0, ranges, 2)) {
+        // The atlas is full: start it again with this size alone.
+        resetAtlas();
+        stbtt_PackSetOversampling(&info_->pack, over, 1);
+        if (!stbtt_PackFontRanges(&info_->pack, data_.data(), 0, ranges, 2)) return nullptr;
+    }
+    ++version_;
+    Baked* out = baked.get();
+    sizes_.emplace(px, std::move(baked));
+    return out;
+}
+
+float Font::ascent(float pixelSize) const {
+    if (!loaded()) return 0;
+    int a = 0, d = 0, g = 0;
+    stbtt_GetFontVMetrics(&info_->font, &a, &d, &g);
+    return static_cast<float>(a) * stbtt_ScaleForMappingEmToPixels(&info_->font, pixelSize);
+}
+
+float Font::descent(float pixelSize) const {
+    if (!loaded()) return 0;
+    int a = 0, d = 0, g = 0;
+    stbtt_GetFontVMetrics(&info_->font, &a, &d, &g);
+    return static_cast<float>(d) * stbtt_ScaleForMappingEmToPixels(&info_->font, pixelSize);
+}
+
+float Font::measure(std::string_view text, float pixelSize) {
+    Baked* b = bake(static_cast<int>(std::lround(pixelSize)));
+    if (!b) return 0;
+    float width = 0;
+    int previous = 0;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = nextCodePoint(text, i);
+        const int g = glyphIndex(cp);
+        const uint32_t shown = static_cast<uint32_t>(g < kCountA ? g + kFirstA : g - kCountA + kFirstB);
+        if (previous) width += b->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, previous, static_cast<int>(shown)));
+        width += b->chars[g].xadvance;
+        previous = static_cast<int>(shown);
+    }
+    return width;
+}
+
+void Font::layout(std::string_view text, float pixelSize, Vec2 pen, std::vector<GlyphQuad>& out) {
+    Baked* b = bake(static_cast<int>(std::lround(pixelSize)));
+    if (!b) return;
+    float x = pen.x, y = pen.y;
+    int previous = 0;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t cp = nextCodePoint(text, i);
+        const int g = glyphIndex(cp);
+        const uint32_t shown = static_cast<uint32_t>(g < kCountA ? g + kFirstA : g - kCountA + kFirstB);
+        if (previous) x += b->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, previous, static_cast<int>(shown)));
+        stbtt_aligned_quad q;
+        stbtt_GetPackedQuad(b->chars, kAtlasSize, kAtlasSize, g, &x, &y, &q, 0);
+        if (q.x1 > q.x0 && q.y1 > q.y0) out.push_back({{q.x0, q.y0}, {q.x1, q.y1}, {q.s0, q.t0}, {q.s1, q.t1}});
+        previous = static_cast<int>(shown);
+    }
+}
+
+}  // namespace tl::platform

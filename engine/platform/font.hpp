@@ -1,0 +1,71 @@
+// Text through stb_truetype: a TrueType file rasterised into one greyscale
+// atlas, a size at a time as sizes are asked for. No GPU here; the GUI
+// renderer uploads the atlas when it changes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.hpp"
+
+namespace tl::platform {
+
+// One glyph placed on the screen: its rectangle in pixels and in the atlas (0..1).
+struct GlyphQuad {
+    Vec2 p0, p1;
+    Vec2 uv0, uv1;
+};
+
+class Font {
+public:
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Reads a TrueType file; false with a reason.
+    bool load(const std::filesystem::path& file, std::string& error);
+    bool loaded() const { return !data_.empty(); }
+
+    // Width of a line of UTF-8 text at a pixel size.
+    float measure(std::string_view text, float pixelSize);
+    // Glyph rectangles of a line whose baseline starts at `pen`.
+    void layout(std::string_view text, float pixelSize, Vec2 pen, std::vector<GlyphQuad>& out);
+    // Height above and below the baseline at a pixel size (descent is negative).
+    float ascent(float pixelSize) const;
+    float descent(float pixelSize) const;
+
+    // The atlas: size x size bytes of coverage; its version changes whenever it is redrawn.
+    int atlasSize() const { return kAtlasSize; }
+    const std::vector<uint8_t>& atlas() const { return atlas_; }
+    uint64_t atlasVersion() const { return version_; }
+
+    static constexpr int kAtlasSize = 2048;
+    // Larger sizes are drawn at this one.
+    static constexpr int kMaxPixelSize = 128;
+
+private:
+    struct Baked;
+    Baked* bake(int pixelSize);
+    void resetAtlas();
+
+    std::vector<unsigned char> data_;
+    struct Info;
+    std::unique_ptr<Info> info_;
+    std::vector<uint8_t> atlas_;
+    std::map<int, std::unique_ptr<Baked>> sizes_;
+    uint64_t version_ = 0;
+};
+
+// The font file the GUI uses (DejaVu Sans).
+const char* defaultFontFile();
+
+// The next code point of UTF-8 text from `i`, advancing `i`; U+FFFD for a bad byte.
+uint32_t nextCodePoint(std::string_view text, size_t& i);
+
+}  // namespace tl::platform

@@ -1,0 +1,122 @@
+#include "engine/platform/gl_util.hpp"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace tl::platform::gl {
+
+const char* shaderPrelude() {
+#ifdef TL_GLES
+    return "#version 300 es\nprecision highp float;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
+namespace {
+GLuint compile(GLenum kind, const char* body, std::string& error) {
+    const GLuint s = glCreateShader(kind);
+    const char* parts[] = {shaderPrelude(), body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> text(static_cast<size_t>(len > 0 ? len : 1), '\0');
+        glGetShaderInfoLog(s, static_cast<GLsizei>(text.size()), nullptr, text.data());
+        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + text.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, error);
+    if (!vs) return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> text(static_cast<size_t>(len > 0 ? len : 1), '\0');
+        glGetProgramInfoLog(p, static_cast<GLsizei>(text.size()), nullptr, text.data());
+        error = std::string("link: ") + text.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GpuMesh::~GpuMesh() { release(); }
+
+GpuMesh::GpuMesh(GpuMesh&& o) noexcept
+    : vao_(std::exchange(o.vao_, 0)), vbo_(std::exchange(o.vbo_, 0)), ibo_(std::exchange(o.ibo_, 0)),
+      count_(std::exchange(o.count_, 0)) {}
+
+GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
+    if (this != &o) {
+        release();
+        vao_ = std::exchange(o.vao_, 0);
+        vbo_ = std::exchange(o.vbo_, 0);
+        ibo_ = std::exchange(o.ibo_, 0);
+        count_ = std::exchange(o.count_, 0);
+    }
+    return *this;
+}
+
+void GpuMesh::release() {
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    vao_ = vbo_ = ibo_ = 0;
+    count_ = 0;
+}
+
+void GpuMesh::upload(const MeshData& mesh) {
+    release();
+    if (mesh.indices.empty()) return;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+    count_ = static_cast<GLsizei>(mesh.indices.size());
+}
+
+void GpuMesh::draw() const {
+    if (!count_) return;
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+}  // namespace tl::platform::gl

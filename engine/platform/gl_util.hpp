@@ -1,0 +1,41 @@
+// Small OpenGL helpers of the platform layer. Only what OpenGL 3.3 core and
+// OpenGL ES 3.0 both have: vertex arrays, buffers, GLSL 330 / 300 es.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "engine/platform/mesh.hpp"
+
+namespace tl::platform::gl {
+
+// The first lines of every shader: the version, and precision on ES.
+const char* shaderPrelude();
+// Compiles and links a program from shader bodies (no version line); 0 with a reason on failure.
+GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error);
+
+// A mesh on the GPU: vertex array, vertex and index buffers.
+class GpuMesh {
+public:
+    GpuMesh() = default;
+    ~GpuMesh();
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+    GpuMesh(GpuMesh&& o) noexcept;
+    GpuMesh& operator=(GpuMesh&& o) noexcept;
+
+    // Uploads the mesh (replacing what was there).
+    void upload(const MeshData& mesh);
+    // Draws all its triangles with the bound program.
+    void draw() const;
+    bool empty() const { return count_ == 0; }
+    GLsizei indexCount() const { return count_; }
+    void release();
+
+private:
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLsizei count_ = 0;
+};
+
+}  // namespace tl::platform::gl

@@ -1,0 +1,331 @@
+#include "engine/platform/gui_renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/log.hpp"
+#include "engine/platform/gl_util.hpp"
+
+namespace tl::platform {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDefaultVirtualHeight = 768.0f;
+
+glm::vec4 shade(const glm::vec4& c, float f) {
+    return {std::clamp(c.r * f, 0.0f, 1.0f), std::clamp(c.g * f, 0.0f, 1.0f), std::clamp(c.b * f, 0.0f, 1.0f), c.a};
+}
+glm::vec4 lighten(const glm::vec4& c, float t) { return {glm::mix(glm::vec3(c), glm::vec3(1.0f), t), c.a}; }
+
+bool readColor(const nlohmann::json& j, glm::vec4& out) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
+    for (const auto& v : j)
+        if (!v.is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    return true;
+}
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+uniform vec2 uViewport;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vShape;
+void main() {
+    vLocal = aLocal;
+    vColor = aColor;
+    vShape = aShape;
+    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vShape;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    float a;
+    if (vShape.w < 0.5 || vShape.w > 9.5) {
+        // Signed distance to a rounded rectangle, one pixel of smoothing;
+        // modes from 10 up keep only a rim of (mode - 10) pixels inside the edge.
+        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        a = clamp(0.5 - d, 0.0, 1.0);
+        if (vShape.w > 9.5) a *= clamp(0.5 + d + (vShape.w - 10.0), 0.0, 1.0);
+    } else if (vShape.w < 1.5) {
+        a = texture(uAtlas, vLocal).r;
+    } else {
+        float r = length(vLocal);
+        a = max(clamp(r - vShape.z + 0.5, 0.0, 1.0), smoothstep(vShape.z * 0.72, vShape.z, r) * 0.7);
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+}  // namespace
+
+// --- Theme -------------------------------------------------------------------
+
+GuiTheme GuiTheme::fromAssets(const nlohmann::json& assets) {
+    GuiTheme t;
+    if (!assets.is_object()) return t;
+    if (auto it = assets.find("textures"); it != assets.end() && it->is_object())
+        for (auto e = it->begin(); e != it->end(); ++e) {
+            Plate p;
+            if (e->contains("kind") && (*e)["kind"].is_string()) p.kind = (*e)["kind"].get<std::string>();
+            if (e->contains("color")) readColor((*e)["color"], p.color);
+            t.plates.emplace(e.key(), p);
+        }
+    if (auto it = assets.find("styles"); it != assets.end() && it->is_object())
+        for (auto e = it->begin(); e != it->end(); ++e) {
+            TextStyle s;
+            if (e->contains("fontSize") && (*e)["fontSize"].is_number()) s.fontSize = (*e)["fontSize"].get<float>();
+            if (e->contains("color")) readColor((*e)["color"], s.color);
+            if (e->contains("align") && (*e)["align"].is_string()) s.align = (*e)["align"].get<std::string>();
+            t.styles.emplace(e.key(), s);
+        }
+    return t;
+}
+
+const GuiTheme::Plate* GuiTheme::plate(std::string_view name) const {
+    auto it = plates.find(name);
+    return it == plates.end() ? nullptr : &it->second;
+}
+
+GuiTheme::TextStyle GuiTheme::style(std::string_view name, const char* align) const {
+    if (auto it = styles.find(name); it != styles.end()) return it->second;
+    TextStyle s;
+    s.align = align;
+    return s;
+}
+
+// --- Painter -----------------------------------------------------------------
+
+void GuiPainter::quad(const Vec2 c[4], const Vec2 l[4], const glm::vec4& top, const glm::vec4& bottom,
+                      const glm::vec4& shape) {
+    // Corners in the order top-left, top-right, bottom-right, bottom-left.
+    const GuiVertex v[4] = {{c[0], l[0], top, shape}, {c[1], l[1], top, shape},
+                            {c[2], l[2], bottom, shape}, {c[3], l[3], bottom, shape}};
+    vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+}
+
+void GuiPainter::plate(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius, float rim) {
+    if (r.width <= 0 || r.height <= 0) return;
+    const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    radius = std::clamp(radius, 0.0f, std::min(hw, hh));
+    const Vec2 c[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    const Vec2 l[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    quad(c, l, top, bottom, {hw, hh, radius, rim > 0.0f ? 10.0f + std::min(rim, 8.0f) : 0.0f});
+}
+
+void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextStyle& style, float scale) {
+    if (s.empty() || !font_.loaded()) return;
+    const float px = std::max(1.0f, style.fontSize * scale);
+    const float width = font_.measure(s, px);
+    const float pad = 2.0f * scale;
+    float x = r.x + pad;
+    if (style.align == "center") x = r.x + (r.width - width) * 0.5f;
+    if (style.align == "right") x = r.x + r.width - pad - width;
+    // Centred on the line's height: ascent above the baseline, descent below.
+    const float ascent = font_.ascent(px), descent = font_.descent(px);
+    const float baseline = r.y + r.height * 0.5f + (ascent + descent) * 0.5f;
+    std::vector<GlyphQuad> glyphs;
+    font_.layout(s, px, Vec2{std::round(x), std::round(baseline)}, glyphs);
+    for (const GlyphQuad& g : glyphs) {
+        const Vec2 c[4] = {{g.p0.x, g.p0.y}, {g.p1.x, g.p0.y}, {g.p1.x, g.p1.y}, {g.p0.x, g.p1.y}};
+        const Vec2 l[4] = {{g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, {g.uv0.x, g.uv1.y}};
+        quad(c, l, style.color, style.color, {0.0f, 0.0f, 0.0f, 1.0f});
+    }
+}
+
+void GuiPainter::spinner(Vec2 center, float radius, double time) {
+    constexpr int kSpokes = 12;
+    const int head = static_cast<int>(std::floor(time * kSpokes)) % kSpokes;
+    const float hl = radius * 0.24f, hw = radius * 0.085f;
+    for (int i = 0; i < kSpokes; ++i) {
+        const float angle = 2.0f * kPi * static_cast<float>(i) / kSpokes;
+        const Vec2 along{std::sin(angle), -std::cos(angle)}, across{-along.y, along.x};
+        const Vec2 mid = center + along * (radius * 0.68f);
+        const int behind = (head - i + kSpokes) % kSpokes;
+        const glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f - 0.75f * static_cast<float>(behind) / kSpokes};
+        const Vec2 c[4] = {mid - along * hl - across * hw, mid - along * hl + across * hw,
+                           mid + along * hl + across * hw, mid + along * hl - across * hw};
+        const Vec2 l[4] = {{-hw, -hl}, {hw, -hl}, {hw, hl}, {-hw, hl}};
+        quad(c, l, color, color, {hw, hl, hw, 0.0f});
+    }
+}
+
+void GuiPainter::scope(const Rect& r) {
+    const float w = r.width, h = r.height;
+    const float radius = std::min(w, h) * 0.46f;
+    const Vec2 mid{r.x + w * 0.5f, r.y + h * 0.5f};
+    const Vec2 c[4] = {{r.x, r.y}, {r.x + w, r.y}, {r.x + w, r.y + h}, {r.x, r.y + h}};
+    const Vec2 l[4] = {c[0] - mid, c[1] - mid, c[2] - mid, c[3] - mid};
+    const glm::vec4 black{0.0f, 0.0f, 0.0f, 1.0f};
+    quad(c, l, black, black, {0.0f, 0.0f, radius, 2.0f});
+    // The reticle: thin lines through the middle, thick posts from the rim, a gap at the centre.
+    const float thin = std::max(2.0f, std::round(h / 360.0f)), thick = thin * 3.0f, gap = radius * 0.04f;
+    const glm::vec4 ink{0.02f, 0.02f, 0.02f, 0.95f};
+    plate({mid.x - radius, mid.y - thin * 0.5f, radius - gap, thin}, ink, ink, 0);
+    plate({mid.x + gap, mid.y - thin * 0.5f, radius - gap, thin}, ink, ink, 0);
+    plate({mid.x - thin * 0.5f, mid.y - radius, thin, radius - gap}, ink, ink, 0);
+    plate({mid.x - thin * 0.5f, mid.y + gap, thin, radius - gap}, ink, ink, 0);
+    const float post = radius * 0.55f;
+    plate({mid.x - radius, mid.y - thick * 0.5f, radius - post, thick}, ink, ink, 0);
+    plate({mid.x + post, mid.y - thick * 0.5f, radius - post, thick}, ink, ink, 0);
+    plate({mid.x - thick * 0.5f, mid.y + post, thick, radius - post}, ink, ink, 0);
+    const glm::vec4 dot{0.85f, 0.1f, 0.08f, 0.9f};
+    plate({mid.x - thin * 1.5f, mid.y - thin * 1.5f, thin * 3, thin * 3}, dot, dot, thin * 1.5f);
+}
+
+void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float screenHeight) {
+    const Rect& r = call.screen;
+    // Sizes follow the rectangle: the call's screen height over its virtual height.
+    const float scale = call.virtualRect.height > 0.0f ? r.height / call.virtualRect.height
+                                                       : screenHeight / kDefaultVirtualHeight;
+    const float unit = std::max(scale, 0.25f);
+    const GuiTheme::Plate* p = call.texture.empty() ? nullptr : theme_.plate(call.texture);
+    if (call.kind == DrawKind::Texture) {
+        if (!p) return;  // an unknown picture draws nothing
+        if (p->kind == "scope") {
+            scope(r);
+        } else if (p->kind == "bar") {
+            plate(r, lighten(p->color, 0.18f), shade(p->color, 0.8f), std::min(r.height * 0.25f, 8.0f * unit));
+        } else if (p->kind == "button") {
+            plate(r, lighten(p->color, 0.15f), shade(p->color, 0.75f), std::min(r.width, r.height) * 0.18f);
+        } else {
+            // A panel: the face, then a lighter rim over its edge (not under it, so a see-through face stays so).
+            const float radius = std::min({r.width, r.height}) * 0.06f + 4.0f * unit;
+            plate(r, lighten(p->color, 0.05f), shade(p->color, 0.85f), radius);
+            const glm::vec4 rim = lighten(p->color, 0.25f);
+            plate(r, rim, rim, radius, std::max(1.0f, 2.0f * unit));
+        }
+        return;
+    }
+    if (call.kind == DrawKind::Button) {
+        const bool hover = r.contains(info.pointer);
+        const bool held = hover && info.pointerDown;
+        glm::vec4 face = p ? p->color : glm::vec4{0.32f, 0.32f, 0.34f, 0.92f};
+        if (hover) face = lighten(face, 0.14f);
+        if (held) face = shade(face, 0.72f);
+        const float radius = std::min(r.width, r.height) * 0.18f;
+        const float sink = held ? std::max(1.0f, 2.0f * unit) : 0.0f;
+        const Rect faceRect{r.x, r.y + sink, r.width, r.height};
+        // Lit from above; held, the light turns over as if pushed in.
+        plate(faceRect, held ? shade(face, 0.9f) : lighten(face, 0.12f), held ? lighten(face, 0.05f) : shade(face, 0.82f),
+              radius);
+        const glm::vec4 edge = shade(face, 0.55f);
+        plate(faceRect, edge, edge, radius, std::max(1.0f, 1.5f * unit));
+        text(faceRect, call.text, theme_.style(call.style, "center"), scale);
+        return;
+    }
+    text(r, call.text, theme_.style(call.style, "left"), scale);
+}
+
+void GuiPainter::paint(const std::vector<DrawCall>& calls, float width, float height, const GuiFrameInfo& info) {
+    // The window's own scope, unless the pass draws a scope picture itself.
+    const bool drawnScope = std::any_of(calls.begin(), calls.end(), [&](const DrawCall& c) {
+        const GuiTheme::Plate* p = c.kind == DrawKind::Texture ? theme_.plate(c.texture) : nullptr;
+        return p && p->kind == "scope";
+    });
+    if (info.scope && !drawnScope) scope({0, 0, width, height});
+    for (const DrawCall& call : calls) drawCall(call, info, height);
+    if (info.busy) {
+        const bool large = info.busyStyle == BusyStyle::Large;
+        if (large) {
+            const glm::vec4 dim{0.0f, 0.0f, 0.0f, 0.45f};
+            plate({0, 0, width, height}, dim, dim, 0);
+        }
+        const float radius = (large ? 0.09f : 0.04f) * height;
+        spinner(large ? Vec2{width * 0.5f, height * 0.5f} : Vec2{width - radius * 1.6f, height - radius * 1.6f}, radius,
+                info.time);
+    }
+}
+
+// --- Renderer ----------------------------------------------------------------
+
+GuiRenderer::GuiRenderer() = default;
+
+GuiRenderer::~GuiRenderer() {
+    if (atlas_) glDeleteTextures(1, &atlas_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (program_) glDeleteProgram(program_);
+}
+
+bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::string& error) {
+    theme_ = theme;
+    if (!font_.load(fontFile, error)) log::line("gui: " + error + "; texts are not drawn");
+    program_ = gl::buildProgram(kVertex, kFragment, error);
+    if (!program_) {
+        error = "gui shader: " + error;
+        return false;
+    }
+    viewportLoc_ = glGetUniformLocation(program_, "uViewport");
+    atlasLoc_ = glGetUniformLocation(program_, "uAtlas");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(GuiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, local)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, shape)));
+    glBindVertexArray(0);
+    glGenTextures(1, &atlas_);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_.atlas().data());
+    atlasVersion_ = font_.atlasVersion();
+    return true;
+}
+
+void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height, const GuiFrameInfo& info) {
+    if (!program_ || width <= 0 || height <= 0) return;
+    painter_.begin();
+    painter_.paint(calls, static_cast<float>(width), static_cast<float>(height), info);
+    const auto& v = painter_.vertices();
+    lastTriangles_ = v.size() / 3;
+    if (v.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    if (font_.atlasVersion() != atlasVersion_) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_.atlasSize(), font_.atlasSize(), GL_RED, GL_UNSIGNED_BYTE,
+                        font_.atlas().data());
+        atlasVersion_ = font_.atlasVersion();
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(viewportLoc_, static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(atlasLoc_, 0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(GuiVertex)), v.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace tl::platform

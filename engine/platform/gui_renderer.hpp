@@ -1,0 +1,114 @@
+// Draws the GUI pass for real: colour plates for the textures of
+// assets.json (kind panel, bar or button; kind scope draws the scope), buttons with normal, hover and pressed
+// looks, text in the styles' size, colour and alignment, the busy spinner and
+// the scope overlay. GuiPainter turns all that into triangles; GuiRenderer
+// puts them on the screen.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/device.hpp"
+#include "engine/gui.hpp"
+#include "engine/platform/font.hpp"
+
+namespace tl::platform {
+
+// What the pass is drawn with besides its draw calls.
+struct GuiFrameInfo {
+    Vec2 pointer{-1.0f};       // for the hover look
+    bool pointerDown = false;  // for the pressed look
+    double time = 0.0;         // real seconds, turns the spinner
+    bool busy = false;
+    BusyStyle busyStyle = BusyStyle::Small;
+    bool scope = false;        // the scope overlay, under the GUI
+};
+
+// The looks named in assets.json: plates by texture name, text styles by style name.
+struct GuiTheme {
+    struct Plate {
+        std::string kind = "panel";  // panel, bar, button, scope
+        glm::vec4 color{0.5f, 0.5f, 0.5f, 1.0f};
+    };
+    struct TextStyle {
+        float fontSize = 16.0f;
+        glm::vec4 color{1.0f};
+        std::string align = "left";  // left, center, right
+    };
+    std::map<std::string, Plate, std::less<>> plates;
+    std::map<std::string, TextStyle, std::less<>> styles;
+
+    // Reads the "textures" and "styles" sections; entries that do not fit keep the defaults.
+    static GuiTheme fromAssets(const nlohmann::json& assets);
+    const Plate* plate(std::string_view name) const;
+    // The style of that name, or the default one with `align`.
+    TextStyle style(std::string_view name, const char* align) const;
+};
+
+// One corner of a GUI triangle: screen pixels, local shape coordinates, colour, shape.
+struct GuiVertex {
+    Vec2 position;
+    Vec2 local;        // plates: pixels from the centre; text: atlas uv; scope: pixels from the centre
+    glm::vec4 color;
+    glm::vec4 shape;   // half width, half height, corner radius, mode (0 plate, 1 text, 2 scope, 10 + w rim)
+};
+
+class GuiPainter {
+public:
+    GuiPainter(const GuiTheme& theme, Font& font) : theme_(theme), font_(font) {}
+
+    void begin() { vertices_.clear(); }
+    // Everything of one pass, in order: scope, draw calls, spinner.
+    void paint(const std::vector<DrawCall>& calls, float width, float height, const GuiFrameInfo& info);
+
+    // A rounded plate with a vertical gradient; with `rim` above 0, only a rim that many pixels wide.
+    void plate(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius, float rim = 0.0f);
+    // A line of text placed in a rectangle by a style, `scale` times its font size.
+    void text(const Rect& r, std::string_view text, const GuiTheme::TextStyle& style, float scale);
+    // The busy spinner around a point.
+    void spinner(Vec2 center, float radius, double time);
+    // The scope over a rectangle: black outside a circle, a darkening rim, the reticle.
+    void scope(const Rect& r);
+
+    const std::vector<GuiVertex>& vertices() const { return vertices_; }
+
+private:
+    void quad(const Vec2 corners[4], const Vec2 locals[4], const glm::vec4& top, const glm::vec4& bottom,
+              const glm::vec4& shape);
+    void drawCall(const DrawCall& call, const GuiFrameInfo& info, float screenHeight);
+
+    const GuiTheme& theme_;
+    Font& font_;
+    std::vector<GuiVertex> vertices_;
+};
+
+class GuiRenderer {
+public:
+    GuiRenderer();
+    ~GuiRenderer();
+    GuiRenderer(const GuiRenderer&) = delete;
+    GuiRenderer& operator=(const GuiRenderer&) = delete;
+
+    // Compiles the shader and reads the font (the GL context must be current); false with a reason.
+    bool init(const GuiTheme& theme, const std::string& fontFile, std::string& error);
+    // Draws one pass over what is on the screen.
+    void draw(const std::vector<DrawCall>& calls, int width, int height, const GuiFrameInfo& info);
+    Font& font() { return font_; }
+    // Triangles drawn by the last draw.
+    size_t lastTriangles() const { return lastTriangles_; }
+
+private:
+    GuiTheme theme_;
+    Font font_;
+    GuiPainter painter_{theme_, font_};
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+    int viewportLoc_ = -1, atlasLoc_ = -1;
+    uint64_t atlasVersion_ = ~0ULL;
+    size_t lastTriangles_ = 0;
+};
+
+}  // namespace tl::platform

@@ -1,0 +1,464 @@
+#include "engine/platform/mesh.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace tl::platform {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// A small deterministic hash: the same seed gives the same shape everywhere.
+uint32_t hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+float unit(uint32_t seed) { return static_cast<float>(hash(seed) & 0xffffff) / static_cast<float>(0xffffff); }
+
+void perpendiculars(const Vec3& d, Vec3& u, Vec3& v) {
+    const Vec3 helper = std::abs(d.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    u = glm::normalize(glm::cross(helper, d));
+    v = glm::cross(d, u);
+}
+
+}  // namespace
+
+void MeshData::bounds(Vec3& lo, Vec3& hi) const {
+    if (vertices.empty()) {
+        lo = hi = Vec3{0.0f};
+        return;
+    }
+    lo = hi = vertices.front().position;
+    for (const Vertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+}
+
+void MeshData::append(const MeshData& other) {
+    const auto base = static_cast<uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    indices.reserve(indices.size() + other.indices.size());
+    for (uint32_t i : other.indices) indices.push_back(base + i);
+}
+
+void MeshBuilder::setTransform(const glm::mat4& m) {
+    transform_ = m;
+    normalMatrix_ = glm::transpose(glm::inverse(glm::mat3(m)));
+}
+
+uint32_t MeshBuilder::vertex(const Vec3& p, const Vec3& n, const Vec3& color) {
+    const Vec3 wp = Vec3(transform_ * glm::vec4(p, 1.0f));
+    Vec3 wn = normalMatrix_ * n;
+    const float len = glm::length(wn);
+    wn = len > 0.0f ? wn / len : Vec3{0, 1, 0};
+    out_.vertices.push_back({wp, wn, color});
+    return static_cast<uint32_t>(out_.vertices.size() - 1);
+}
+
+void MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& color) {
+    Vec3 n = glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    n = len > 0.0f ? n / len : Vec3{0, 1, 0};
+    const uint32_t i = vertex(a, n, color), j = vertex(b, n, color), k = vertex(c, n, color);
+    out_.indices.insert(out_.indices.end(), {i, j, k});
+}
+
+void MeshBuilder::box(const Vec3& c, const Vec3& h, const Vec3& color) {
+    // Each face: normal, and two axes spanning it.
+    const std::array<std::array<Vec3, 3>, 6> faces = {{
+        {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}},
+        {{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}},
+        {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}},
+        {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}},
+        {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}},
+        {{{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}},
+    }};
+    for (const auto& f : faces) {
+        const Vec3 n = f[0], s = f[1], t = f[2];
+        auto corner = [&](float a, float b) { return c + h * (n + s * a + t * b); };
+        const uint32_t i0 = vertex(corner(-1, -1), n, color), i1 = vertex(corner(1, -1), n, color),
+                       i2 = vertex(corner(1, 1), n, color), i3 = vertex(corner(-1, 1), n, color);
+        out_.indices.insert(out_.indices.end(), {i0, i1, i2, i0, i2, i3});
+    }
+}
+
+void MeshBuilder::ellipsoid(const Vec3& c, const Vec3& r, const Vec3& color, int segments, int rings,
+                            const Quat& rotation) {
+    const auto base = static_cast<uint32_t>(out_.vertices.size());
+    for (int i = 0; i <= rings; ++i) {
+        const float phi = kPi * static_cast<float>(i) / static_cast<float>(rings);
+        for (int j = 0; j <= segments; ++j) {
+            const float theta = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+            const Vec3 s{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            vertex(c + rotation * (s * r), rotation * glm::normalize(s / r), color);
+        }
+    }
+    const auto row = static_cast<uint32_t>(segments + 1);
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const uint32_t a = base + static_cast<uint32_t>(i) * row + static_cast<uint32_t>(j);
+            const uint32_t b = a + row;
+            out_.indices.insert(out_.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+}
+
+void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments) {
+    const Vec3 axis = b - a;
+    const float length = glm::length(axis);
+    if (length <= 0.0f) return;
+    const Vec3 d = axis / length;
+    Vec3 u, v;
+    perpendiculars(d, u, v);
+    const auto base = static_cast<uint32_t>(out_.vertices.size());
+    for (int j = 0; j <= segments; ++j) {
+        const float t = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        const Vec3 radial = u * std::cos(t) + v * std::sin(t);
+        const Vec3 n = glm::normalize(radial * length + d * (ra - rb));
+        vertex(a + radial * ra, n, color);
+        vertex(b + radial * rb, n, color);
+    }
+    for (int j = 0; j < segments; ++j) {
+        const uint32_t i = base + 2 * static_cast<uint32_t>(j);
+        out_.indices.insert(out_.indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+    }
+    auto cap = [&](const Vec3& center, float r, const Vec3& n) {
+        if (r <= 0.0f) return;
+        const uint32_t mid = vertex(center, n, color);
+        for (int j = 0; j <= segments; ++j) {
+            const float t = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+            vertex(center + (u * std::cos(t) + v * std::sin(t)) * r, n, color);
+        }
+        for (int j = 0; j < segments; ++j) {
+            const uint32_t k = mid + 1 + static_cast<uint32_t>(j);
+            out_.indices.insert(out_.indices.end(), {mid, k, k + 1});
+        }
+    };
+    cap(a, ra, -d);
+    cap(b, rb, d);
+}
+
+void MeshBuilder::capsule(const Vec3& c, float radius, float height, const Vec3& color, int segments) {
+    const float half = std::max(0.0f, height * 0.5f - radius);
+    const int rings = segments / 2 * 2;
+    const auto base = static_cast<uint32_t>(out_.vertices.size());
+    // A sphere split at its equator, the halves pushed apart by the straight part.
+    for (int i = 0; i <= rings + 1; ++i) {
+        const int k = i <= rings / 2 ? i : i - 1;
+        const float phi = kPi * static_cast<float>(k) / static_cast<float>(rings);
+        const float offset = i <= rings / 2 ? half : -half;
+        for (int j = 0; j <= segments; ++j) {
+            const float theta = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+            const Vec3 s{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+            vertex(c + s * radius + Vec3{0, offset, 0}, s, color);
+        }
+    }
+    const auto row = static_cast<uint32_t>(segments + 1);
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const uint32_t a = base + static_cast<uint32_t>(i) * row + static_cast<uint32_t>(j);
+            const uint32_t b = a + row;
+            out_.indices.insert(out_.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+}
+
+void MeshBuilder::rock(const Vec3& c, float radius, const Vec3& color, uint32_t seed) {
+    // An octahedron split twice, its corners pushed in and out, flat-shaded.
+    std::vector<Vec3> pts = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    std::vector<std::array<uint32_t, 3>> tris = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0},
+                                                 {4, 3, 0}, {1, 3, 4}, {5, 3, 1}, {0, 3, 5}};
+    for (int level = 0; level < 2; ++level) {
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> mids;
+        auto mid = [&](uint32_t a, uint32_t b) {
+            const auto key = std::minmax(a, b);
+            auto it = mids.find(key);
+            if (it != mids.end()) return it->second;
+            pts.push_back(glm::normalize(pts[a] + pts[b]));
+            const auto idx = static_cast<uint32_t>(pts.size() - 1);
+            mids.emplace(key, idx);
+            return idx;
+        };
+        std::vector<std::array<uint32_t, 3>> next;
+        for (const auto& t : tris) {
+            const uint32_t ab = mid(t[0], t[1]), bc = mid(t[1], t[2]), ca = mid(t[2], t[0]);
+            next.push_back({t[0], ab, ca});
+            next.push_back({ab, t[1], bc});
+            next.push_back({ca, bc, t[2]});
+            next.push_back({ab, bc, ca});
+        }
+        tris.swap(next);
+    }
+    const Vec3 stretch{1.0f + 0.4f * unit(seed * 7 + 1), 0.55f + 0.3f * unit(seed * 7 + 2), 1.0f + 0.4f * unit(seed * 7 + 3)};
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const float bump = 0.8f + 0.35f * unit(seed * 131 + static_cast<uint32_t>(i));
+        pts[i] = pts[i] * bump * stretch * radius;
+        if (pts[i].y < -0.2f * radius) pts[i].y = -0.2f * radius;  // a flat foot to sit on the ground
+    }
+    for (const auto& t : tris) {
+        const float shade = 0.85f + 0.25f * unit(seed * 977 + t[0] + t[1] * 3);
+        triangle(c + pts[t[0]], c + pts[t[2]], c + pts[t[1]], color * shade);
+    }
+}
+
+MeshData unitBox() {
+    MeshData m;
+    MeshBuilder(m).box(Vec3{0.0f}, Vec3{0.5f}, Vec3{1.0f});
+    return m;
+}
+
+MeshData unitSphere() {
+    MeshData m;
+    MeshBuilder(m).ellipsoid(Vec3{0.0f}, Vec3{1.0f}, Vec3{1.0f}, 20, 12);
+    return m;
+}
+
+MeshData capsuleMesh(float radius, float height) {
+    MeshData m;
+    MeshBuilder(m).capsule(Vec3{0.0f}, radius, height, Vec3{1.0f}, 16);
+    return m;
+}
+
+MeshData pineTree(float h, uint32_t seed, bool snowy) {
+    MeshData m;
+    MeshBuilder b(m);
+    const Vec3 bark{0.33f, 0.22f, 0.13f};
+    b.tube({0, 0, 0}, {0, h * 0.4f, 0}, h * 0.035f, h * 0.022f, bark, 6);
+    const float g = 0.8f + 0.3f * unit(seed);
+    Vec3 green = Vec3{0.11f, 0.3f, 0.13f} * g;
+    if (snowy) green = glm::mix(green, Vec3{0.85f, 0.88f, 0.92f}, 0.5f);
+    const int layers = 4;
+    for (int i = 0; i < layers; ++i) {
+        const float f = static_cast<float>(i);
+        const float y0 = h * (0.18f + 0.18f * f), y1 = y0 + h * (0.42f - 0.04f * f);
+        const float r = h * (0.27f - 0.05f * f);
+        const Vec3 shade = green * (0.85f + 0.08f * f);
+        b.tube({0, y0, 0}, {0, std::min(y1, h), 0}, r, 0.0f, shade, 8);
+    }
+    if (snowy) b.tube({0, h * 0.8f, 0}, {0, h * 1.01f, 0}, h * 0.07f, 0.0f, Vec3{0.95f, 0.96f, 0.98f}, 8);
+    return m;
+}
+
+MeshData broadleafTree(float h, uint32_t seed) {
+    MeshData m;
+    MeshBuilder b(m);
+    b.tube({0, 0, 0}, {0, h * 0.55f, 0}, h * 0.05f, h * 0.035f, {0.35f, 0.25f, 0.15f}, 6);
+    const Vec3 leaf = Vec3{0.22f, 0.38f, 0.14f} * (0.85f + 0.3f * unit(seed));
+    for (int i = 0; i < 3; ++i) {
+        const float a = 2.1f * static_cast<float>(i) + unit(seed + static_cast<uint32_t>(i));
+        const Vec3 at{std::cos(a) * h * 0.12f, h * (0.62f + 0.08f * static_cast<float>(i)), std::sin(a) * h * 0.12f};
+        b.ellipsoid(at, Vec3{h * 0.24f, h * 0.2f, h * 0.24f}, leaf * (0.9f + 0.07f * static_cast<float>(i)), 9, 6);
+    }
+    return m;
+}
+
+MeshData rockMesh(float radius, uint32_t seed, bool snowy) {
+    MeshData m;
+    const Vec3 grey = Vec3{0.45f, 0.44f, 0.42f} * (0.8f + 0.35f * unit(seed + 5));
+    MeshBuilder(m).rock(Vec3{0.0f}, radius, snowy ? glm::mix(grey, Vec3{0.9f}, 0.45f) : grey, seed);
+    return m;
+}
+
+// --- The animal figures ------------------------------------------------------
+
+namespace {
+
+using Figure = std::function<void(MeshBuilder&)>;
+
+const Vec3 kEye{0.04f, 0.03f, 0.03f};
+
+void eyes(MeshBuilder& b, float x, float y, float z, float r) {
+    b.ellipsoid({x, y, z}, Vec3{r}, kEye, 6, 4);
+    b.ellipsoid({-x, y, z}, Vec3{r}, kEye, 6, 4);
+}
+
+void legs(MeshBuilder& b, float x, float top, float zFront, float zBack, float r0, float r1, const Vec3& c,
+          const Vec3& foot) {
+    for (float s : {-1.0f, 1.0f}) {
+        b.tube({s * x, top, zFront}, {s * x, 0.04f, zFront + 0.03f}, r0, r1, c);
+        b.tube({s * x, top, zBack}, {s * x, 0.04f, zBack - 0.03f}, r0, r1, c);
+        b.box({s * x, 0.025f, zFront + 0.04f}, {r1 * 1.2f, 0.025f, r1 * 1.5f}, foot);
+        b.box({s * x, 0.025f, zBack - 0.02f}, {r1 * 1.2f, 0.025f, r1 * 1.5f}, foot);
+    }
+}
+
+void wolf(MeshBuilder& b) {
+    const Vec3 fur{0.47f, 0.46f, 0.47f}, light{0.68f, 0.66f, 0.64f}, dark{0.2f, 0.2f, 0.21f};
+    b.ellipsoid({0, 0.64f, -0.05f}, {0.21f, 0.22f, 0.52f}, fur);
+    b.ellipsoid({0, 0.66f, 0.3f}, {0.23f, 0.27f, 0.28f}, light);
+    b.tube({0, 0.74f, 0.42f}, {0, 0.88f, 0.62f}, 0.14f, 0.11f, fur);
+    b.ellipsoid({0, 0.9f, 0.7f}, {0.14f, 0.13f, 0.17f}, fur);
+    b.tube({0, 0.87f, 0.8f}, {0, 0.84f, 1.0f}, 0.075f, 0.04f, light);
+    b.ellipsoid({0, 0.85f, 1.0f}, Vec3{0.03f}, dark, 6, 4);
+    for (float s : {-1.0f, 1.0f}) b.tube({s * 0.075f, 0.98f, 0.66f}, {s * 0.09f, 1.13f, 0.63f}, 0.05f, 0.0f, fur, 6);
+    eyes(b, 0.065f, 0.94f, 0.81f, 0.018f);
+    legs(b, 0.12f, 0.58f, 0.36f, -0.4f, 0.06f, 0.035f, fur, dark);
+    b.tube({0, 0.7f, -0.52f}, {0, 0.42f, -0.86f}, 0.08f, 0.05f, fur, 6);
+    b.ellipsoid({0, 0.5f, -0.78f}, {0.08f, 0.09f, 0.17f}, fur, 8, 6, glm::angleAxis(0.7f, Vec3{1, 0, 0}));
+}
+
+void stag(MeshBuilder& b) {
+    const Vec3 coat{0.5f, 0.32f, 0.17f}, cream{0.86f, 0.8f, 0.68f}, dark{0.16f, 0.11f, 0.08f},
+        bone{0.84f, 0.78f, 0.62f};
+    b.ellipsoid({0, 1.15f, 0}, {0.27f, 0.31f, 0.68f}, coat);
+    b.ellipsoid({0, 1.16f, -0.62f}, {0.2f, 0.22f, 0.1f}, cream);
+    b.tube({0, 1.28f, 0.5f}, {0, 1.75f, 0.83f}, 0.17f, 0.11f, coat);
+    b.ellipsoid({0, 1.8f, 0.95f}, {0.12f, 0.13f, 0.21f}, coat, 12, 8, glm::angleAxis(0.35f, Vec3{1, 0, 0}));
+    b.tube({0, 1.75f, 1.06f}, {0, 1.68f, 1.22f}, 0.075f, 0.05f, dark);
+    eyes(b, 0.09f, 1.84f, 1.0f, 0.02f);
+    for (float s : {-1.0f, 1.0f}) {
+        b.tube({s * 0.1f, 1.89f, 0.9f}, {s * 0.24f, 1.96f, 0.85f}, 0.05f, 0.01f, coat, 6);
+        // The antlers: a beam sweeping up and back, with tines reaching forward.
+        const Vec3 p0{s * 0.07f, 1.92f, 0.9f}, p1{s * 0.24f, 2.24f, 0.84f}, p2{s * 0.36f, 2.55f, 0.7f},
+            p3{s * 0.31f, 2.82f, 0.55f};
+        b.tube(p0, p1, 0.035f, 0.03f, bone, 6);
+        b.tube(p1, p2, 0.03f, 0.025f, bone, 6);
+        b.tube(p2, p3, 0.025f, 0.01f, bone, 6);
+        b.tube({s * 0.12f, 2.02f, 0.88f}, {s * 0.16f, 2.12f, 1.08f}, 0.025f, 0.005f, bone, 5);
+        b.tube({s * 0.22f, 2.2f, 0.84f}, {s * 0.26f, 2.36f, 1.04f}, 0.025f, 0.005f, bone, 5);
+        b.tube({s * 0.34f, 2.5f, 0.72f}, {s * 0.46f, 2.7f, 0.86f}, 0.02f, 0.005f, bone, 5);
+        b.tube({s * 0.34f, 2.68f, 0.62f}, {s * 0.48f, 2.86f, 0.64f}, 0.02f, 0.005f, bone, 5);
+    }
+    legs(b, 0.15f, 1.0f, 0.48f, -0.5f, 0.07f, 0.035f, coat, dark);
+    b.tube({0, 1.25f, -0.66f}, {0, 1.12f, -0.76f}, 0.05f, 0.02f, cream, 6);
+}
+
+void rabbit(MeshBuilder& b) {
+    const Vec3 fur{0.56f, 0.46f, 0.35f}, white{0.93f, 0.92f, 0.9f}, pink{0.85f, 0.55f, 0.55f};
+    b.ellipsoid({0, 0.16f, -0.01f}, {0.12f, 0.13f, 0.18f}, fur);
+    for (float s : {-1.0f, 1.0f}) b.ellipsoid({s * 0.08f, 0.11f, -0.07f}, {0.055f, 0.09f, 0.11f}, fur, 8, 6);
+    b.ellipsoid({0, 0.27f, 0.16f}, {0.08f, 0.08f, 0.09f}, fur);
+    for (float s : {-1.0f, 1.0f}) {
+        const Quat tilt = glm::angleAxis(-0.2f, Vec3{1, 0, 0}) * glm::angleAxis(s * -0.18f, Vec3{0, 0, 1});
+        b.ellipsoid({s * 0.04f, 0.42f, 0.12f}, {0.026f, 0.12f, 0.036f}, fur, 8, 6, tilt);
+    }
+    b.ellipsoid({0, 0.18f, -0.19f}, Vec3{0.045f}, white, 8, 6);
+    b.ellipsoid({0, 0.27f, 0.25f}, Vec3{0.014f}, pink, 6, 4);
+    eyes(b, 0.055f, 0.3f, 0.21f, 0.014f);
+    for (float s : {-1.0f, 1.0f}) b.tube({s * 0.05f, 0.1f, 0.12f}, {s * 0.05f, 0.01f, 0.15f}, 0.025f, 0.02f, fur, 6);
+}
+
+void boar(MeshBuilder& b) {
+    const Vec3 hide{0.27f, 0.21f, 0.16f}, bristle{0.16f, 0.12f, 0.1f}, snout{0.55f, 0.42f, 0.4f},
+        tusk{0.95f, 0.93f, 0.85f};
+    b.ellipsoid({0, 0.55f, -0.05f}, {0.27f, 0.29f, 0.58f}, hide);
+    b.ellipsoid({0, 0.62f, 0.25f}, {0.29f, 0.33f, 0.35f}, hide);
+    b.ellipsoid({0, 0.84f, 0.08f}, {0.06f, 0.08f, 0.45f}, bristle, 8, 6);
+    b.tube({0, 0.62f, 0.52f}, {0, 0.45f, 0.95f}, 0.21f, 0.1f, hide, 10);
+    b.tube({0, 0.45f, 0.95f}, {0, 0.44f, 1.02f}, 0.095f, 0.085f, snout, 10);
+    for (float s : {-1.0f, 1.0f}) {
+        b.tube({s * 0.08f, 0.42f, 0.9f}, {s * 0.12f, 0.53f, 0.98f}, 0.022f, 0.0f, tusk, 5);
+        b.tube({s * 0.1f, 0.78f, 0.56f}, {s * 0.15f, 0.92f, 0.5f}, 0.055f, 0.0f, bristle, 6);
+    }
+    eyes(b, 0.12f, 0.66f, 0.74f, 0.02f);
+    legs(b, 0.14f, 0.36f, 0.34f, -0.4f, 0.065f, 0.045f, hide, bristle);
+    b.tube({0, 0.62f, -0.62f}, {0, 0.45f, -0.7f}, 0.02f, 0.01f, bristle, 5);
+}
+
+void duck(MeshBuilder& b) {
+    const Vec3 body{0.58f, 0.53f, 0.46f}, chest{0.45f, 0.25f, 0.15f}, green{0.08f, 0.36f, 0.18f},
+        beak{0.92f, 0.76f, 0.12f}, wing{0.42f, 0.36f, 0.3f}, orange{0.95f, 0.5f, 0.1f};
+    b.ellipsoid({0, 0.18f, 0}, {0.12f, 0.1f, 0.2f}, body);
+    b.ellipsoid({0, 0.2f, 0.12f}, {0.1f, 0.09f, 0.1f}, chest);
+    b.tube({0, 0.23f, 0.14f}, {0, 0.33f, 0.17f}, 0.045f, 0.04f, green, 8);
+    b.ellipsoid({0, 0.245f, 0.15f}, {0.047f, 0.012f, 0.047f}, Vec3{0.95f}, 8, 4);
+    b.ellipsoid({0, 0.36f, 0.18f}, {0.055f, 0.055f, 0.07f}, green);
+    b.ellipsoid({0, 0.35f, 0.27f}, {0.03f, 0.014f, 0.055f}, beak, 8, 4);
+    eyes(b, 0.045f, 0.375f, 0.21f, 0.01f);
+    b.tube({0, 0.2f, -0.17f}, {0, 0.26f, -0.27f}, 0.05f, 0.0f, Vec3{0.15f}, 6);
+    for (float s : {-1.0f, 1.0f}) {
+        b.ellipsoid({s * 0.1f, 0.21f, -0.02f}, {0.03f, 0.06f, 0.15f}, wing, 8, 6);
+        b.tube({s * 0.04f, 0.1f, 0.0f}, {s * 0.04f, 0.02f, 0.02f}, 0.012f, 0.01f, orange, 5);
+        b.box({s * 0.04f, 0.01f, 0.05f}, {0.025f, 0.008f, 0.035f}, orange);
+    }
+}
+
+void eagle(MeshBuilder& b) {
+    // In flight: wings spread.
+    const Vec3 brown{0.3f, 0.2f, 0.12f}, tip{0.18f, 0.12f, 0.08f}, white{0.95f, 0.95f, 0.92f},
+        yellow{0.95f, 0.78f, 0.15f};
+    b.ellipsoid({0, 0.15f, 0}, {0.13f, 0.13f, 0.35f}, brown);
+    b.ellipsoid({0, 0.21f, 0.37f}, {0.08f, 0.08f, 0.1f}, white);
+    b.tube({0, 0.21f, 0.45f}, {0, 0.17f, 0.54f}, 0.032f, 0.005f, yellow, 6);
+    eyes(b, 0.05f, 0.24f, 0.43f, 0.012f);
+    b.ellipsoid({0, 0.15f, -0.42f}, {0.13f, 0.02f, 0.13f}, white, 10, 4);
+    for (float s : {-1.0f, 1.0f}) {
+        b.ellipsoid({s * 0.45f, 0.18f, 0.0f}, {0.4f, 0.025f, 0.17f}, brown, 12, 6,
+                    glm::angleAxis(s * 0.12f, Vec3{0, 0, 1}));
+        b.ellipsoid({s * 0.95f, 0.26f, -0.06f}, {0.25f, 0.02f, 0.13f}, tip, 10, 4,
+                    glm::angleAxis(s * 0.18f, Vec3{0, 0, 1}));
+        for (int f = 0; f < 3; ++f) {
+            const float z = -0.02f - 0.07f * static_cast<float>(f);
+            b.tube({s * 1.1f, 0.29f, z}, {s * 1.32f, 0.31f, z - 0.03f}, 0.025f, 0.0f, tip, 4);
+        }
+        b.tube({s * 0.05f, 0.05f, 0.05f}, {s * 0.06f, -0.02f, -0.05f}, 0.015f, 0.01f, yellow, 5);
+    }
+}
+
+void lion(MeshBuilder& b) {
+    const Vec3 tan{0.78f, 0.6f, 0.35f}, mane{0.45f, 0.27f, 0.12f}, light{0.88f, 0.76f, 0.56f},
+        dark{0.15f, 0.1f, 0.08f};
+    b.ellipsoid({0, 0.85f, -0.05f}, {0.29f, 0.31f, 0.72f}, tan);
+    b.ellipsoid({0, 0.88f, 0.42f}, {0.3f, 0.34f, 0.3f}, tan);
+    b.ellipsoid({0, 1.1f, 0.7f}, {0.37f, 0.41f, 0.28f}, mane);
+    b.ellipsoid({0, 1.08f, 0.9f}, {0.2f, 0.2f, 0.22f}, tan);
+    b.ellipsoid({0, 1.0f, 1.07f}, {0.11f, 0.09f, 0.1f}, light);
+    b.ellipsoid({0, 1.04f, 1.16f}, Vec3{0.035f}, dark, 6, 4);
+    eyes(b, 0.08f, 1.14f, 1.06f, 0.02f);
+    for (float s : {-1.0f, 1.0f}) b.ellipsoid({s * 0.15f, 1.3f, 0.85f}, {0.06f, 0.06f, 0.04f}, tan, 8, 6);
+    legs(b, 0.17f, 0.75f, 0.48f, -0.55f, 0.1f, 0.075f, tan, light);
+    b.tube({0, 0.95f, -0.72f}, {0, 0.52f, -1.18f}, 0.04f, 0.03f, tan, 6);
+    b.ellipsoid({0, 0.5f, -1.2f}, {0.06f, 0.09f, 0.06f}, mane, 8, 6);
+}
+
+void bear(MeshBuilder& b) {
+    const Vec3 fur{0.32f, 0.21f, 0.12f}, muzzle{0.5f, 0.38f, 0.25f}, dark{0.08f, 0.06f, 0.05f};
+    b.ellipsoid({0, 0.95f, -0.05f}, {0.45f, 0.45f, 0.78f}, fur);
+    b.ellipsoid({0, 1.18f, 0.35f}, {0.4f, 0.36f, 0.36f}, fur);
+    b.ellipsoid({0, 1.05f, 0.92f}, {0.25f, 0.24f, 0.26f}, fur);
+    b.tube({0, 1.0f, 1.1f}, {0, 0.96f, 1.3f}, 0.12f, 0.09f, muzzle, 10);
+    b.ellipsoid({0, 0.98f, 1.31f}, {0.05f, 0.035f, 0.03f}, dark, 6, 4);
+    for (float s : {-1.0f, 1.0f}) b.ellipsoid({s * 0.17f, 1.3f, 0.88f}, {0.07f, 0.07f, 0.04f}, fur, 8, 6);
+    eyes(b, 0.1f, 1.12f, 1.12f, 0.02f);
+    legs(b, 0.25f, 0.7f, 0.5f, -0.52f, 0.15f, 0.13f, fur, dark);
+}
+
+const std::map<std::string, Figure, std::less<>>& figures() {
+    static const std::map<std::string, Figure, std::less<>> table = {
+        {"wolf", wolf}, {"stag", stag}, {"rabbit", rabbit}, {"boar", boar},
+        {"duck", duck}, {"eagle", eagle}, {"lion", lion},   {"bear", bear},
+    };
+    return table;
+}
+
+}  // namespace
+
+MeshData libraryMesh(std::string_view name) {
+    MeshData m;
+    const auto& table = figures();
+    if (auto it = table.find(name); it != table.end()) {
+        MeshBuilder b(m);
+        it->second(b);
+    }
+    return m;
+}
+
+const std::vector<std::string>& libraryMeshNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& [name, figure] : figures()) out.push_back(name);
+        return out;
+    }();
+    return names;
+}
+
+}  // namespace tl::platform

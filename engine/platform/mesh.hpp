@@ -1,0 +1,79 @@
+// Meshes built in code: triangles with a normal and a colour per vertex.
+// Primitives for collider shapes, scenery (trees, rocks) and the library of
+// low-poly animal figures chosen by name. No GPU here: these are plain data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/math.hpp"
+
+namespace tl::platform {
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec3 color;
+};
+
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;  // triangles
+
+    size_t triangleCount() const { return indices.size() / 3; }
+    // Lowest and highest corner over all vertices (zero when empty).
+    void bounds(Vec3& lo, Vec3& hi) const;
+    // Appends another mesh.
+    void append(const MeshData& other);
+};
+
+// Adds parts to a mesh through a current transform (parts are placed in its space).
+class MeshBuilder {
+public:
+    explicit MeshBuilder(MeshData& out) : out_(out) {}
+    void setTransform(const glm::mat4& m);
+    const glm::mat4& transform() const { return transform_; }
+
+    // A box by its centre and half extents; flat faces.
+    void box(const Vec3& center, const Vec3& half, const Vec3& color);
+    // An ellipsoid by its centre and radii, rotated by `rotation`; smooth.
+    void ellipsoid(const Vec3& center, const Vec3& radii, const Vec3& color, int segments = 12, int rings = 8,
+                   const Quat& rotation = Quat{1, 0, 0, 0});
+    // A closed tube from `a` (radius ra) to `b` (radius rb); rb 0 makes a cone.
+    void tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments = 8);
+    // A capsule along Y: full height including the caps.
+    void capsule(const Vec3& center, float radius, float height, const Vec3& color, int segments = 12);
+    // A lumpy flat-shaded stone; `seed` picks its shape.
+    void rock(const Vec3& center, float radius, const Vec3& color, uint32_t seed);
+    // One triangle, flat.
+    void triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& color);
+
+private:
+    uint32_t vertex(const Vec3& p, const Vec3& n, const Vec3& color);
+    MeshData& out_;
+    glm::mat4 transform_{1.0f};
+    glm::mat3 normalMatrix_{1.0f};
+};
+
+// Unit shapes: a box of full size 1, a sphere of radius 1 (colour white; the renderer tints).
+MeshData unitBox();
+MeshData unitSphere();
+// A capsule along Y of that radius and full height.
+MeshData capsuleMesh(float radius, float height);
+
+// Scenery pieces, standing on their origin.
+MeshData pineTree(float height, uint32_t seed, bool snowy);
+MeshData broadleafTree(float height, uint32_t seed);
+MeshData rockMesh(float radius, uint32_t seed, bool snowy);
+
+// The figures of the mesh library by name ("wolf", "stag", ...): feet on the
+// origin, facing +Z, about life size. Empty for an unknown name.
+MeshData libraryMesh(std::string_view name);
+// The names the library knows.
+const std::vector<std::string>& libraryMeshNames();
+
+}  // namespace tl::platform

@@ -1,0 +1,77 @@
+// The 3D view: the sky and fog of the scene's look, the terrain (or a flat
+// ground) lit by the sun, scattered trees and rocks, and every active object
+// with a Collider drawn as its shape, or as its Model's mesh.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/math.hpp"
+#include "engine/platform/look.hpp"
+
+namespace tl {
+class Engine;
+class Terrain;
+}
+
+namespace tl::platform {
+
+// Where the view is.
+struct Camera {
+    Vec3 position{0.0f, 1.7f, 0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // +Z forward, Y up
+};
+
+// The camera at the object tagged "Player" (its position and rotation), or the default.
+Camera cameraFromPlayer(const Engine& engine);
+
+struct RenderStats {
+    int drawCalls = 0;
+    size_t triangles = 0;
+    int shapes = 0;  // collider shapes and models drawn
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders and builds the fixed meshes (the GL context must be current).
+    bool init(std::string& error);
+    // Vertical field of view in degrees (default 60).
+    void setFieldOfView(float degrees);
+    float fieldOfView() const { return fov_; }
+    // Whether the scattered trees and rocks are drawn (default yes).
+    void setScenery(bool on) { scenery_ = on; }
+    // Draws the engine's world from the camera into a viewport of that size.
+    void render(const Engine& engine, const Camera& camera, int width, int height);
+    // The look of the last frame drawn.
+    const Look& look() const { return look_; }
+    const RenderStats& stats() const { return stats_; }
+    // The view and projection of the last frame.
+    const glm::mat4& viewProjection() const { return viewProj_; }
+
+    static constexpr float kDefaultFov = 60.0f;
+
+private:
+    struct Gpu;
+    void prepareWorld(const Engine& engine, const Terrain* terrain);
+    void drawShapes(const Engine& engine);
+
+    std::unique_ptr<Gpu> gpu_;
+    float fov_ = kDefaultFov;
+    bool scenery_ = true;
+    Look look_;
+    RenderStats stats_;
+    glm::mat4 viewProj_{1.0f};
+    std::string worldKey_;  // what the ground and scenery were built for
+    float groundY_ = 0.0f;
+};
+
+}  // namespace tl::platform

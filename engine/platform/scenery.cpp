@@ -1,0 +1,80 @@
+#include "engine/platform/scenery.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace tl::platform {
+
+namespace {
+// A small generator of our own, so every platform scatters the same way.
+struct Random {
+    uint64_t state;
+    explicit Random(uint32_t seed) : state(0x9E3779B97F4A7C15ULL ^ (static_cast<uint64_t>(seed) * 0xBF58476D1CE4E5B9ULL)) {}
+    uint32_t next() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(state >> 33);
+    }
+    float unit() { return static_cast<float>(next() & 0xffffff) / static_cast<float>(0x1000000); }
+    float range(float a, float b) { return a + (b - a) * unit(); }
+};
+}  // namespace
+
+std::vector<SceneryItem> scatterScenery(const ScatterParams& p, const std::function<float(float, float)>& ground) {
+    Random rng(p.seed);
+    std::vector<SceneryItem> out;
+    const int total = p.trees + p.rocks;
+    out.reserve(static_cast<size_t>(total));
+    const float clear2 = p.clearRadius * p.clearRadius;
+    for (int i = 0; i < total; ++i) {
+        float x = 0, z = 0;
+        // A few tries to leave the clearing; an item that cannot is dropped.
+        bool placed = false;
+        for (int attempt = 0; attempt < 8 && !placed; ++attempt) {
+            x = rng.range(p.lo.x, p.hi.x);
+            z = rng.range(p.lo.y, p.hi.y);
+            const Vec2 d = Vec2{x, z} - p.clearCenter;
+            placed = glm::dot(d, d) >= clear2;
+        }
+        const float yaw = rng.range(0.0f, 6.2831853f);
+        const uint32_t seed = rng.next();
+        const float sizeRoll = rng.unit();
+        const float kindRoll = rng.unit();
+        if (!placed) continue;
+        SceneryItem item{};
+        item.position = Vec3{x, ground(x, z), z};
+        item.yaw = yaw;
+        item.seed = seed;
+        if (i < p.trees) {
+            item.kind = kindRoll < p.broadleafShare ? SceneryKind::Broadleaf : SceneryKind::Pine;
+            item.size = item.kind == SceneryKind::Pine ? 7.0f + 9.0f * sizeRoll : 5.0f + 5.0f * sizeRoll;
+        } else {
+            item.kind = SceneryKind::Rock;
+            item.size = 0.4f + 1.6f * sizeRoll * sizeRoll;
+        }
+        out.push_back(item);
+    }
+    return out;
+}
+
+MeshData buildSceneryMesh(const std::vector<SceneryItem>& items, bool snowy) {
+    MeshData all;
+    for (const SceneryItem& item : items) {
+        MeshData piece;
+        switch (item.kind) {
+            case SceneryKind::Pine: piece = pineTree(item.size, item.seed, snowy); break;
+            case SceneryKind::Broadleaf:
+                piece = snowy ? pineTree(item.size, item.seed, true) : broadleafTree(item.size, item.seed);
+                break;
+            case SceneryKind::Rock: piece = rockMesh(item.size, item.seed, snowy); break;
+        }
+        const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), item.position), item.yaw, kUp);
+        const glm::mat3 n = glm::mat3(m);
+        for (Vertex& v : piece.vertices) {
+            v.position = Vec3(m * glm::vec4(v.position, 1.0f));
+            v.normal = n * v.normal;
+        }
+        all.append(piece);
+    }
+    return all;
+}
+
+}  // namespace tl::platform

@@ -1,0 +1,43 @@
+// Sound through SDL2's audio device: the game's clips made at start, mixed
+// by our mixer. Without a device it stays silent and answers as the
+// recording backend does. Every request is also kept, as RecordingAudio keeps it.
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio.hpp"
+#include "engine/platform/mixer.hpp"
+
+namespace tl::platform {
+
+class SdlAudio : public RecordingAudio {
+public:
+    // Opens the default output, paused until the clips are made.
+    SdlAudio();
+    // Makes the clips, with volumes from assets.json "sounds", and starts the output.
+    void loadClips(const nlohmann::json& assets);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void play(const void* source, const SoundRef& clip, bool oneShot, bool loop) override;
+    void stop(const void* source) override;
+    bool isPlaying(const void* source) const override;
+
+    // Whether a device is playing our mix.
+    bool hasDevice() const { return device_ != 0; }
+    Mixer* mixer() { return mixer_.get(); }
+
+private:
+    static void callback(void* self, unsigned char* stream, int bytes);
+    std::unique_ptr<Mixer> mixer_;
+    unsigned device_ = 0;
+    bool sdlAudio_ = false;
+};
+
+// Makes every clip we synthesise into the mixer, with volumes from assets.json "sounds".
+void loadGameClips(Mixer& mixer, const nlohmann::json& assets);
+
+}  // namespace tl::platform

@@ -1,0 +1,317 @@
+#include "engine/platform/sound_synth.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace tl::platform {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+// Our own noise, so every machine makes the same sounds.
+struct Noise {
+    uint32_t s;
+    explicit Noise(uint32_t seed) : s(seed * 2654435761u + 1u) {}
+    float next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return static_cast<float>(s) / 2147483648.0f - 1.0f;
+    }
+};
+
+// A one-pole low-pass filter.
+struct LowPass {
+    float a, y = 0;
+    LowPass(float cutoff, int rate) : a(1.0f - std::exp(-kTwoPi * cutoff / static_cast<float>(rate))) {}
+    float operator()(float x) { return y += a * (x - y); }
+};
+
+struct Buffer {
+    int rate;
+    std::vector<float> s;
+    Buffer(int r, float seconds) : rate(r), s(static_cast<size_t>(seconds * static_cast<float>(r)), 0.0f) {}
+    float t(size_t i) const { return static_cast<float>(i) / static_cast<float>(rate); }
+    size_t at(float seconds) const { return std::min(s.size(), static_cast<size_t>(seconds * static_cast<float>(rate))); }
+    void normalize(float peak) {
+        float m = 0;
+        for (float v : s) m = std::max(m, std::abs(v));
+        if (m > 0)
+            for (float& v : s) v *= peak / m;
+    }
+    // Fades the first and last milliseconds, so no clip starts or ends with a click.
+    void edges(float seconds = 0.002f) {
+        const size_t n = std::min(s.size() / 2, at(seconds));
+        for (size_t i = 0; i < n; ++i) {
+            const float g = static_cast<float>(i) / static_cast<float>(n);
+            s[i] *= g;
+            s[s.size() - 1 - i] *= g;
+        }
+    }
+};
+
+// A tone of rising then falling loudness with a few harmonics, added at `start`.
+void note(Buffer& b, float start, float length, float freq, float amp, std::initializer_list<float> harmonics,
+          float attack = 0.005f, float decay = 0.0f) {
+    const size_t i0 = b.at(start), i1 = b.at(start + length);
+    float phase = 0;
+    for (size_t i = i0; i < i1; ++i) {
+        const float t = b.t(i) - start;
+        float env = std::min(1.0f, t / attack) * std::min(1.0f, (length - t) / 0.03f);
+        if (decay > 0) env *= std::exp(-t / decay);
+        phase += kTwoPi * freq / static_cast<float>(b.rate);
+        float v = 0, k = 1;
+        for (float h : harmonics) {
+            v += h * std::sin(phase * k);
+            k += 1;
+        }
+        b.s[i] += amp * env * v;
+    }
+}
+
+// A voice whose pitch follows `pitch(t)`, loudness `env(t)`, with weighted harmonics.
+void glide(Buffer& b, float start, float length, const std::function<float(float)>& pitch,
+           const std::function<float(float)>& env, const std::vector<float>& harmonics) {
+    const size_t i0 = b.at(start), i1 = b.at(start + length);
+    float phase = 0;
+    for (size_t i = i0; i < i1; ++i) {
+        const float t = b.t(i) - start;
+        phase += kTwoPi * pitch(t) / static_cast<float>(b.rate);
+        float v = 0;
+        for (size_t k = 0; k < harmonics.size(); ++k) v += harmonics[k] * std::sin(phase * static_cast<float>(k + 1));
+        b.s[i] += env(t) * v;
+    }
+}
+
+float bell(float t, float length, float rise) {
+    return std::min(1.0f, t / rise) * std::clamp((length - t) / (length * 0.35f), 0.0f, 1.0f);
+}
+
+std::vector<float> gunshot(int rate) {
+    Buffer b(rate, 1.3f);
+    Noise n(7);
+    LowPass body(1800, rate), tail(700, rate), thumpFilter(400, rate);
+    float phase = 0;
+    for (size_t i = 0; i < b.s.size(); ++i) {
+        const float t = b.t(i), w = n.next();
+        const float crack = w * std::exp(-t / 0.01f);
+        const float mid = body(w) * 2.2f * std::exp(-t / 0.11f);
+        phase += kTwoPi * (40.0f + 80.0f * std::exp(-t / 0.05f)) / static_cast<float>(rate);
+        const float thump = thumpFilter(std::sin(phase)) * 1.6f * std::exp(-t / 0.1f);
+        const float echo = tail(w) * 1.4f * std::exp(-t / 0.42f) * std::min(1.0f, t / 0.05f);
+        b.s[i] = crack + mid + thump + echo;
+    }
+    b.normalize(0.95f);
+    b.edges(0.0005f);
+    return b.s;
+}
+
+std::vector<float> click(int rate) {
+    Buffer b(rate, 0.06f);
+    note(b, 0, 0.06f, 2300, 0.7f, {1.0f}, 0.0005f, 0.006f);
+    note(b, 0, 0.06f, 900, 0.4f, {1.0f, 0.3f}, 0.0005f, 0.012f);
+    b.edges(0.0005f);
+    return b.s;
+}
+
+std::vector<float> clockTick(int rate) {
+    // One second long, the tick at its start: looped, it ticks once a second.
+    Buffer b(rate, 1.0f);
+    Noise n(3);
+    LowPass lp(3000, rate);
+    for (size_t i = 0; i < b.at(0.04f); ++i) b.s[i] += lp(n.next()) * 0.8f * std::exp(-b.t(i) / 0.006f);
+    note(b, 0, 0.05f, 1500, 0.5f, {1.0f, 0.2f}, 0.0005f, 0.01f);
+    b.edges(0.0005f);
+    return b.s;
+}
+
+std::vector<float> impact(int rate) {
+    Buffer b(rate, 0.4f);
+    Noise n(11);
+    LowPass lp(900, rate);
+    float phase = 0;
+    for (size_t i = 0; i < b.s.size(); ++i) {
+        const float t = b.t(i);
+        phase += kTwoPi * (70.0f + 80.0f * std::exp(-t / 0.04f)) / static_cast<float>(rate);
+        b.s[i] = lp(n.next()) * 2.0f * std::exp(-t / 0.05f) + std::sin(phase) * 0.7f * std::exp(-t / 0.08f);
+    }
+    b.normalize(0.9f);
+    b.edges(0.0005f);
+    return b.s;
+}
+
+std::vector<float> jingle(int rate, bool won) {
+    Buffer b(rate, 1.8f);
+    if (won) {
+        const float f[] = {523.25f, 659.25f, 783.99f};
+        for (int k = 0; k < 3; ++k) note(b, 0.14f * k, 0.3f, f[k], 0.3f, {1.0f, 0.35f, 0.12f}, 0.005f, 0.2f);
+        for (float chord : {523.25f, 659.25f, 783.99f, 1046.5f})
+            note(b, 0.45f, 1.3f, chord, 0.18f, {1.0f, 0.3f, 0.1f}, 0.01f, 0.5f);
+    } else {
+        const float f[] = {392.0f, 311.13f, 261.63f};
+        for (int k = 0; k < 3; ++k) note(b, 0.22f * k, 0.34f, f[k], 0.3f, {1.0f, 0.0f, 0.15f}, 0.01f, 0.25f);
+        note(b, 0.66f, 1.1f, 130.81f, 0.35f, {1.0f, 0.25f, 0.12f}, 0.02f, 0.45f);
+        note(b, 0.66f, 1.1f, 155.56f, 0.2f, {1.0f, 0.2f}, 0.02f, 0.45f);
+    }
+    b.normalize(0.8f);
+    b.edges();
+    return b.s;
+}
+
+std::vector<float> wolfCall(int rate) {
+    Buffer b(rate, 3.0f);
+    glide(
+        b, 0.05f, 2.8f,
+        [](float t) {
+            const float rise = 380.0f + 240.0f * std::min(1.0f, t / 0.6f);
+            const float fall = t > 2.0f ? (t - 2.0f) / 0.8f * 170.0f : 0.0f;
+            return rise - fall + 7.0f * std::sin(kTwoPi * 5.0f * t);
+        },
+        [](float t) { return 0.5f * bell(t, 2.8f, 0.3f); }, {1.0f, 0.25f, 0.08f});
+    b.normalize(0.8f);
+    b.edges();
+    return b.s;
+}
+
+// A low rough voice: harmonics of a growl, shaken by a fast tremble, with breath.
+std::vector<float> growl(int rate, float seconds, float base, float rise, float tremble, uint32_t seed) {
+    Buffer b(rate, seconds);
+    glide(
+        b, 0.0f, seconds,
+        [=](float t) { return base + rise * std::sin(3.14159f * t / seconds); },
+        [=](float t) { return bell(t, seconds, 0.15f) * (0.7f + 0.3f * std::sin(kTwoPi * tremble * t)); },
+        {1.0f, 0.8f, 0.6f, 0.5f, 0.35f, 0.25f, 0.15f, 0.1f});
+    Noise n(seed);
+    LowPass lp(1200, rate);
+    for (size_t i = 0; i < b.s.size(); ++i) b.s[i] += lp(n.next()) * 0.8f * bell(b.t(i), seconds, 0.1f);
+    b.normalize(0.8f);
+    b.edges();
+    return b.s;
+}
+
+std::vector<float> rabbitCall(int rate) {
+    Buffer b(rate, 0.45f);
+    for (int k = 0; k < 2; ++k)
+        glide(
+            b, 0.2f * k, 0.12f, [](float t) { return 1800.0f + 5000.0f * t; },
+            [](float t) { return 0.4f * bell(t, 0.12f, 0.01f); }, {1.0f, 0.2f});
+    b.normalize(0.6f);
+    b.edges();
+    return b.s;
+}
+
+std::vector<float> boarCall(int rate) {
+    Buffer b(rate, 1.0f);
+    Noise n(5);
+    LowPass lp(500, rate);
+    for (size_t i = 0; i < b.s.size(); ++i) {
+        const float t = b.t(i);
+        const float k = std::fmod(t, 0.32f);
+        const float env = k < 0.2f ? std::sin(3.14159f * k / 0.2f) : 0.0f;
+        const float pulse = std::sin(kTwoPi * 85.0f * t) > 0.6f ? 1.0f : -0.2f;
+        b.s[i] = lp(n.next() * 0.6f + pulse) * env;
+    }
+    b.normalize(0.8f);
+    b.edges();
+    return b.s;
+}
+
+std::vector<float> duckCall(int rate) {
+    Buffer b(rate, 1.0f);
+    for (int k = 0; k < 3; ++k)
+        glide(
+            b, 0.3f * k, 0.2f, [](float t) { return 520.0f - 250.0f * t; },
+            [](float t) { return 0.4f * bell(t, 0.2f, 0.01f); }, {0.5f, 0.6f, 0.9f, 0.7f, 0.4f, 0.25f});
+    b.normalize(0.7f);
+    b.edges();
+    return b.s;
+}
+
+std::vector<float> eagleCall(int rate) {
+    Buffer b(rate, 1.3f);
+    for (int k = 0; k < 3; ++k)
+        glide(
+            b, 0.38f * k, 0.3f,
+            [](float t) { return 2200.0f + 1000.0f * std::sin(3.14159f * t / 0.3f) + 60.0f * std::sin(kTwoPi * 40.0f * t); },
+            [](float t) { return 0.35f * bell(t, 0.3f, 0.02f); }, {1.0f, 0.3f, 0.1f});
+    b.normalize(0.6f);
+    b.edges();
+    return b.s;
+}
+
+std::vector<float> musicLoop(int rate) {
+    // Two layers of soft chords, each chord swelling over 4 s, the layers 2 s
+    // apart: their loudness adds to a constant, and the 16 s wrap without a seam.
+    constexpr float kLoop = 16.0f, kChord = 4.0f;
+    const float chords[4][3] = {{220.0f, 261.63f, 329.63f},   // A minor
+                                {174.61f, 220.0f, 261.63f},   // F
+                                {196.0f, 261.63f, 329.63f},   // C
+                                {196.0f, 246.94f, 293.66f}};  // G
+    Buffer b(rate, kLoop);
+    for (size_t i = 0; i < b.s.size(); ++i) {
+        const float t = b.t(i);
+        float v = 0;
+        for (int layer = 0; layer < 2; ++layer) {
+            const float shifted = std::fmod(t + kLoop - 2.0f * static_cast<float>(layer), kLoop);
+            const int chord = static_cast<int>(shifted / kChord);
+            const float local = shifted - static_cast<float>(chord) * kChord;
+            const float env = std::pow(std::sin(3.14159265f * local / kChord), 2.0f);
+            // Time since the chord began, counted on the loop, keeps each tone's phase whole.
+            const float since = local;
+            for (int k = 0; k < 3; ++k) {
+                const float f = chords[(chord + layer) % 4][k] * (layer ? 1.0f : 0.5f);
+                v += env * (std::sin(kTwoPi * f * since) + 0.2f * std::sin(2.0f * kTwoPi * f * since));
+            }
+        }
+        b.s[i] = v;
+    }
+    b.normalize(0.22f);
+    return b.s;
+}
+
+using Maker = std::function<std::vector<float>(int)>;
+
+const std::map<std::string, Maker, std::less<>>& makers() {
+    static const std::map<std::string, Maker, std::less<>> table = {
+        {"gunshot", gunshot},
+        {"click", click},
+        {"clock_tick", clockTick},
+        {"impact", impact},
+        {"mission_complete", [](int r) { return jingle(r, true); }},
+        {"mission_failed", [](int r) { return jingle(r, false); }},
+        {"wolf_call", wolfCall},
+        {"stag_call", [](int r) { return growl(r, 2.0f, 95.0f, 60.0f, 9.0f, 21); }},
+        {"rabbit_call", rabbitCall},
+        {"boar_call", boarCall},
+        {"duck_call", duckCall},
+        {"eagle_call", eagleCall},
+        {"lion_call", [](int r) { return growl(r, 2.2f, 70.0f, 70.0f, 14.0f, 31); }},
+        {"bear_call", [](int r) { return growl(r, 1.6f, 62.0f, 20.0f, 25.0f, 41); }},
+        {"music_loop", musicLoop},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
+    if (sampleRate < 8000 || sampleRate > 192000) return {};
+    const auto& table = makers();
+    auto it = table.find(name);
+    return it == table.end() ? std::vector<float>{} : it->second(sampleRate);
+}
+
+const std::vector<std::string>& synthesizedClipNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& [name, maker] : makers()) out.push_back(name);
+        return out;
+    }();
+    return names;
+}
+
+}  // namespace tl::platform

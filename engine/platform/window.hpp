@@ -1,0 +1,65 @@
+// The game's window: an SDL2 window with an OpenGL 3.3 core context (the
+// subset OpenGL ES 3 also has), its back buffer read back for screenshots.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace tl::platform {
+
+struct WindowConfig {
+    std::string title = "Timberline";
+    int width = 1280, height = 720;
+    bool resizable = true;
+    bool vsync = true;
+    // Accept SDL's invisible "offscreen" video driver (tests); a player needs a real screen.
+    bool allowOffscreen = false;
+};
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and makes its GL context current; false with a reason.
+    bool open(const WindowConfig& config, std::string& error);
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // Shows the back buffer.
+    void swap();
+    // Waits until the GPU has done all it was given (benchmarks).
+    void finish();
+    // Drawable size in pixels, and the window's size in its own units (mouse coordinates).
+    int width() const;
+    int height() const;
+    void windowSize(int& w, int& h) const;
+    // The SDL video driver in use ("x11", "wayland", "offscreen", ...).
+    const std::string& videoDriver() const { return driver_; }
+    // The GL renderer and version strings.
+    std::string glDescription() const;
+    SDL_Window* sdl() const { return window_; }
+
+    // The back buffer as RGBA rows from the top; read before swap().
+    std::vector<uint8_t> readPixels() const;
+    // Writes the back buffer to a PNG file; false with a reason.
+    bool savePng(const std::filesystem::path& file, std::string& error) const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::string driver_;
+    bool sdlVideo_ = false;
+};
+
+// Writes RGBA rows (top first) to a PNG file; false with a reason.
+bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error);
+
+}  // namespace tl::platform

@@ -1,0 +1,99 @@
+#include "engine/transform.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object.hpp"
+
+namespace tl {
+
+namespace {
+constexpr float kTiny = 1e-12f;
+
+// The shortest turn taking +Z onto unit `f`; about Y when f is straight back.
+Quat arcFromForward(const Vec3& f) {
+    const float c = glm::dot(kForward, f);
+    if (c < -1.0f + 1e-6f) return glm::angleAxis(glm::pi<float>(), kUp);
+    const Vec3 axis = glm::cross(kForward, f);
+    // Half-angle form: q = (1 + c, axis) normalised.
+    return glm::normalize(Quat{1.0f + c, axis.x, axis.y, axis.z});
+}
+}  // namespace
+
+Quat lookRotation(const Vec3& direction, const Vec3& up) {
+    const float len2 = glm::dot(direction, direction);
+    if (!(len2 > kTiny)) return kIdentity;
+    const Vec3 f = direction / std::sqrt(len2);
+    const Vec3 u = glm::dot(up, up) > kTiny ? glm::normalize(up) : kUp;
+    const Vec3 r = glm::cross(u, f);
+    const float r2 = glm::dot(r, r);
+    // Looking along `up` leaves no side to lean to: take the shortest turn instead.
+    if (r2 < 1e-10f) return arcFromForward(f);
+    const Vec3 right = r / std::sqrt(r2);
+    const Vec3 trueUp = glm::cross(f, right);
+    return glm::normalize(glm::quat_cast(glm::mat3{right, trueUp, f}));
+}
+
+void lookAt(GameObject& object, const Vec3& point, const Vec3& up) {
+    const Vec3 d = point - object.position();
+    if (glm::dot(d, d) <= kTiny) return;
+    object.setRotation(lookRotation(d, up));
+}
+
+Quat slerp(const Quat& a, const Quat& b, float t) {
+    // glm's slerp flips b onto a's hemisphere, so it takes the shorter arc.
+    return glm::normalize(glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f)));
+}
+
+float angleDegrees(const Quat& a, const Quat& b) {
+    // atan2 rather than acos: exact near 0, where acos loses half its digits.
+    const Quat d = glm::conjugate(a) * b;
+    const float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return glm::degrees(2.0f * std::atan2(s, std::fabs(d.w)));
+}
+
+float angleDegrees(const Vec3& a, const Vec3& b) {
+    if (glm::dot(a, a) <= kTiny || glm::dot(b, b) <= kTiny) return 0.0f;
+    return glm::degrees(std::atan2(glm::length(glm::cross(a, b)), glm::dot(a, b)));
+}
+
+Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
+    const float angle = angleDegrees(from, to);
+    // Within rounding of the whole turn counts as the whole turn, so it lands on `to` itself.
+    if (maxDegrees >= angle - 1e-4f) return to;
+    return slerp(from, to, maxDegrees / angle);
+}
+
+Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
+    const Vec3 d = target - current;
+    const float d2 = glm::dot(d, d);
+    if (d2 == 0.0f || (maxDistance >= 0.0f && d2 <= maxDistance * maxDistance)) return target;
+    return current + d * (maxDistance / std::sqrt(d2));
+}
+
+float moveTowards(float current, float target, float maxDelta) {
+    const float d = target - current;
+    if (d == 0.0f || std::fabs(d) <= maxDelta) return target;
+    return current + (d > 0.0f ? maxDelta : -maxDelta);
+}
+
+bool positionsEqual(const Vec3& a, const Vec3& b) {
+    const Vec3 d = a - b;
+    return glm::dot(d, d) < 1e-10f;
+}
+
+Vec3 flattened(const Vec3& v) { return Vec3{v.x, 0.0f, v.z}; }
+
+Quat turnTowards(const Quat& current, const Vec3& direction, float fraction) {
+    const Vec3 h = flattened(direction);
+    if (glm::dot(h, h) <= kTiny) return current;
+    return slerp(current, lookRotation(h), fraction);
+}
+
+Vec3 worldScale(const GameObject& object) {
+    Vec3 s = object.localScale();
+    for (const GameObject* p = object.parent(); p; p = p->parent()) s *= p->localScale();
+    return s;
+}
+
+}  // namespace tl

@@ -1,0 +1,94 @@
+#include "game/animals/bear_enemy1.hpp"
+
+#include "engine/engine.hpp"
+#include "game/animals/clips.hpp"
+#include "game/hunt/dragon_counter.hpp"
+#include "game/hunt/gui_controller.hpp"
+#include "game/hunt/hit_receivers.hpp"
+#include "kit/input_controller.hpp"
+
+namespace tl::game {
+
+namespace {
+using namespace animals;
+
+// BearEnemy1's differences from BearEnemy:
+//   terrain          Myself follows it, also dead or frozen
+//   charge           no attack points: "run" straight at the player at runspeed
+//                    while within 50 (BearEnemy: 80), roaming beyond
+//   bite             within 5 (<=): "2LegsBiteAttack", health -0.8 per frame; no hunt stop
+//   kill             sound, tag "deadbody", "4LegsDeath", shape off; counts in killedanimals
+constexpr float kChaseRange = 50.0f;
+constexpr float kBiteReach = 5.0f;
+constexpr float kBiteDamage = 0.8f;
+}  // namespace
+
+void BearEnemy1::describe(TypeBuilder<BearEnemy1>& t) {
+    t.field("Myself", &RoamingBear::Myself)
+        .field("Speed", &RoamingBear::Speed)
+        .field("runspeed", &BearEnemy1::runspeed)
+        .field("targetPosition", &RoamingBear::targetPosition)
+        .field("player", &RoamingBear::player)
+        .field("path", &RoamingBear::path)
+        .field("way1", &RoamingBear::way1)
+        .field("way2", &RoamingBear::way2)
+        .field("way3", &RoamingBear::way3)
+        .field("objname", &RoamingBear::objname)
+        .field("animstatus", &RoamingBear::animstatus)
+        .field("death", &RoamingBear::death)
+        .field("myplayer", &RoamingBear::myplayer)
+        .field("deathsound", &BearEnemy1::deathsound)
+        .field("distance", &RoamingBear::distance)
+        .field("attackpoint", &RoamingBear::attackpoint)
+        .field("runattack1", &RoamingBear::runattack1)
+        .field("runattack2", &RoamingBear::runattack2)
+        .field("attackposition", &RoamingBear::attackposition)
+        .field("point", &RoamingBear::point);
+}
+
+void BearEnemy1::onStart() {
+    runattack1 = true;
+    point = 0;
+    runattack2 = false;
+    animstatus = true;
+    death = false;
+    startRoaming();
+}
+
+void BearEnemy1::onUpdate() {
+    animals::followTerrain(Myself.get());
+    if (GUI_Controller::gameover || death) return;
+
+    if (objname == Hit_Body::name && animstatus) {
+        playDeathSound(*this, deathsound);
+        gameObject().setTag(std::string(tags::kDeadBody));
+        play(clips::kFourLegsDeath);
+        switchShapeOff(Myself.get());
+        animstatus = false;
+        DragonCounter::killedanimals += 1;
+        death = true;
+        return;
+    }
+
+    if (kit::InputController::firestatus) {
+        distance = distanceBetween(myplayer.get(), Myself.get());
+        if (distance < kChaseRange) {
+            if (distance <= kBiteReach) {
+                play(clips::kTwoLegsBiteAttack);
+                biteHunter(kBiteDamage);
+            } else {
+                play(clips::kRun);
+                if (myplayer) targetPosition = myplayer->position();
+                targetPosition.y = gameObject().position().y;
+                moveStraight(gameObject(), targetPosition, runspeed * time().deltaTime);
+            }
+        } else {
+            roamingWalk();
+        }
+    }
+
+    if (kit::InputController::firestatus) return;
+    roamingWalk();
+}
+
+}  // namespace tl::game

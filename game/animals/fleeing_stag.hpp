@@ -1,0 +1,59 @@
+// What both stags share: they flee along three run points instead of
+// attacking, and they are killed through their own head and body receivers,
+// which tell a head shot ("Head Shoot", $50) from a body shot ($25).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/animals/ground_movement.hpp"
+
+namespace tl::game {
+
+class Hit_Body;
+class Hit_Head;
+
+namespace animals {
+
+// A stag's label texts.
+struct StagLabels {
+    std::string_view head;
+    std::string_view body;
+};
+
+class FleeingStag : public GroundAnimal {
+public:
+    float runnumber = 1;        // flight stage, 1 to 3
+    std::string transformname;  // the identity: the body's name
+    bool bulletfire = false;    // the alarm is taken
+    bool death = false;
+    bool animstate = true;
+    bool runmode = false;       // the look is over: fleeing
+    ObjectRef runpoint1;
+    ObjectRef runpoint2;
+    ObjectRef runpoint3;        // where the stag stays
+    SoundRef deathsound;
+    ObjectRef bodyhit;          // the object carrying the body's Hit_Body
+    ObjectRef headhit;          // the object carrying the head's Hit_Head
+    bool headshoot = false;     // copy of the head receiver's flag
+    bool bodyshoot = false;     // copy of the body receiver's flag
+    TemplateRef labelobject;    // the floating cash label spawned at the kill
+
+protected:
+    // The start step both stags share.
+    void startStag();
+    // Refreshes headshoot and bodyshoot from the receivers.
+    void copyReceiverFlags();
+    // Head and body scoring; true when the stag was killed.
+    bool scoreHits(const StagLabels& labels);
+    // The flight over the run points; the last stage moves while `lastMoves` passes.
+    void flee(MoveTest lastMoves);
+
+private:
+    void killWithLabel(std::string_view label);
+    Hit_Body* bodyReceiver() const;
+    Hit_Head* headReceiver() const;
+};
+
+}  // namespace animals
+}  // namespace tl::game

@@ -1,0 +1,219 @@
+#include "game/animals/ground_movement.hpp"
+
+#include "engine/audio.hpp"
+#include "engine/engine.hpp"
+#include "engine/key_store.hpp"
+#include "engine/log.hpp"
+#include "engine/physics.hpp"
+#include "engine/terrain.hpp"
+#include "engine/transform.hpp"
+#include "game/animals/clips.hpp"
+#include "game/core/keys.hpp"
+#include "game/hunt/gui_controller.hpp"
+#include "game/hunt/player_health.hpp"
+
+namespace tl::game::animals {
+
+namespace {
+// Every patrol leg steps while farther than this and has arrived within it.
+constexpr MoveTest kPatrolMoves = above(3.0f);
+constexpr float kPatrolArrive = 3.0f;
+// The first leg, then legs 1 to 4.
+constexpr int kFirstLeg = 0;
+// Roaming bears blend into their walk over this long.
+constexpr float kWalkFade = 0.1f;
+}  // namespace
+
+// --- Small pieces --------------------------------------------------------------
+
+void followTerrain(GameObject* body) {
+    if (!body) return;
+    const Terrain* ground = Terrain::activeTerrain();
+    if (!ground) return;
+    Vec3 p = body->position();
+    p.y = ground->sampleHeight(p);
+    body->setPosition(p);
+}
+
+void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt) {
+    const Vec3 d = point - body.position();
+    body.setRotation(turnTowards(body.rotation(), d, turnRate * dt));
+    // Along the facing, not at the point: a point to the side is reached in a curve.
+    body.setPosition(body.position() + body.forward() * (speed * dt));
+}
+
+void moveStraight(GameObject& self, const Vec3& point, float maxStep) {
+    lookAt(self, point);
+    self.setPosition(moveTowards(self.position(), point, maxStep));
+}
+
+float distanceBetween(const GameObject* a, const GameObject* b) {
+    return a && b ? glm::length(a->position() - b->position()) : 0.0f;
+}
+
+bool effectsOn(const KeyStore& keys) { return keys.getInt(keys::kFX) == 1; }
+
+void playDeathSound(const Component& self, const SoundRef& clip) {
+    if (!effectsOn(self.keys())) return;
+    if (auto* source = self.gameObject().getComponent<AudioSource>()) source->PlayOneShot(clip);
+}
+
+void switchShapeOff(GameObject* body) {
+    if (!body) return;
+    if (auto* shape = body->getComponent<Collider>()) shape->setEnabled(false);
+}
+
+void biteHunter(float damage) {
+    if (PlayerHealth::playerhealth >= 0.0f) PlayerHealth::playerhealth -= damage;
+}
+
+GameObject* findNumbered(const Engine& engine, std::string_view word, int number) {
+    return engine.findWithTag(tags::numbered(word, number));
+}
+
+ObjectRef spawnAsPlaced(Engine& engine, const TemplateRef& templ) {
+    if (!templ || !engine.scenes()) {
+        log::line("spawn: no template");
+        return {};
+    }
+    engine.beginBuild();
+    GameObject* copy = engine.scenes()->instantiate(engine, *templ.data);
+    engine.endBuild();
+    return copy ? copy->ref() : ObjectRef{};
+}
+
+std::mt19937& random() {
+    static std::mt19937 source{std::random_device{}()};
+    return source;
+}
+
+int randomWhole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random()); }
+
+Animation* ClipPlayer::of(GameObject* body) {
+    if (!body) return nullptr;
+    if (!(owner_ == body->ref())) {
+        owner_ = body->ref();
+        animation_ = body->getComponent<Animation>();
+    }
+    return animation_;
+}
+
+void ClipPlayer::Play(GameObject* body, std::string_view clip) {
+    if (Animation* a = of(body)) a->Play(clip);
+}
+
+void ClipPlayer::CrossFade(GameObject* body, std::string_view clip, float seconds) {
+    if (Animation* a = of(body)) a->CrossFade(clip, seconds);
+}
+
+// --- The patrolling animals ------------------------------------------------------
+
+void GroundAnimal::moveTo(const ObjectRef& point, float speed, std::string_view clip, MoveTest moves) {
+    GameObject* body = myTransform.get();
+    const GameObject* p = point.get();
+    if (!body || !p) return;  // a set-up without its points does nothing
+    const Vec3 target = p->position();
+    distance = glm::length(target - body->position());
+    if (!moves.passes(distance)) return;
+    play(clip);
+    steerTowards(*body, target, speed, rotationSpeed, time().deltaTime);
+}
+
+void GroundAnimal::routeStage(float& stageField, float stage, const ObjectRef& point, const RouteTable& route) {
+    if (stageField != stage) return;
+    moveTo(point, runSpeed, route.clip, route.moves);
+    if (distance < route.arriveBelow) stageField = stage + 1;
+}
+
+void GroundAnimal::patrol(const PatrolTable& table) {
+    // Only the waits move the animal on, so at most one leg acts in a frame.
+    if (starttar) patrolLeg(kFirstLeg, starttarget, table);
+    if (number == 1) patrolLeg(1, target2, table);
+    if (number == 2) patrolLeg(2, target3, table);
+    if (number == 3) patrolLeg(3, target4, table);
+    if (number == 4) patrolLeg(4, starttarget, table);
+}
+
+void GroundAnimal::patrolLeg(int leg, const ObjectRef& point, const PatrolTable& table) {
+    moveTo(point, moveSpeed, table.walk, kPatrolMoves);
+    if (!(distance < kPatrolArrive)) return;
+    play(table.arrive);
+    // One wait per arrival: standing at the point asks for "idle" every frame, not for more waits.
+    if (waitedLeg_ == leg) return;
+    waitedLeg_ = leg;
+    startWait(leg, table.waits[static_cast<size_t>(leg)]);
+}
+
+void GroundAnimal::startWait(int leg, float seconds) {
+    switch (leg) {
+        case kFirstLeg:
+            starttar = false;
+            startRoutine(Waitone(seconds));
+            break;
+        case 1: startRoutine(Waittwo(seconds)); break;
+        case 2: startRoutine(Waitthree(seconds)); break;
+        case 3: startRoutine(Waitfour(seconds)); break;
+        default: startRoutine(Waitone(seconds)); break;
+    }
+}
+
+Routine GroundAnimal::Waitone(float waitTime) {
+    co_await wait(waitTime);
+    number = 1;
+}
+
+Routine GroundAnimal::Waittwo(float waitTime) {
+    co_await wait(waitTime);
+    number = 2;
+}
+
+Routine GroundAnimal::Waitthree(float waitTime) {
+    co_await wait(waitTime);
+    number = 3;
+}
+
+Routine GroundAnimal::Waitfour(float waitTime) {
+    co_await wait(waitTime);
+    number = 4;
+}
+
+// --- The roaming bears -----------------------------------------------------------
+
+void RoamingBear::startRoaming() {
+    objname = gameObject().name();
+    way1 = randomWhole(1, 3);
+    way2 = randomWhole(1, 3);
+    way3 = randomWhole(1, 3);
+    path = 0;
+    if (!GUI_Controller::gameover) crossFade(clips::kWalk, kWalkFade);
+    takeTarget(way3);
+}
+
+void RoamingBear::takeTarget(int k) {
+    GameObject* target = findNumbered(engine(), tags::kTargetPrefix, k);
+    if (!target) return;  // a scene without the tag: the bear keeps its old point
+    player = target->ref();
+    targetPosition = target->position();
+}
+
+void RoamingBear::roamingWalk() {
+    crossFade(clips::kWalk, kWalkFade);
+    GameObject& self = gameObject();
+    // The three tests run one after another, so targets at one spot pass in one frame.
+    if (positionsEqual(self.position(), targetPosition) && path == 0) {
+        path = 1;
+        takeTarget(way1);
+    }
+    if (positionsEqual(self.position(), targetPosition) && path == 1) {
+        path = 2;
+        takeTarget(way2);
+    }
+    if (positionsEqual(self.position(), targetPosition) && path == 2) {
+        path = 0;
+        takeTarget(way3);
+    }
+    targetPosition.y = self.position().y;
+    moveStraight(self, targetPosition, Speed * time().deltaTime);
+}
+
+}  // namespace tl::game::animals

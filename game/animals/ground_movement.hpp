@@ -1,0 +1,193 @@
+// How ground animals move, written once for all of them: terrain following,
+// steering along the facing towards a point, the four-point patrol with one
+// wait per arrival, the staged routes of the charge and the flight, and the
+// straight moves between tagged targets. Each controller calls these with
+// its own numbers, clips and distance tests; its table of differences stays
+// in its own file.
+#pragma once
+
+#include <array>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "engine/animation.hpp"
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+#include "engine/refs.hpp"
+#include "engine/registry.hpp"
+#include "engine/routine.hpp"
+
+namespace tl::game::animals {
+
+// --- Small pieces --------------------------------------------------------------
+
+// A leg's move test: the animal steps while its distance to the point is
+// above the limit, or at or above it.
+struct MoveTest {
+    float limit;
+    bool orEqual;
+    bool passes(float d) const { return orEqual ? d >= limit : d > limit; }
+};
+constexpr MoveTest above(float limit) { return {limit, false}; }
+constexpr MoveTest atLeast(float limit) { return {limit, true}; }
+
+// Puts the object at the active terrain's height under it; with no terrain its height stays.
+void followTerrain(GameObject* body);
+// Turns the body towards the horizontal direction to `point` by the fraction
+// turnRate × dt, then steps it along its new facing by speed × dt.
+void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt);
+// Turns the object to look at `point` and moves it straight there by at most `maxStep`.
+void moveStraight(GameObject& self, const Vec3& point, float maxStep);
+// The three-dimensional distance between two objects (0 when either is missing).
+float distanceBetween(const GameObject* a, const GameObject* b);
+
+// Whether "FX" holds 1: sound effects play.
+bool effectsOn(const KeyStore& keys);
+// Plays `clip` once on the sound source of `self`'s object, when "FX" holds 1.
+void playDeathSound(const Component& self, const SoundRef& clip);
+// Switches the body's collision shape off, so bullets pass through the dead.
+void switchShapeOff(GameObject* body);
+// Takes `damage` off the hunter's health while it is 0 or more, so it never falls below -1.
+void biteHunter(float damage);
+// The first active object with the tag word + number ("target2"), or nullptr.
+GameObject* findNumbered(const Engine& engine, std::string_view word, int number);
+// Copies a template where the template itself stands (Engine::spawn places copies elsewhere).
+ObjectRef spawnAsPlaced(Engine& engine, const TemplateRef& templ);
+
+// The source of the animals' random draws; seed it for a repeatable run.
+std::mt19937& random();
+inline void seedRandom(uint32_t seed) { random().seed(seed); }
+// A uniform whole number from `low` to `high`, both included.
+int randomWhole(int low, int high);
+
+// Clips on an object, through its Animation. The lookup is kept while the
+// object stays the same, as animals ask for a clip every frame.
+class ClipPlayer {
+public:
+    void Play(GameObject* body, std::string_view clip);
+    void CrossFade(GameObject* body, std::string_view clip, float seconds);
+
+private:
+    Animation* of(GameObject* body);
+    ObjectRef owner_;
+    Animation* animation_ = nullptr;
+};
+
+// --- The patrolling animals ------------------------------------------------------
+
+// A member's patrol: moving and arrival clips, and the waits started on
+// arrival at the first point and then on legs 1 to 4.
+struct PatrolTable {
+    std::string_view walk;
+    std::string_view arrive;
+    std::array<float, 5> waits;
+};
+
+// The stages of a route towards scene points: moving clip, move test and arrival limit.
+struct RouteTable {
+    std::string_view clip;
+    MoveTest moves;
+    float arriveBelow;
+};
+
+// The part every charging and fleeing animal shares: the fields from
+// `moveSpeed` to `number`, in this order, the patrol and its waits, and
+// moving towards a point.
+class GroundAnimal : public tl::Component {
+public:
+    float moveSpeed = 3;      // walking speed on the patrol, units per second
+    float runSpeed = 3;       // running speed after the look
+    float rotationSpeed = 3;  // turn rate: slerp fraction per second
+    ObjectRef starttarget;    // first patrol point, where each loop returns
+    ObjectRef target2;
+    ObjectRef target3;
+    ObjectRef target4;
+    ObjectRef myTransform;    // the body: moved, turned, animated; its name is the identity
+    ObjectRef player;
+    float distance = 0;       // to the point of the current leg or stage, before the step
+    bool starttar = true;     // still on the first leg
+    float number = 0;         // the current patrol leg, 0 to 4
+
+protected:
+    // The shared fields, for a member's describe (before its own).
+    template <class T>
+    static void describeGround(TypeBuilder<T>& t) {
+        t.field("moveSpeed", &GroundAnimal::moveSpeed)
+            .field("runSpeed", &GroundAnimal::runSpeed)
+            .field("rotationSpeed", &GroundAnimal::rotationSpeed)
+            .field("starttarget", &GroundAnimal::starttarget)
+            .field("target2", &GroundAnimal::target2)
+            .field("target3", &GroundAnimal::target3)
+            .field("target4", &GroundAnimal::target4)
+            .field("myTransform", &GroundAnimal::myTransform)
+            .field("player", &GroundAnimal::player)
+            .field("distance", &GroundAnimal::distance)
+            .field("starttar", &GroundAnimal::starttar)
+            .field("number", &GroundAnimal::number);
+    }
+
+    // Terrain following of the body.
+    void followTerrain() { animals::followTerrain(myTransform.get()); }
+    // Plays a clip on the body.
+    void play(std::string_view clip) { clips_.Play(myTransform.get(), clip); }
+    // Moving towards a point: `distance` becomes the distance from the body to
+    // it; while `moves` passes, plays `clip` and steps with `speed`.
+    void moveTo(const ObjectRef& point, float speed, std::string_view clip, MoveTest moves);
+    // One stage of a route: acts when `stageField` is `stage`, moves towards
+    // the point and, once within the arrival limit, hands over to the next
+    // stage, which acts at once when it is tried next in the same frame.
+    void routeStage(float& stageField, float stage, const ObjectRef& point, const RouteTable& route);
+    // The patrol: the first leg while `starttar`, then legs 1 to 4 by `number`.
+    void patrol(const PatrolTable& table);
+
+private:
+    void patrolLeg(int leg, const ObjectRef& point, const PatrolTable& table);
+    void startWait(int leg, float seconds);
+    Routine Waitone(float waitTime);
+    Routine Waittwo(float waitTime);
+    Routine Waitthree(float waitTime);
+    Routine Waitfour(float waitTime);
+
+    ClipPlayer clips_;
+    int waitedLeg_ = -1;  // the leg whose arrival wait has been started
+};
+
+// --- The roaming bears -----------------------------------------------------------
+
+// What both roaming bears share: the roaming fields and the walk between the
+// tagged targets "target1".."target3" in a random order, moving straight.
+class RoamingBear : public tl::Component {
+public:
+    ObjectRef Myself;           // the body: animated, measured from, shape switched off at death
+    float Speed = 3;            // roaming speed, units per second
+    Vec3 targetPosition{0.0f};  // the point walked or run to
+    ObjectRef player;           // the roaming target found last (not the player)
+    int path = 0;               // position in the roaming order, 0 to 2
+    int way1 = 0, way2 = 0, way3 = 0;
+    std::string objname;        // the identity: the name of the controller's own object
+    bool animstatus = true;     // can still be killed
+    bool death = false;
+    ObjectRef myplayer;         // the player
+    float distance = 0;         // from Myself to myplayer
+    int attackpoint = 0;
+    bool runattack1 = true;
+    bool runattack2 = false;
+    Vec3 attackposition{0.0f};
+    int point = 0;
+
+protected:
+    // Start steps 2, 3 and 5: identity, the random order, the first target.
+    void startRoaming();
+    // The roaming walk.
+    void roamingWalk();
+    // Takes target number k: `player` and `targetPosition` become that target's.
+    void takeTarget(int k);
+    void play(std::string_view clip) { clips_.Play(Myself.get(), clip); }
+    void crossFade(std::string_view clip, float seconds) { clips_.CrossFade(Myself.get(), clip, seconds); }
+
+private:
+    ClipPlayer clips_;
+};
+
+}  // namespace tl::game::animals

@@ -1,0 +1,99 @@
+#include "game/animals/lion_controller.hpp"
+
+#include "engine/transform.hpp"
+#include "game/animals/clips.hpp"
+#include "game/hunt/dragon_counter.hpp"
+#include "game/hunt/gui_controller.hpp"
+#include "game/hunt/hit_receivers.hpp"
+#include "kit/input_controller.hpp"
+
+namespace tl::game {
+
+namespace {
+using namespace animals;
+
+// The lion's differences from the wolf:
+//   look             2 s (wolf 3)
+//   route            2 attack points, "run" while >= 3 (wolf > 3), next point when < 3
+//   chase            the player, "run" while >= 3 (wolf > 4)
+//   attack           nearer than attackdistance: "clawsAttackCombo", a full turn to
+//                    face the player, health -1 per frame (wolf: "bite" within 4)
+//   kill effects     sound, tag "deadbody", "death" (wolf "die"), shape off
+//   patrol           as the wolf's
+constexpr float kLookSeconds = 2.0f;
+constexpr RouteTable kRoute{clips::kRun, atLeast(3.0f), 3.0f};
+constexpr MoveTest kChaseMoves = atLeast(3.0f);
+constexpr float kClawDamage = 1.0f;
+constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}};
+}  // namespace
+
+void LionController::describe(TypeBuilder<LionController>& t) {
+    describeGround(t);
+    t.field("attacknumber", &LionController::attacknumber)
+        .field("transformname", &LionController::transformname)
+        .field("bulletfire", &LionController::bulletfire)
+        .field("death", &LionController::death)
+        .field("animstate", &LionController::animstate)
+        .field("attackmode", &LionController::attackmode)
+        .field("attackpoint1", &LionController::attackpoint1)
+        .field("attackpoint2", &LionController::attackpoint2)
+        .field("deathsound", &LionController::deathsound)
+        .field("attackdistance", &LionController::attackdistance);
+}
+
+void LionController::onStart() {
+    attacknumber = 1;
+    bulletfire = false;
+    death = false;
+    animstate = true;
+    attackmode = false;
+    if (GameObject* body = myTransform.get()) transformname = body->name();
+}
+
+void LionController::onUpdate() {
+    followTerrain();
+    if (GUI_Controller::gameover) return;
+
+    if (kit::InputController::firestatus && !death && !attackmode) {
+        if (!looking_) startRoutine(Waitlook());
+        play(clips::kIdle);
+    }
+
+    if (!death && transformname == Hit_Body::name && animstate) {
+        playDeathSound(*this, deathsound);
+        gameObject().setTag(std::string(tags::kDeadBody));
+        play(clips::kDeath);
+        switchShapeOff(myTransform.get());
+        animstate = false;
+        DragonCounter::killedanimals += 1;
+        death = true;
+    }
+
+    if (attackmode && !death) charge();
+
+    if (bulletfire || death) return;
+    patrol(kPatrol);
+}
+
+void LionController::charge() {
+    routeStage(attacknumber, 1, attackpoint1, kRoute);
+    routeStage(attacknumber, 2, attackpoint2, kRoute);
+    if (attacknumber == 3) {
+        moveTo(player, runSpeed, clips::kRun, kChaseMoves);
+        if (distance < attackdistance) {
+            play(clips::kClawsAttackCombo);
+            if (GameObject* body = myTransform.get(); body && player) lookAt(*body, player->position());
+            biteHunter(kClawDamage);
+        }
+    }
+}
+
+Routine LionController::Waitlook() {
+    looking_ = true;
+    bulletfire = true;
+    co_await wait(kLookSeconds);
+    attackmode = true;
+    looking_ = false;
+}
+
+}  // namespace tl::game

@@ -1,0 +1,79 @@
+#include "game/animals/stag_controller.hpp"
+
+#include "game/animals/clips.hpp"
+#include "game/hunt/gui_controller.hpp"
+#include "kit/input_controller.hpp"
+
+namespace tl::game {
+
+namespace {
+using namespace animals;
+
+// The stag's differences from the wolf:
+//   look             3 s, standing in "idle" (asked for every frame of it)
+//   after the look   flees: run points 1 and 2 while > 3, the last while >= 3, then "idle"
+//   kill             by its own head and body receivers, head first
+//   kill effects     label "Head Shoot\n$50" or "Body Shoot\n$25", sound, "die";
+//                    the shape stays on and no tag is set
+//   counter          headshoots or bodyshoots, never killedanimals
+//   patrol           as the wolf's
+constexpr float kLookSeconds = 3.0f;
+constexpr MoveTest kLastRunMoves = atLeast(3.0f);
+constexpr StagLabels kLabels{labels::kHeadShoot, labels::kBodyShoot};
+constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}};
+}  // namespace
+
+void Stag_Controller::describe(TypeBuilder<Stag_Controller>& t) {
+    describeGround(t);
+    t.field("runnumber", &FleeingStag::runnumber)
+        .field("transformname", &FleeingStag::transformname)
+        .field("bulletfire", &FleeingStag::bulletfire)
+        .field("death", &FleeingStag::death)
+        .field("animstate", &FleeingStag::animstate)
+        .field("runmode", &FleeingStag::runmode)
+        .field("runpoint1", &FleeingStag::runpoint1)
+        .field("runpoint2", &FleeingStag::runpoint2)
+        .field("runpoint3", &FleeingStag::runpoint3)
+        .field("deathsound", &FleeingStag::deathsound)
+        .field("bodyhit", &FleeingStag::bodyhit)
+        .field("headhit", &FleeingStag::headhit)
+        .field("headshoot", &FleeingStag::headshoot)
+        .field("bodyshoot", &FleeingStag::bodyshoot)
+        .field("labelobject", &FleeingStag::labelobject);
+}
+
+void Stag_Controller::onStart() { startStag(); }
+
+void Stag_Controller::onUpdate() {
+    followTerrain();
+    // Refreshed before anything else, also when dead or frozen.
+    copyReceiverFlags();
+    if (GUI_Controller::gameover) return;
+
+    if (kit::InputController::firestatus) {
+        if (death) return;
+        if (!runmode) {
+            if (!looking_) startRoutine(Waitlook());
+            play(clips::kIdle);
+        }
+    }
+
+    if (death) return;
+
+    if (scoreHits(kLabels)) return;
+
+    if (runmode) flee(kLastRunMoves);
+
+    if (bulletfire) return;
+    patrol(kPatrol);
+}
+
+Routine Stag_Controller::Waitlook() {
+    looking_ = true;
+    bulletfire = true;
+    co_await wait(kLookSeconds);
+    runmode = true;
+    looking_ = false;
+}
+
+}  // namespace tl::game

@@ -1,0 +1,106 @@
+#include "game/animals/wolf_controller.hpp"
+
+#include "game/animals/clips.hpp"
+#include "game/hunt/dragon_counter.hpp"
+#include "game/hunt/gui_controller.hpp"
+#include "game/hunt/hit_receivers.hpp"
+#include "kit/input_controller.hpp"
+
+namespace tl::game {
+
+namespace {
+using namespace animals;
+
+// The wolf's numbers:
+//   look             3 s, standing in "idle"
+//   route            5 attack points, "run" while > 3, next point when < 3
+//   chase            the player, "run" while > 4
+//   bite             within 4: "bite", health -1 per frame
+//   kill effects     sound, "die", shape off; counts in killedanimals
+//   patrol waits     3, 2.8, 3, 2.8, 2 s; clips "walk", "idle"
+constexpr float kLookSeconds = 3.0f;
+constexpr RouteTable kRoute{clips::kRun, above(3.0f), 3.0f};
+constexpr MoveTest kChaseMoves = above(4.0f);
+constexpr float kBiteReach = 4.0f;
+constexpr float kBiteDamage = 1.0f;
+constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}};
+}  // namespace
+
+void Wolf_Controller::describe(TypeBuilder<Wolf_Controller>& t) {
+    describeGround(t);
+    t.field("attacknumber", &Wolf_Controller::attacknumber)
+        .field("transformname", &Wolf_Controller::transformname)
+        .field("bulletfire", &Wolf_Controller::bulletfire)
+        .field("death", &Wolf_Controller::death)
+        .field("animstate", &Wolf_Controller::animstate)
+        .field("attackmode", &Wolf_Controller::attackmode)
+        .field("attackpoint1", &Wolf_Controller::attackpoint1)
+        .field("attackpoint2", &Wolf_Controller::attackpoint2)
+        .field("attackpoint3", &Wolf_Controller::attackpoint3)
+        .field("attackpoint4", &Wolf_Controller::attackpoint4)
+        .field("attackpoint5", &Wolf_Controller::attackpoint5)
+        .field("deathsound", &Wolf_Controller::deathsound);
+}
+
+void Wolf_Controller::onStart() {
+    attacknumber = 1;
+    bulletfire = false;
+    death = false;
+    animstate = true;
+    attackmode = false;
+    if (GameObject* body = myTransform.get()) transformname = body->name();
+}
+
+void Wolf_Controller::onUpdate() {
+    // Also dead and frozen, so the body stays on the ground.
+    followTerrain();
+    if (GUI_Controller::gameover) return;
+
+    // The hunt's first shot, hit or miss, alarms every living wolf.
+    if (kit::InputController::firestatus && !death && !attackmode) {
+        if (!looking_) startRoutine(Waitlook());
+        play(clips::kIdle);
+    }
+
+    if (!death && transformname == Hit_Body::name && animstate) {
+        playDeathSound(*this, deathsound);
+        play(clips::kDie);
+        switchShapeOff(myTransform.get());
+        animstate = false;
+        DragonCounter::killedanimals += 1;
+        death = true;
+    }
+
+    if (attackmode && !death) charge();
+
+    // A dead wolf goes no further either (it was alarmed before it could be hit).
+    if (bulletfire || death) return;
+    patrol(kPatrol);
+}
+
+void Wolf_Controller::charge() {
+    // A stage that ends hands over at once, so close points pass in one frame.
+    routeStage(attacknumber, 1, attackpoint1, kRoute);
+    routeStage(attacknumber, 2, attackpoint2, kRoute);
+    routeStage(attacknumber, 3, attackpoint3, kRoute);
+    routeStage(attacknumber, 4, attackpoint4, kRoute);
+    routeStage(attacknumber, 5, attackpoint5, kRoute);
+    if (attacknumber == 6) {
+        moveTo(player, runSpeed, clips::kRun, kChaseMoves);
+        // Per frame, so the damage follows the frame rate.
+        if (distance < kBiteReach) {
+            play(clips::kBite);
+            biteHunter(kBiteDamage);
+        }
+    }
+}
+
+Routine Wolf_Controller::Waitlook() {
+    looking_ = true;
+    bulletfire = true;
+    co_await wait(kLookSeconds);
+    attackmode = true;
+    looking_ = false;
+}
+
+}  // namespace tl::game

@@ -1,0 +1,37 @@
+#include "kit/gun_hud.hpp"
+
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/engine.hpp"
+#include "engine/registry.hpp"
+#include "kit/gun_handle.hpp"
+#include "kit/hunt_rules.hpp"
+
+namespace tl::kit {
+
+namespace {
+constexpr float kW = 1024.0f, kH = 768.0f;
+}
+
+void GunHud::describe(TypeBuilder<GunHud>& t) { t.field("scope", &GunHud::scope).field("style", &GunHud::style); }
+
+void GunHud::onGUI() {
+    const GunHandle* gun = gameObject().getComponent<GunHandle>();
+    if (!gun || !aimAllowed()) return;
+    Gui& g = gui();
+    g.setMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(g.screenWidth() / kW, g.screenHeight() / kH, 1.0f)));
+    if (gun->zoomed && !scope.empty()) g.drawTexture(Rect{0, 0, kW, kH}, scope);
+    g.label(Rect{kW / 2 - 20, kH / 2 - 20, 40, 40}, "+", style);
+    g.label(Rect{kW - 180, kH - 70, 160, 50},
+            std::to_string(gun->bulletsLoaded) + " / " + std::to_string(gun->capacity()), style);
+    if (gun->reloading) {
+        const int percent = static_cast<int>(std::floor(gun->reloadProgress() * 100.0f));
+        g.label(Rect{kW / 2 - 150, kH - 140, 300, 50}, "Reloading " + std::to_string(percent) + "%", style);
+    }
+    g.setMatrix(glm::mat4(1.0f));
+}
+
+}  // namespace tl::kit

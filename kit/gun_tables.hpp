@@ -1,0 +1,23 @@
+// The hunt's tables of guns: the bullet values by the key "Gun" and the
+// bullets loaded by a reload by the key "PlayerGuns".
+#pragma once
+
+#include <optional>
+
+namespace tl::kit {
+
+// What a bullet takes when it is fired.
+struct BulletValues {
+    float hitForce;        // impulse given to the struck body
+    float shootingForce;   // muzzle speed, world units per second
+    float firstRayLength;  // length of the ray cast when the bullet leaves the muzzle
+    bool operator==(const BulletValues&) const = default;
+};
+
+// The values for a "Gun" of 1 to 7; none for any other value (the kit's own stay).
+std::optional<BulletValues> bulletValuesForGun(int gun);
+// Bullets a completed reload loads for a "PlayerGuns" of 1 to 7; none for any
+// other value (the gun's own capacity applies).
+std::optional<int> reloadCountForPlayerGuns(int playerGuns);
+
+}  // namespace tl::kit

@@ -1,0 +1,23 @@
+#include "kit/view.hpp"
+
+#include <cmath>
+
+namespace tl::kit {
+
+// The engine's rotation about X turns forward downwards for positive angles,
+// so pitch upwards is the negative X angle.
+Quat viewRotation(float yaw, float pitch) { return quatFromEulerDegrees(Vec3{-pitch, yaw, 0.0f}); }
+
+YawPitch yawPitchOf(const Vec3& d) {
+    const float flat = std::hypot(d.x, d.z);
+    if (flat == 0.0f && d.y == 0.0f) return {};
+    YawPitch out;
+    out.yaw = flat > 0.0f ? glm::degrees(std::atan2(d.x, d.z)) : 0.0f;
+    out.pitch = glm::degrees(std::atan2(d.y, flat));
+    if (out.yaw <= -180.0f) out.yaw += 360.0f;
+    return out;
+}
+
+Vec3 viewDirection(float yaw, float pitch) { return viewRotation(yaw, pitch) * kForward; }
+
+}  // namespace tl::kit

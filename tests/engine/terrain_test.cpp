@@ -1,0 +1,206 @@
+#include "engine/terrain.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/scene_loader.hpp"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using tl::GameObject;
+using tl::Terrain;
+using tl::Vec3;
+
+class TerrainTest : public ::testing::Test {
+protected:
+    TerrainTest() {
+        tl::log::setEcho(false);
+        tl::log::clear();
+        tl::registerEngineTypes();
+        content_ = fs::temp_directory_path() / ("tl_terrain_test_" + std::to_string(getpid()));
+        fs::create_directories(content_ / "terrain");
+    }
+    ~TerrainTest() override { fs::remove_all(content_); }
+
+    std::unique_ptr<tl::Engine> makeEngine() {
+        tl::EngineConfig config;
+        config.scenes = std::make_unique<tl::FileSceneSource>(content_);
+        return std::make_unique<tl::Engine>(std::move(config));
+    }
+    // Builds a terrain the way a scene file does: fields first, then the hooks.
+    Terrain& makeTerrain(tl::Engine& engine, Vec3 position, const std::function<void(Terrain&)>& setUp) {
+        engine.beginBuild();
+        GameObject& o = engine.createObject("Ground");
+        o.setPosition(position);
+        Terrain& t = engine.addComponent<Terrain>(o, "Terrain");
+        setUp(t);
+        engine.endBuild();
+        return t;
+    }
+    // Writes an 8-bit greyscale PNG under the content folder.
+    void writePng(const std::string& name, int w, int h, const std::vector<unsigned char>& grey) {
+        ASSERT_TRUE(stbi_write_png((content_ / name).string().c_str(), w, h, 1, grey.data(), w));
+    }
+
+    fs::path content_;
+};
+
+TEST_F(TerrainTest, GeneratedGroundIsTheSameForTheSameSeed) {
+    auto e1 = makeEngine();
+    auto e2 = makeEngine();
+    auto setUp = [](int seed) { return [seed](Terrain& t) { t.seed = seed; t.resolution = 65; t.roughness = 0.7f; }; };
+    const auto a = makeTerrain(*e1, {}, setUp(7)).heights();
+    const auto b = makeTerrain(*e2, {}, setUp(7)).heights();
+    const auto c = makeTerrain(*e2, {}, setUp(8)).heights();
+    ASSERT_EQ(a.size(), 65u * 65u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    // The whole height range is used, and no sample leaves it.
+    const auto [lo, hi] = std::minmax_element(a.begin(), a.end());
+    EXPECT_FLOAT_EQ(*lo, 0.0f);
+    EXPECT_FLOAT_EQ(*hi, 1.0f);
+}
+
+TEST_F(TerrainTest, ResolutionChangesTheSamplingNotTheGround) {
+    auto engine = makeEngine();
+    const auto coarse = makeTerrain(*engine, {}, [](Terrain& t) { t.resolution = 33; t.seed = 3; }).heights();
+    const auto fine = makeTerrain(*engine, {}, [](Terrain& t) { t.resolution = 65; t.seed = 3; }).heights();
+    // Every coarse sample lies on a fine one; both are stretched to 0..1 over
+    // slightly different extremes, so compare their shapes loosely.
+    double worst = 0.0;
+    for (int z = 0; z < 33; ++z)
+        for (int x = 0; x < 33; ++x)
+            worst = std::max(worst, static_cast<double>(std::fabs(coarse[z * 33 + x] - fine[(2 * z) * 65 + 2 * x])));
+    EXPECT_LT(worst, 0.1);
+}
+
+TEST_F(TerrainTest, FlattenPullsEveryHeightToTheMiddle) {
+    auto engine = makeEngine();
+    const auto flat = makeTerrain(*engine, {}, [](Terrain& t) { t.resolution = 17; t.flatten = 1.0f; }).heights();
+    for (float h : flat) ASSERT_FLOAT_EQ(h, 0.5f);
+    const auto half = makeTerrain(*engine, {}, [](Terrain& t) { t.resolution = 17; t.flatten = 0.5f; }).heights();
+    const auto [lo, hi] = std::minmax_element(half.begin(), half.end());
+    EXPECT_FLOAT_EQ(*lo, 0.25f);
+    EXPECT_FLOAT_EQ(*hi, 0.75f);
+}
+
+// A 3 x 3 image gives a 3 x 3 grid whose samples are the pixels themselves.
+TEST_F(TerrainTest, SampleHeightIsBilinearBetweenSamplesAndFlatOutside) {
+    writePng("terrain/steps.png", 3, 3, {0, 51, 102,  //
+                                         153, 204, 255,  //
+                                         0, 0, 255});
+    auto engine = makeEngine();
+    const Vec3 origin{100, 5, -50};
+    Terrain& t = makeTerrain(*engine, origin, [](Terrain& t) {
+        t.heightmap = "terrain/steps.png";
+        t.resolution = 3;
+        t.size = {20, 10, 40};  // cells of 10 x 20
+    });
+    ASSERT_FALSE(tl::log::contains("cannot read"));
+    struct Case { float x, z, height; };
+    for (const Case& c : {
+             Case{0, 0, 0.0f}, Case{10, 0, 2.0f}, Case{20, 0, 4.0f},    // grid points of the first row
+             Case{10, 20, 8.0f}, Case{20, 40, 10.0f},                   // inner and far corner
+             Case{5, 0, 1.0f},                                          // between two along x
+             Case{0, 10, 3.0f},                                         // between two along z
+             Case{5, 10, (0.0f + 2.0f + 6.0f + 8.0f) / 4.0f},           // the middle of a cell
+             Case{15, 30, (8.0f + 10.0f + 0.0f + 10.0f) / 4.0f},
+         }) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.z);
+        EXPECT_NEAR(t.sampleHeight(origin + Vec3{c.x, 123.0f, c.z}), origin.y + c.height, 1e-4f);
+    }
+    for (const Vec3& outside : {Vec3{-0.01f, 0, 5}, Vec3{20.01f, 0, 5}, Vec3{5, 0, -1}, Vec3{5, 0, 41}})
+        EXPECT_EQ(t.sampleHeight(origin + outside), origin.y);
+    EXPECT_EQ(t.normalAt(origin + Vec3{-5, 0, 0}), tl::kUp);
+}
+
+TEST_F(TerrainTest, NormalFollowsTheSlope) {
+    // Heights rise by 1 per 10 along x and stay level along z.
+    writePng("terrain/ramp.png", 2, 2, {0, 255, 0, 255});
+    auto engine = makeEngine();
+    Terrain& t = makeTerrain(*engine, {}, [](Terrain& t) {
+        t.heightmap = "terrain/ramp.png";
+        t.resolution = 5;
+        t.size = {10, 1, 10};
+    });
+    const Vec3 n = t.normalAt({3, 0, 7});
+    EXPECT_NEAR(glm::length(n - glm::normalize(Vec3{-0.1f, 1, 0})), 0.0f, 1e-5f);
+    EXPECT_NEAR(t.sampleHeight({3, 0, 7}), 0.3f, 1e-5f);
+}
+
+TEST_F(TerrainTest, ImageIsResampledToTheResolution) {
+    writePng("terrain/two.png", 2, 1, {0, 255});
+    auto engine = makeEngine();
+    Terrain& t = makeTerrain(*engine, {}, [](Terrain& t) {
+        t.heightmap = "terrain/two.png";
+        t.resolution = 5;
+    });
+    ASSERT_EQ(t.samplesPerSide(), 5);
+    const std::vector<float> row(t.heights().begin(), t.heights().begin() + 5);
+    const std::vector<float> expected{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(row[i], expected[i], 1e-6f);
+    EXPECT_NEAR(t.heights()[4 * 5 + 2], 0.5f, 1e-6f);  // one image row serves every z
+}
+
+TEST_F(TerrainTest, UnreadableImageFallsBackToGeneratedGroundWithOneLogLine) {
+    {
+        std::ofstream bad(content_ / "terrain/bad.png", std::ios::binary);
+        bad << "not a picture at all";
+    }
+    auto engine = makeEngine();
+    auto generated = [](Terrain& t) { t.seed = 11; t.resolution = 17; };
+    const auto expected = makeTerrain(*engine, {}, generated).heights();
+    for (const char* name : {"terrain/missing.png", "terrain/bad.png"}) {
+        SCOPED_TRACE(name);
+        tl::log::clear();
+        const auto heights = makeTerrain(*engine, {}, [&](Terrain& t) {
+                                 generated(t);
+                                 t.heightmap = name;
+                             }).heights();
+        EXPECT_EQ(heights, expected);
+        const auto lines = tl::log::tail();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(name) != std::string::npos; }),
+                  1);
+    }
+}
+
+TEST_F(TerrainTest, ActiveTerrainIsTheLatestEnabledStillActiveOne) {
+    auto engine = makeEngine();
+    Terrain& first = makeTerrain(*engine, {}, [](Terrain& t) { t.resolution = 3; });
+    Terrain& second = makeTerrain(*engine, {}, [](Terrain& t) { t.resolution = 3; });
+    EXPECT_EQ(Terrain::activeTerrain(), &second);
+    second.gameObject().setActive(false);
+    EXPECT_EQ(Terrain::activeTerrain(), &first);
+    second.gameObject().setActive(true);
+    EXPECT_EQ(Terrain::activeTerrain(), &second);
+    engine->remove(second.gameObject());
+    engine->frame();  // its memory goes
+    EXPECT_EQ(Terrain::activeTerrain(), &first);
+    engine.reset();
+    EXPECT_EQ(Terrain::activeTerrain(), nullptr);
+}
+
+}  // namespace

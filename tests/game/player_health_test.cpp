@@ -1,0 +1,105 @@
+// The hunter's health in a real hunt scene: refilled when the scene starts,
+// and spent health fails the hunt through the hunt controller's panel.
+#include "game/hunt/player_health.hpp"
+
+#include "content_fixture.hpp"
+#include "game/hunt/dragon_counter.hpp"
+
+namespace tl::game::test {
+namespace {
+
+class PlayerHealthTest : public ContentTest {
+protected:
+    // A map hunt scene (no set-up of its own), started and running.
+    void runHunt() {
+        GUI_Controller::time_Limit = 60;
+        DragonCounter::totalanimals = 3;
+        load("Level8");
+        health = obj("Player").getComponent<PlayerHealth>();
+        controller = obj("Player").getComponent<GUI_Controller>();
+        ASSERT_NE(health, nullptr);
+        ASSERT_NE(controller, nullptr);
+        controller->StartBtn();
+        engine->stepSeconds(0.6);
+        ASSERT_FALSE(GUI_Controller::gameover);
+    }
+    PlayerHealth* health = nullptr;
+    GUI_Controller* controller = nullptr;
+};
+
+TEST_F(PlayerHealthTest, EveryHuntSceneStartsWithFullHealth) {
+    for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level8", "Level9"}) {
+        PlayerHealth::playerhealth = -12.5f;
+        load(scene);
+        EXPECT_EQ(PlayerHealth::playerhealth, 100.0f) << scene;
+        EXPECT_NE(obj("Player").getComponent<PlayerHealth>(), nullptr) << scene;
+    }
+}
+
+TEST_F(PlayerHealthTest, HealthAtZeroOrBelowFailsTheHuntThroughTheMissionFailedPanel) {
+    const struct {
+        float health;
+        bool lost;
+    } rows[] = {{100.0f, false}, {0.5f, false}, {0.0f, true}, {-0.3f, true}, {0.5f - 0.8f, true}, {-250.0f, true}};
+    for (const auto& r : rows) {
+        reset();
+        runHunt();
+        PlayerHealth::playerhealth = r.health;
+        engine->frame();
+        EXPECT_EQ(GUI_Controller::missionfailed, r.lost) << r.health;
+        EXPECT_EQ(active("Canvas/MissionFail"), r.lost) << r.health;
+        EXPECT_EQ(GUI_Controller::gameover, r.lost) << r.health;
+        EXPECT_FALSE(active("Canvas/MissionCom")) << r.health;
+    }
+}
+
+TEST_F(PlayerHealthTest, SpentHealthKeepsTheHuntLostEveryFrameEvenAfterAWin) {
+    runHunt();
+    PlayerHealth::playerhealth = 0.0f;
+    engine->frame();
+    ASSERT_TRUE(GUI_Controller::missionfailed);
+    GUI_Controller::missionfailed = false;
+    GUI_Controller::missionsuccess = true;
+    engine->frame();
+    EXPECT_TRUE(GUI_Controller::missionfailed);
+    EXPECT_FALSE(GUI_Controller::missionsuccess);
+}
+
+TEST_F(PlayerHealthTest, TheBarFollowsTheHealthWhilePlayRuns) {
+    runHunt();
+    const struct {
+        float health, bar;
+    } rows[] = {{100.0f, 286.0f}, {50.0f, 143.0f}, {0.5f, 1.43f}};
+    for (const auto& r : rows) {
+        PlayerHealth::playerhealth = r.health;
+        engine->frame();
+        EXPECT_NEAR(health->healthbarsize, r.bar, 1e-3f) << r.health;
+    }
+    // Spent health: clamped to an empty bar (asked before the hunt controller ends play).
+    PlayerHealth::playerhealth = -0.3f;
+    health->onGUI();
+    EXPECT_EQ(health->healthbarsize, 0.0f);
+}
+
+TEST_F(PlayerHealthTest, TheBarHoldsWhilePlayIsNotRunning) {
+    runHunt();
+    PlayerHealth::playerhealth = 40.0f;
+    engine->frame();
+    controller->PasueBtn();
+    PlayerHealth::playerhealth = 20.0f;
+    engine->frame();
+    EXPECT_NEAR(health->healthbarsize, 40.0f * 2.86f, 1e-3f);
+}
+
+TEST_F(PlayerHealthTest, TheGuiPassScalesItsVirtualScreenAndRestoresTheMatrix) {
+    runHunt();
+    Gui& g = engine->gui();
+    const glm::mat4 before = glm::mat4(2.0f);
+    g.setMatrix(before);
+    health->onGUI();
+    EXPECT_EQ(health->scale, (Vec3{g.screenWidth() / 1024.0f, g.screenHeight() / 768.0f, 1.0f}));
+    EXPECT_EQ(g.matrix(), before);
+}
+
+}  // namespace
+}  // namespace tl::game::test

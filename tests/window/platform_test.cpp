@@ -1,0 +1,415 @@
+// The window layer's parts that need no display: meshes, scenery, looks,
+// the font, the GUI painter, the synthesised clips and the mixer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/font.hpp"
+#include "engine/platform/gui_renderer.hpp"
+#include "engine/platform/look.hpp"
+#include "engine/platform/mesh.hpp"
+#include "engine/platform/mixer.hpp"
+#include "engine/platform/scenery.hpp"
+#include "engine/platform/sdl_audio.hpp"
+#include "engine/platform/sound_synth.hpp"
+
+namespace tl::platform {
+namespace {
+
+nlohmann::json contentAssets() {
+    std::ifstream in(std::string(TL_CONTENT_DIR) + "/assets.json");
+    return nlohmann::json::parse(in);
+}
+
+// --- Meshes ------------------------------------------------------------------
+
+TEST(Meshes, LibraryFiguresStandOnTheGroundAtTheirSizes) {
+    const std::vector<std::string> expected = {"bear", "boar", "duck", "eagle", "lion", "rabbit", "stag", "wolf"};
+    EXPECT_EQ(libraryMeshNames(), expected);
+    std::map<std::string, Vec3> top;
+    for (const std::string& name : expected) {
+        const MeshData m = libraryMesh(name);
+        ASSERT_GT(m.triangleCount(), 100u) << name;
+        for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size()) << name;
+        for (const Vertex& v : m.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << name;
+        Vec3 lo, hi;
+        m.bounds(lo, hi);
+        if (name != "eagle") {
+            EXPECT_NEAR(lo.y, 0.0f, 0.03f) << name << " has its feet on its origin";
+        }
+        EXPECT_GT(hi.z, -lo.z * 0.5f) << name << " faces +Z";
+        top[name] = hi;
+    }
+    // Recognisable by size: the stag's antlers rise above every head, the rabbit is small.
+    EXPECT_GT(top["stag"].y, 2.6f);
+    EXPECT_GT(top["stag"].y, top["bear"].y);
+    EXPECT_LT(top["rabbit"].y, 0.6f);
+    EXPECT_LT(top["duck"].y, top["wolf"].y);
+    EXPECT_GT(top["eagle"].x, 1.0f) << "the eagle flies with its wings spread";
+    EXPECT_TRUE(libraryMesh("dragon").vertices.empty());
+}
+
+TEST(Meshes, UnitShapesHaveTheirSizes) {
+    Vec3 lo, hi;
+    unitBox().bounds(lo, hi);
+    EXPECT_EQ(lo, Vec3{-0.5f});
+    EXPECT_EQ(hi, Vec3{0.5f});
+    unitSphere().bounds(lo, hi);
+    EXPECT_NEAR(hi.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(lo.y, -1.0f, 1e-5f);
+    capsuleMesh(0.5f, 3.0f).bounds(lo, hi);
+    EXPECT_NEAR(hi.y, 1.5f, 1e-5f);
+    EXPECT_NEAR(lo.y, -1.5f, 1e-5f);
+    EXPECT_NEAR(hi.x, 0.5f, 1e-3f);
+}
+
+// --- Scenery -----------------------------------------------------------------
+
+TEST(Scenery, SameSeedSamePlacesAndTheClearingStaysClear) {
+    ScatterParams p;
+    p.seed = 42;
+    p.clearCenter = {10.0f, -5.0f};
+    p.clearRadius = 20.0f;
+    auto ground = [](float x, float z) { return 0.1f * x + 0.05f * z; };
+    const auto a = scatterScenery(p, ground), b = scatterScenery(p, ground);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 300u);
+    int rocks = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position);
+        EXPECT_EQ(a[i].seed, b[i].seed);
+        EXPECT_GE(glm::length(Vec2{a[i].position.x, a[i].position.z} - p.clearCenter), p.clearRadius);
+        EXPECT_FLOAT_EQ(a[i].position.y, ground(a[i].position.x, a[i].position.z));
+        EXPECT_GE(a[i].position.x, p.lo.x);
+        EXPECT_LE(a[i].position.z, p.hi.y);
+        rocks += a[i].kind == SceneryKind::Rock;
+    }
+    EXPECT_GT(rocks, 50);
+    p.seed = 43;
+    EXPECT_NE(scatterScenery(p, ground)[0].position, a[0].position);
+}
+
+// --- Looks -------------------------------------------------------------------
+
+TEST(Looks, DayNightAndSnowDiffer) {
+    const Look day = lookNamed("day"), night = lookNamed("night"), snow = lookNamed("snow");
+    EXPECT_GT(day.skyTop.b, day.skyTop.r + 0.3f);
+    EXPECT_LT(night.skyTop.r + night.skyTop.g + night.skyTop.b, 0.2f);
+    EXPECT_LT(night.sunColor.r, 0.5f * day.sunColor.r);
+    EXPECT_GT(std::min({snow.skyHorizon.r, snow.skyHorizon.g, snow.skyHorizon.b}), 0.8f);
+    EXPECT_TRUE(snow.snowy);
+    EXPECT_FALSE(day.snowy);
+    EXPECT_EQ(lookNamed("").name, "day");
+    EXPECT_EQ(lookNamed("fog").name, "day");
+}
+
+// --- Font --------------------------------------------------------------------
+
+class FontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(font.load(defaultFontFile(), error)) << error;
+    }
+    Font font;
+};
+
+TEST_F(FontTest, WidthsFollowSizeAndLength) {
+    const float w8 = font.measure("8", 20), w88 = font.measure("88", 20);
+    EXPECT_GT(w8, 5.0f);
+    EXPECT_NEAR(w88, 2 * w8, 0.01f);
+    EXPECT_NEAR(font.measure("88", 40), 2 * w88, 1.0f);
+    EXPECT_GT(font.ascent(20), 10.0f);
+    EXPECT_LT(font.descent(20), 0.0f);
+    EXPECT_FLOAT_EQ(font.measure("", 20), 0.0f);
+}
+
+TEST_F(FontTest, LayoutPlacesGlyphsOnTheBaselineWithinTheMeasuredWidth) {
+    std::vector<GlyphQuad> q;
+    font.layout("Hunt 17", 24, Vec2{100, 200}, q);
+    ASSERT_EQ(q.size(), 6u) << "the space has no picture";
+    const float width = font.measure("Hunt 17", 24);
+    for (const GlyphQuad& g : q) {
+        EXPECT_GE(g.p0.x, 99.0f);
+        EXPECT_LE(g.p1.x, 100.0f + width + 1.0f);
+        EXPECT_LE(g.p1.y, 201.0f) << "no descenders in this text";
+        EXPECT_GT(g.p0.y, 200.0f - font.ascent(24) - 1.0f);
+        EXPECT_LT(g.uv0.x, g.uv1.x);
+    }
+    // The atlas holds the glyphs' coverage.
+    const auto& atlas = font.atlas();
+    EXPECT_GT(std::count_if(atlas.begin(), atlas.end(), [](uint8_t v) { return v > 128; }), 100);
+}
+
+TEST_F(FontTest, ManySizesStillFitAndOldOnesStayUsable) {
+    // More sizes than one atlas holds: it starts again, and every size still lays out.
+    for (int px = 10; px <= 160; px += 6) ASSERT_GT(font.measure("Mission Complete", static_cast<float>(px)), px * 3.0f);
+    std::vector<GlyphQuad> q;
+    font.layout("A", 12, Vec2{0, 0}, q);
+    ASSERT_EQ(q.size(), 1u);
+}
+
+TEST(Utf8, DecodesAndReplacesBadBytes) {
+    const std::string s = "a\xC3\xA9\xE2\x82\xAC\xFFz";
+    size_t i = 0;
+    EXPECT_EQ(nextCodePoint(s, i), 'a');
+    EXPECT_EQ(nextCodePoint(s, i), 0xE9u);
+    EXPECT_EQ(nextCodePoint(s, i), 0x20ACu);
+    EXPECT_EQ(nextCodePoint(s, i), 0xFFFDu);
+    EXPECT_EQ(nextCodePoint(s, i), 'z');
+    EXPECT_EQ(i, s.size());
+    const std::string cut = "\xC3";
+    i = 0;
+    EXPECT_EQ(nextCodePoint(cut, i), 0xFFFDu);
+}
+
+// --- GUI painter -------------------------------------------------------------
+
+class PainterTest : public FontTest {
+protected:
+    GuiTheme theme = GuiTheme::fromAssets(contentAssets());
+    GuiPainter painter{theme, font};
+
+    static DrawCall call(DrawKind kind, Rect screen, Rect virt, std::string texture = {}, std::string text = {},
+                         std::string style = {}) {
+        return DrawCall{kind, std::move(text), std::move(style), std::move(texture), screen, virt};
+    }
+    void bounds(Vec2& lo, Vec2& hi, float mode) {
+        lo = Vec2{1e9f};
+        hi = Vec2{-1e9f};
+        for (const GuiVertex& v : painter.vertices())
+            if (v.shape.w == mode) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+            }
+    }
+};
+
+TEST_F(PainterTest, ThemeReadsTexturesAndStyles) {
+    const auto* counter = theme.plate("hud_counter");
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->kind, "panel");
+    EXPECT_FLOAT_EQ(counter->color.a, 0.75f);
+    const auto timer = theme.style("Timerstyle", "left");
+    EXPECT_FLOAT_EQ(timer.fontSize, 28.0f);
+    EXPECT_EQ(timer.align, "center");
+    EXPECT_EQ(theme.style("nosuchstyle", "center").align, "center");
+}
+
+TEST_F(PainterTest, PlatesCoverTheirRectanglesAndUnknownPicturesDrawNothing) {
+    GuiFrameInfo info;
+    painter.paint({call(DrawKind::Texture, {100, 50, 200, 80}, {100, 50, 200, 80}, "hud_health")}, 1280, 720, info);
+    Vec2 lo, hi;
+    bounds(lo, hi, 0.0f);
+    EXPECT_EQ(lo, Vec2(100, 50));
+    EXPECT_EQ(hi, Vec2(300, 130));
+    painter.begin();
+    painter.paint({call(DrawKind::Texture, {100, 50, 200, 80}, {100, 50, 200, 80}, "no_such_picture")}, 1280, 720, info);
+    EXPECT_TRUE(painter.vertices().empty());
+}
+
+TEST_F(PainterTest, CentredTextIsCentredAndScaledLikeItsRectangle) {
+    GuiFrameInfo info;
+    // Virtual 60 high shown 120 high: the text is drawn twice its style's size.
+    const Rect screen{200, 100, 120, 120};
+    painter.paint({call(DrawKind::Label, screen, {100, 50, 60, 60}, {}, "42", "Timerstyle")}, 1280, 720, info);
+    Vec2 lo, hi;
+    bounds(lo, hi, 1.0f);
+    EXPECT_NEAR((lo.x + hi.x) * 0.5f, 260.0f, 3.0f);
+    EXPECT_NEAR((lo.y + hi.y) * 0.5f, 160.0f, 6.0f);
+    EXPECT_NEAR(hi.y - lo.y, 56.0f * 0.73f, 6.0f) << "digits are about 0.73 em high at 56 px";
+    for (const GuiVertex& v : painter.vertices()) EXPECT_EQ(v.color, glm::vec4(1.0f, 0.95f, 0.7f, 1.0f));
+}
+
+TEST_F(PainterTest, LeftTextStartsAtTheLeftEdge) {
+    GuiFrameInfo info;
+    painter.paint({call(DrawKind::Label, {300, 100, 400, 40}, {300, 100, 400, 40}, {}, "Kills: 3", "textstyle")}, 1280, 720,
+                  info);
+    Vec2 lo, hi;
+    bounds(lo, hi, 1.0f);
+    EXPECT_NEAR(lo.x, 303.0f, 3.0f);
+    EXPECT_LT(hi.x, 400.0f);
+}
+
+TEST_F(PainterTest, ButtonsLookDifferentUnderThePointerAndWhileHeld) {
+    const DrawCall b = call(DrawKind::Button, {400, 300, 200, 70}, {400, 300, 200, 70}, "button_start", "Start", "button");
+    auto faceColor = [&](Vec2 pointer, bool down, float& top) {
+        GuiFrameInfo info;
+        info.pointer = pointer;
+        info.pointerDown = down;
+        painter.begin();
+        painter.paint({b}, 1280, 720, info);
+        // The first plate is the face; its first corner is its top-left.
+        for (const GuiVertex& v : painter.vertices())
+            if (v.shape.w == 0.0f) {
+                top = v.position.y;
+                return glm::vec3(v.color);
+            }
+        return glm::vec3(-1.0f);
+    };
+    float yNormal = 0, yHover = 0, yHeld = 0;
+    const glm::vec3 normal = faceColor({10, 10}, false, yNormal);
+    const glm::vec3 hover = faceColor({500, 330}, false, yHover);
+    const glm::vec3 held = faceColor({500, 330}, true, yHeld);
+    const glm::vec3 outsideHeld = faceColor({10, 10}, true, yNormal);
+    EXPECT_GT(hover.g, normal.g);
+    EXPECT_LT(held.g, hover.g);
+    EXPECT_EQ(outsideHeld, normal) << "a press elsewhere does not press this button";
+    EXPECT_GT(yHeld, yHover) << "a held button sinks";
+}
+
+TEST_F(PainterTest, BusyShowsASpinnerAndTheScopeCoversTheScreen) {
+    GuiFrameInfo info;
+    info.busy = true;
+    painter.paint({}, 1280, 720, info);
+    EXPECT_EQ(painter.vertices().size(), 12u * 6u);
+    painter.begin();
+    info.busy = false;
+    info.scope = true;
+    painter.paint({}, 1280, 720, info);
+    ASSERT_FALSE(painter.vertices().empty());
+    EXPECT_EQ(painter.vertices()[0].shape.w, 2.0f);
+    EXPECT_NEAR(painter.vertices()[0].shape.z, 720 * 0.46f, 0.01f);
+    // A scope picture of the pass takes the place of the window's own.
+    theme.plates["kit_scope"] = GuiTheme::Plate{"scope", glm::vec4(1.0f)};
+    painter.begin();
+    painter.paint({call(DrawKind::Texture, {100, 0, 400, 300}, {100, 0, 400, 300}, "kit_scope")}, 1280, 720, info);
+    int scopes = 0;
+    for (const GuiVertex& v : painter.vertices()) scopes += v.shape.w == 2.0f;
+    EXPECT_EQ(scopes, 6);
+    EXPECT_NEAR(painter.vertices()[0].shape.z, 300 * 0.46f, 0.01f);
+}
+
+// --- Sounds --------------------------------------------------------------------
+
+TEST(Sounds, EveryClipOfTheAssetsIsMadeAudibleAndTheSameEachTime) {
+    const auto assets = contentAssets();
+    std::set<std::string> made(synthesizedClipNames().begin(), synthesizedClipNames().end());
+    for (auto it = assets["sounds"].begin(); it != assets["sounds"].end(); ++it) {
+        ASSERT_TRUE(made.count(it.key())) << it.key() << " is listed in assets.json but not made";
+        const auto a = synthesizeClip(it.key(), 48000);
+        ASSERT_GT(a.size(), 48000u / 50) << it.key();
+        float peak = 0, energy = 0;
+        for (float v : a) {
+            peak = std::max(peak, std::abs(v));
+            energy += v * v;
+        }
+        EXPECT_LE(peak, 1.0f) << it.key();
+        EXPECT_GT(peak, 0.3f) << it.key();
+        EXPECT_GT(energy, 1.0f) << it.key();
+        EXPECT_EQ(a, synthesizeClip(it.key(), 48000)) << it.key();
+    }
+    for (const char* animal : {"wolf", "stag", "rabbit", "boar", "duck", "eagle", "lion", "bear"})
+        EXPECT_TRUE(made.count(std::string(animal) + "_call")) << animal;
+    EXPECT_TRUE(synthesizeClip("no_such_clip", 48000).empty());
+    EXPECT_EQ(synthesizeClip("clock_tick", 44100).size(), 44100u) << "a one-second loop ticks once a second";
+}
+
+TEST(Sounds, TheMusicLoopHasNoSeam) {
+    const auto m = synthesizeClip("music_loop", 48000);
+    ASSERT_EQ(m.size(), 16u * 48000u);
+    // Across the wrap the step is no bigger than between neighbours inside the loop.
+    float largest = 0;
+    for (size_t i = 1; i < m.size(); ++i) largest = std::max(largest, std::abs(m[i] - m[i - 1]));
+    EXPECT_LE(std::abs(m.front() - m.back()), largest);
+    EXPECT_LT(*std::max_element(m.begin(), m.end()), 0.3f) << "quiet";
+}
+
+// --- Mixer -------------------------------------------------------------------
+
+class MixerTest : public ::testing::Test {
+protected:
+    Mixer mixer{1000};
+    int a = 0, b = 0;  // two sound sources
+    std::vector<float> out = std::vector<float>(2 * 16);
+
+    void SetUp() override {
+        mixer.setMasterVolume(1.0f);
+        mixer.addClip("ramp", {0.1f, 0.2f, 0.3f, 0.4f}, 1.0f);
+        mixer.addClip("half", {0.5f, 0.5f}, 0.5f);
+    }
+    float left(int frame) const { return out[static_cast<size_t>(2 * frame)]; }
+};
+
+TEST_F(MixerTest, PlaysClipsOnBothChannelsAndEndsThem) {
+    mixer.play(&a, "ramp", false, false);
+    EXPECT_TRUE(mixer.isPlaying(&a));
+    mixer.mix(out.data(), 3);
+    EXPECT_FLOAT_EQ(left(0), 0.1f);
+    EXPECT_FLOAT_EQ(out[1], 0.1f);
+    EXPECT_FLOAT_EQ(left(2), 0.3f);
+    EXPECT_TRUE(mixer.isPlaying(&a));
+    mixer.mix(out.data(), 3);
+    EXPECT_FLOAT_EQ(left(0), 0.4f);
+    EXPECT_FLOAT_EQ(left(1), 0.0f);
+    EXPECT_FALSE(mixer.isPlaying(&a));
+    EXPECT_EQ(mixer.voiceCount(), 0u);
+}
+
+TEST_F(MixerTest, LoopsWrapAndOneShotsAddOverTheMainSound) {
+    mixer.play(&a, "ramp", false, true);
+    mixer.play(&a, "half", true, false);
+    mixer.mix(out.data(), 6);
+    EXPECT_FLOAT_EQ(left(0), 0.1f + 0.25f);
+    EXPECT_FLOAT_EQ(left(1), 0.2f + 0.25f);
+    EXPECT_FLOAT_EQ(left(2), 0.3f);
+    EXPECT_FLOAT_EQ(left(4), 0.1f) << "the loop starts again";
+    EXPECT_TRUE(mixer.isPlaying(&a));
+}
+
+TEST_F(MixerTest, StopEndsTheMainSoundOnlyAndPlayReplacesIt) {
+    mixer.play(&a, "ramp", false, true);
+    mixer.play(&a, "half", true, false);
+    mixer.stop(&a);
+    EXPECT_FALSE(mixer.isPlaying(&a));
+    mixer.mix(out.data(), 2);
+    EXPECT_FLOAT_EQ(left(0), 0.25f) << "the one-shot goes on";
+    mixer.play(&b, "ramp", false, true);
+    mixer.play(&b, "half", false, false);
+    mixer.mix(out.data(), 1);
+    EXPECT_FLOAT_EQ(left(0), 0.25f) << "the second clip replaced the first";
+}
+
+TEST_F(MixerTest, UnknownClipsAreSilentAndLoudMixesAreSqueezed) {
+    mixer.play(&a, "ramp", false, true);
+    mixer.play(&a, "nothing", false, false);
+    EXPECT_FALSE(mixer.isPlaying(&a)) << "an unknown clip replaces the main sound with silence";
+    mixer.mix(out.data(), 4);
+    EXPECT_FLOAT_EQ(left(0), 0.0f);
+    mixer.addClip("loud", {1.0f, 1.0f}, 1.0f);
+    for (int i = 0; i < 5; ++i) mixer.play(&b, "loud", true, false);
+    mixer.mix(out.data(), 1);
+    EXPECT_LE(left(0), 1.0f);
+    EXPECT_GT(left(0), 0.8f);
+}
+
+TEST_F(MixerTest, VoicesAreBoundedAndMainSoundsKeepTheirPlace) {
+    mixer.play(&a, "ramp", false, true);
+    for (size_t i = 0; i < Mixer::kMaxVoices + 10; ++i) mixer.play(&b, "half", true, false);
+    EXPECT_EQ(mixer.voiceCount(), Mixer::kMaxVoices);
+    EXPECT_TRUE(mixer.isPlaying(&a));
+}
+
+TEST(GameClips, LoadedWithTheVolumesOfTheAssets) {
+    Mixer mixer(8000);
+    mixer.setMasterVolume(1.0f);
+    loadGameClips(mixer, contentAssets());
+    for (const std::string& name : synthesizedClipNames()) EXPECT_TRUE(mixer.hasClip(name)) << name;
+    // clock_tick is at 0.6 in assets.json: its first loud sample comes out at 0.6 of the made one.
+    const auto tick = synthesizeClip("clock_tick", 8000);
+    const auto loudest = std::max_element(tick.begin(), tick.end(), [](float x, float y) { return std::abs(x) < std::abs(y); });
+    const auto at = static_cast<int>(loudest - tick.begin());
+    int source = 0;
+    mixer.play(&source, "clock_tick", false, false);
+    std::vector<float> out(static_cast<size_t>(2 * (at + 1)));
+    mixer.mix(out.data(), at + 1);
+    EXPECT_NEAR(out[static_cast<size_t>(2 * at)], *loudest * 0.6f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace tl::platform
