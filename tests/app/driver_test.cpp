@@ -118,6 +118,29 @@ TEST_F(DriverTest, WonWolfHuntPaysAndRaisesProgress) {
     EXPECT_EQ(engine->keys().getInt("WolfLevelCompleted"), 2);
 }
 
+TEST_F(DriverTest, WolfHuntShotFromItsShootingPositionHitsTheWolf) {
+    ok({{"cmd", "launch"}, {"animal", "wolf"}, {"number", 1}});
+    const Json player = ok({{"cmd", "object"}, {"object", "Player"}});
+    const Json mark = ok({{"cmd", "object"}, {"object", "wolfcampoint"}});
+    EXPECT_EQ(player["position"], mark["position"]);
+    EXPECT_TRUE(ok({{"cmd", "object"}, {"object", "wolf1"}})["active"].get<bool>());
+    EXPECT_TRUE(ok({{"cmd", "object"}, {"object", "wolf2"}})["active"].get<bool>());
+    EXPECT_FALSE(ok({{"cmd", "object"}, {"object", "wolf3"}})["active"].get<bool>());
+
+    ok({{"cmd", "aim"}, {"object", "wolf1"}});
+    const Json early = ok({{"cmd", "fire"}});
+    EXPECT_FALSE(early["accepted"].get<bool>());  // the hunt has not started
+    EXPECT_EQ(engine->keys().getInt("Shoot"), 0);
+
+    ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    EXPECT_TRUE(ok({{"cmd", "fire"}})["accepted"].get<bool>());
+    ok({{"cmd", "step"}, {"frames", 10}});
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "Hit_Body.name"}})["value"], "wolf1");
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "InputController.firestatus"}})["value"], true);
+    EXPECT_EQ(engine->keys().getInt("Shoot"), 1);
+}
+
 // The game binary itself, as QA scripts run it.
 std::string runGame(const std::vector<std::string>& args, const std::string& input) {
     const auto dir = std::filesystem::temp_directory_path() / ("tl-driver-" + std::to_string(::getpid()));
