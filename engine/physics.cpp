@@ -124,7 +124,7 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// Bullet skips static and kinematic pairs itself; triggers on them must still touch.
+// The same rule again for the narrow phase, which Bullet would otherwise apply its own to.
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
@@ -342,13 +342,13 @@ private:
     static RaycastHit toHit(const Found& f, const Vec3& origin, const Vec3& dir);
 
     Engine& engine_;
+    PairFilter filter_;
+    btEmptyShape empty_;  // the shape of a body without colliders
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<Dispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    PairFilter filter_;
-    btEmptyShape empty_;  // the shape of a body without colliders
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
 
     std::vector<std::unique_ptr<ShapeSlot>> shapes_;

@@ -38,15 +38,19 @@ public:
     virtual ~PhysicsWorld() = default;
     // The nearest shape along a ray from `origin` in `direction` (need not be
     // unit length) within `maxDistance` (kInfinity: unlimited); switched-off
-    // shapes, triggers and shapes the ray starts inside are not met.
-    // Transform changes made since the last step are seen.
+    // shapes, triggers and shapes the ray starts inside are not met. Moves
+    // made since the last step are seen at once.
     virtual bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit) = 0;
-    // Every shape along the ray, nearest first.
+    // Every shape along the ray, one hit each, nearest first.
     virtual std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance) = 0;
     // Advances bodies by `dt` seconds of game time in fixed sub-steps of
     // 1/120 s (at most 8 per call; 0 does nothing), then delivers each touch
-    // that began during it once, to every live component of both objects
+    // that began during it once, to every live component of both objects (a
+    // body's object, for the shapes it carries); the object that came into the
+    // world first is told first, and removing either ends that report
     // (Contact::normal points from the other object towards the receiver).
+    // A solid touch needs a dynamic body on one side; a trigger touches
+    // anything when either side has a body; two body-less shapes never touch.
     virtual void step(float dt) = 0;
     // Gravity, world units per second squared (default (0, -9.81, 0)).
     virtual void setGravity(const Vec3& g) = 0;
@@ -113,6 +117,7 @@ public:
     void addImpulse(const Vec3& impulse);
     // Switches between kinematic and dynamic; a body made dynamic starts at rest.
     void setKinematic(bool kinematic);
+    // Switches gravity on or off for this body.
     void setUseGravity(bool on);
     // Re-reads mass, isKinematic, useGravity and drag after they were changed
     // once the body is in the world (as for Collider::refresh).

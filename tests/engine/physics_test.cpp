@@ -450,14 +450,14 @@ TEST_F(PhysicsTest, BodyAddedLaterTakesOverTheObjectsShapes) {
     const float y = o.position().y;
     EXPECT_LT(y, 19.0f);
     EXPECT_TRUE(near(tail.position(), o.position() + o.rotation() * Vec3{0, 0, -2}));
-    // Each part of the compound is met as its own collider.
+    // Each shape of the compound is met as its own collider.
     RaycastHit h;
     ASSERT_TRUE(hits(o.position() + Vec3{0, 10, 0}, {0, -1, 0}, &h));
     EXPECT_EQ(h.collider.get(), &head);
     ASSERT_TRUE(hits(tail.position() + Vec3{0, 10, 0}, {0, -1, 0}, &h));
     EXPECT_EQ(h.object, tail.ref());
 
-    // It lands whole, without pushing against its own parts.
+    // It lands whole, without pushing against its own shapes.
     frames(400);
     EXPECT_LT(glm::length(rb.velocity()), 0.5f);
     // Switched off, its shapes stay where it left them, fixed.
@@ -534,6 +534,16 @@ TEST_F(PhysicsTest, TriggerReportsWithoutBlocking) {
     EXPECT_LT(ball.position().y, -3.0f);  // fell through
     ASSERT_EQ(gateLog.contacts.size(), 1u);
     EXPECT_EQ(gateLog.contacts[0].otherTag, "Ball");
+
+    // A kinematic body walked into it is reported too, once.
+    GameObject& walker = body("walker", "box", {-5, 0, 0}, 1.0f, true);
+    walker.setTag("Walker");
+    for (int i = 0; i < 60; ++i) {
+        walker.setPosition(walker.position() + Vec3{0.1f, 0, 0});
+        engine.frame();
+    }
+    ASSERT_EQ(gateLog.contacts.size(), 2u);
+    EXPECT_EQ(gateLog.contacts[1].otherTag, "Walker");
 }
 
 TEST_F(PhysicsTest, FixedShapesOnlyTouchBodies) {
