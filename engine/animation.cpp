@@ -55,6 +55,7 @@ void Animation::rebuild() {
     }
     built_ = true;
     current_ = -1;
+    solo_ = false;
 }
 
 void Animation::ensureBuilt() const {
@@ -83,6 +84,12 @@ void Animation::onStart() {
 }
 
 void Animation::Play(std::string_view name) {
+    ensureBuilt();
+    // Animals ask for their clip every frame: the clip that already plays alone costs one compare.
+    if (solo_ && current_ >= 0) {
+        const ClipState& c = states_[static_cast<size_t>(current_)];
+        if (c.playing && c.name == name) return;
+    }
     ClipState* c = find(name);
     if (!c) return;
     if (!c->playing) start(*c);
@@ -91,6 +98,7 @@ void Animation::Play(std::string_view name) {
     c->weight = c->targetWeight = 1.0f;
     c->fadeRate = 0.0f;
     current_ = static_cast<int>(c - states_.data());
+    solo_ = true;
 }
 
 void Animation::CrossFade(std::string_view name, float seconds) {
@@ -105,6 +113,7 @@ void Animation::CrossFade(std::string_view name, float seconds) {
         c->weight = 0.0f;
     }
     const float rate = 1.0f / seconds;
+    solo_ = false;
     for (ClipState& other : states_) {
         if (!other.playing) continue;
         other.targetWeight = &other == c ? 1.0f : 0.0f;
@@ -117,35 +126,41 @@ void Animation::Stop() {
     ensureBuilt();
     for (ClipState& c : states_) stopClip(c);
     current_ = -1;
+    solo_ = false;
 }
 
 void Animation::onUpdate() {
     ensureBuilt();
     const float dt = time().deltaTime;
-    const uint64_t frame = time().frameCount;
-    for (ClipState& c : states_) {
-        // A clip started this frame begins counting next frame, whichever
-        // component asked for it and whether that ran before or after us.
-        if (!c.playing || c.startFrame == frame) continue;
-        c.time += dt;
-        if (c.fadeRate > 0.0f) {
-            const float step = c.fadeRate * dt;
-            c.weight = c.weight < c.targetWeight ? std::min(c.targetWeight, c.weight + step)
-                                                 : std::max(c.targetWeight, c.weight - step);
-            if (c.weight == c.targetWeight) c.fadeRate = 0.0f;
-            if (c.weight <= 0.0f && c.targetWeight <= 0.0f) {
-                stopClip(c);  // faded out
-                continue;
-            }
+    if (solo_ && current_ >= 0) {
+        advance(states_[static_cast<size_t>(current_)], dt);  // the others are at rest
+        return;
+    }
+    for (ClipState& c : states_) advance(c, dt);
+}
+
+void Animation::advance(ClipState& c, float dt) {
+    // A clip started this frame begins counting next frame, whichever
+    // component asked for it and whether that ran before or after us.
+    if (!c.playing || c.startFrame == time().frameCount) return;
+    c.time += dt;
+    if (c.fadeRate > 0.0f) {
+        const float step = c.fadeRate * dt;
+        c.weight = c.weight < c.targetWeight ? std::min(c.targetWeight, c.weight + step)
+                                             : std::max(c.targetWeight, c.weight - step);
+        if (c.weight == c.targetWeight) c.fadeRate = 0.0f;
+        if (c.weight <= 0.0f && c.targetWeight <= 0.0f) {
+            stopClip(c);  // faded out
+            return;
         }
-        if (c.time >= c.length) {
-            if (c.wrap == ClipWrap::Once) {
-                c.playing = false;
-                c.weight = c.targetWeight = c.fadeRate = 0.0f;
-                c.time = c.length;
-            } else if (c.wrap == ClipWrap::Clamp) {
-                c.time = c.length;
-            }
+    }
+    if (c.time >= c.length) {
+        if (c.wrap == ClipWrap::Once) {
+            c.playing = false;
+            c.weight = c.targetWeight = c.fadeRate = 0.0f;
+            c.time = c.length;
+        } else if (c.wrap == ClipWrap::Clamp) {
+            c.time = c.length;
         }
     }
 }

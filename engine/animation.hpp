@@ -81,11 +81,13 @@ private:
     void ensureBuilt() const;
     ClipState* find(std::string_view name);
     void start(ClipState& c);
+    void advance(ClipState& c, float dt);
 
     // Built from the set-up lists on first use, as code may fill them after creation.
     mutable std::vector<ClipState> states_;
     mutable bool built_ = false;
     int current_ = -1;
+    bool solo_ = false;  // only the current clip plays, at full weight
     std::vector<std::string> warned_;  // unknown names already logged
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ struct WrapCase {
     bool playingAfter;
     float normalizedAfter;
 };
+
+inline std::ostream& operator<<(std::ostream& o, const WrapCase& c) { return o << c.clip; }
 
 class AnimationWrap : public AnimationTest, public ::testing::WithParamInterface<WrapCase> {};
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -143,11 +145,17 @@ protected:
         const auto& p = dynamic_cast<RecordingAudio&>(engine->audio()).played();
         return static_cast<int>(std::count(p.begin(), p.end(), name));
     }
+    static int logCount(const std::string& line) {
+        const auto t = log::tail();
+        return static_cast<int>(std::count(t.begin(), t.end(), line));
+    }
     void effects(int fx) { engine->keys().setInt(keys::kFX, fx); }
     static float flatDistance(const GameObject& a, const Vec3& p) {
         const Vec3 d = a.position() - p;
         return std::sqrt(d.x * d.x + d.z * d.z);
     }
+
+    const fs::path& contentDir() const { return content_; }
 
     std::unique_ptr<Engine> engine;
 

@@ -1,5 +1,6 @@
 // What the five patrolling animals share and where they differ: patrol waits
 // and clips, look times, alarm ranges.
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ struct Variant {
     const char* runFlag;     // set when the look ends
     float alarmRange;        // 0: any distance
 };
+
+inline std::ostream& operator<<(std::ostream& o, const Variant& v) { return o << v.type; }
 
 const Variant kVariants[] = {
     {"Wolf_Controller", {3, 2.8f, 3, 2.8f, 2}, "idle", 3, "attackmode", 0},
@@ -59,6 +62,8 @@ TEST_P(VariantTest, StandingOnItsPointsItWaitsItsOwnWaitsWithItsOwnClip) {
             changes.push_back(static_cast<float>(engine->time().time));
         }
         ASSERT_EQ(clip(a.gameObject()), GetParam().arrivalClip);
+        // Standing at a point asks for its clip every frame, but for its wait only once.
+        ASSERT_LE(engine->scheduler().pending(), 1u) << "at " << engine->time().time;
     }
     ASSERT_GE(changes.size(), 5u);
     // Each wait starts the frame after the one before ended, once per arrival.

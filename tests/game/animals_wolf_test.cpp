@@ -1,6 +1,7 @@
 // The wolf: patrol, alarm, look, attack route, bite, kill, freezing.
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,6 +169,8 @@ struct Threshold {
     bool bites;
 };
 
+inline std::ostream& operator<<(std::ostream& o, const Threshold& t) { return o << t.name; }
+
 class WolfThreshold : public WolfTest, public ::testing::WithParamInterface<Threshold> {};
 
 // Exactly 3 from a route point or 4 from the player is neither a move nor an arrival nor a bite.
@@ -234,6 +237,8 @@ struct SoundCase {
     int fx;  // -1: never stored
     int sounds;
 };
+
+inline std::ostream& operator<<(std::ostream& o, const SoundCase& c) { return o << c.name; }
 
 class WolfDeathSound : public WolfTest, public ::testing::WithParamInterface<SoundCase> {};
 

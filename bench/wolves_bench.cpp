@@ -1,0 +1,95 @@
+// Wolves patrolling over terrain in one headless scene: the cost of a frame
+// and of one wolf in it, at 100 and at 10,000 wolves.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/animation.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+#include "engine/terrain.hpp"
+#include "game/animals/wolf_controller.hpp"
+#include "game/game.hpp"
+#include "game/hunt/gui_controller.hpp"
+
+namespace {
+
+using namespace tl;
+
+constexpr float kSpacing = 5.0f;  // between wolves on the grid
+constexpr float kLeg = 12.0f;     // side of each wolf's patrol square
+
+// A square of wolves, each with its own four patrol points, on generated hills.
+// `shapes` adds the body's Collider and Hit_Body, so the physics world follows them.
+void buildPack(Engine& engine, int n, bool shapes) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const float extent = side * kSpacing + 2 * kLeg;
+    GameObject& ground = engine.createObject("Terrain");
+    ground.setPosition(Vec3{-kLeg, 0.0f, -kLeg});
+    auto& t = engine.addComponent<Terrain>(ground, "Terrain");
+    t.size = Vec3{extent, 20.0f, extent};
+    t.resolution = 257;
+    t.rebuild();
+
+    GameObject& player = engine.createObject("Player");
+    player.setPosition(Vec3{-1000.0f, 0.0f, -1000.0f});
+    const std::vector<std::string> clips = {"walk", "idle", "run", "bite", "die"};
+    for (int i = 0; i < n; ++i) {
+        const Vec3 at{(i % side) * kSpacing, 0.0f, (i / side) * kSpacing};
+        GameObject& body = engine.createObject("wolf" + std::to_string(i));
+        body.setPosition(at);
+        auto& a = engine.addComponent<Animation>(body, "Animation");
+        a.clips = clips;
+        if (shapes) {
+            engine.addComponent(body, "Collider");
+            engine.addComponent(body, "Hit_Body");
+        }
+        auto& w = engine.addComponent<game::Wolf_Controller>(body, "Wolf_Controller");
+        w.myTransform = body.ref();
+        w.player = player.ref();
+        // Staggered starts, so walking and waiting wolves are mixed in every frame.
+        const Vec3 offset{static_cast<float>(i % 7), 0.0f, static_cast<float>(i % 5)};
+        const Vec3 corners[] = {at + offset + Vec3{kLeg, 0, 0}, at + offset + Vec3{kLeg, 0, kLeg},
+                                at + offset + Vec3{0, 0, kLeg}, at + offset};
+        ObjectRef* legs[] = {&w.starttarget, &w.target2, &w.target3, &w.target4};
+        for (int k = 0; k < 4; ++k) {
+            GameObject& p = engine.createObject("p");
+            p.setPosition(corners[k]);
+            *legs[k] = p.ref();
+        }
+    }
+}
+
+void runPack(benchmark::State& state, bool shapes) {
+    log::setEcho(false);
+    game::registerAllTypes();
+    registry().resetShared();
+    game::GUI_Controller::gameover = false;  // the hunt runs
+    const int n = static_cast<int>(state.range(0));
+    Engine engine;
+    buildPack(engine, n, shapes);
+    for (int i = 0; i < 120; ++i) engine.frame();  // start, and spread them over their legs
+
+    const Vec3 before = engine.find("wolf0")->position();
+    for (auto _ : state) engine.frame();
+    if (engine.find("wolf0")->position() == before && state.iterations() > 60)
+        state.SkipWithError("the wolves did not move");
+
+    state.counters["wolves"] = n;
+    // Seconds per wolf per frame.
+    state.counters["per_wolf"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The wolves' own work: terrain, steering, patrol, clips.
+void BM_WolvesPatrol(benchmark::State& state) { runPack(state, false); }
+BENCHMARK(BM_WolvesPatrol)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// As the hunts have them, with a shape each that the physics world follows.
+void BM_WolvesPatrolWithShapes(benchmark::State& state) { runPack(state, true); }
+BENCHMARK(BM_WolvesPatrolWithShapes)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
