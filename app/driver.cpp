@@ -9,6 +9,7 @@
 #include "app/kit_commands.hpp"
 #include "engine/audio.hpp"
 #include "engine/log.hpp"
+#include "engine/terrain.hpp"
 
 namespace tl::app {
 
@@ -194,6 +195,14 @@ Driver::Driver(Engine& engine) : engine_(engine) {
         if (!v.is_boolean()) fail("\"value\" must be true or false");
         o.setActive(v.get<bool>());
         return Json{{"object", o.name()}, {"active", o.activeInHierarchy()}};
+    });
+
+    add("ground", [](const Json& r) {
+        const double x = number(r, "x"), z = number(r, "z");
+        const Terrain* t = Terrain::activeTerrain();
+        if (!t) fail("the scene has no active terrain");
+        const Vec3 at{static_cast<float>(x), 0.0f, static_cast<float>(z)};
+        return Json{{"x", x}, {"z", z}, {"height", t->sampleHeight(at)}};
     });
 
     add("scene", [&e](const Json&) {

@@ -134,11 +134,45 @@ TEST_F(DriverTest, WolfHuntShotFromItsShootingPositionHitsTheWolf) {
 
     ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
     ok({{"cmd", "step"}, {"seconds", 1.0}});
+    ok({{"cmd", "aim"}, {"object", "wolf1"}});  // it has walked on since
     EXPECT_TRUE(ok({{"cmd", "fire"}})["accepted"].get<bool>());
     ok({{"cmd", "step"}, {"frames", 10}});
     EXPECT_EQ(ok({{"cmd", "field"}, {"name", "Hit_Body.name"}})["value"], "wolf1");
     EXPECT_EQ(ok({{"cmd", "field"}, {"name", "InputController.firestatus"}})["value"], true);
     EXPECT_EQ(engine->keys().getInt("Shoot"), 1);
+}
+
+// Wolf hunt 1 played through: a missed shot alarms the wolves, which look,
+// charge and bite a hunter who stands still; two hits win instead.
+TEST_F(DriverTest, WolfHuntLostToTheBitesAfterAMiss) {
+    ok({{"cmd", "launch"}, {"animal", "wolf"}, {"number", 1}});
+    ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    ok({{"cmd", "aim"}, {"point", {40, 80, 100}}});  // at the sky
+    EXPECT_TRUE(ok({{"cmd", "fire"}})["accepted"].get<bool>());
+    ok({{"cmd", "step"}, {"seconds", 2.0}});
+    EXPECT_EQ(ok({{"cmd", "animation"}, {"object", "wolf1"}})["current"], "idle");  // looking
+    ok({{"cmd", "step"}, {"seconds", 2.0}});
+    EXPECT_EQ(ok({{"cmd", "animation"}, {"object", "wolf1"}})["current"], "run");  // charging
+    ok({{"cmd", "step"}, {"seconds", 14.0}});
+    EXPECT_LE(ok({{"cmd", "field"}, {"name", "PlayerHealth.playerhealth"}})["value"].get<float>(), 0.0f);
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionfailed"}})["value"], true);
+    EXPECT_TRUE(ok({{"cmd", "object"}, {"object", "Canvas/MissionFail"}})["active"].get<bool>());
+}
+
+TEST_F(DriverTest, WolfHuntWonByShootingBothWolves) {
+    ok({{"cmd", "launch"}, {"animal", "wolf"}, {"number", 1}});
+    ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    for (const char* wolf : {"wolf1", "wolf2"}) {
+        ok({{"cmd", "aim"}, {"object", wolf}});
+        EXPECT_TRUE(ok({{"cmd", "fire"}})["accepted"].get<bool>());
+        ok({{"cmd", "step"}, {"seconds", 2.0}});  // the reload between shots
+    }
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "DragonCounter.killedanimals"}})["value"], 2);
+    ok({{"cmd", "step"}, {"seconds", 2.5}});
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionsuccess"}})["value"], true);
+    EXPECT_EQ(engine->keys().getInt("WolfLevelCompleted"), 2);
 }
 
 // The game binary itself, as QA scripts run it.
