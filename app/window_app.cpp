@@ -28,6 +28,7 @@ constexpr const char* kFireMessage = "Fire";
 constexpr const char* kZoomMessage = "Zoom";
 constexpr const char* kReloadMessage = "Reload";
 constexpr const char* kGunHandle = "GunHandle";
+constexpr const char* kBulletCamera = "BulletCamera";
 constexpr float kArrowLookSpeed = 500.0f;  // arrow keys turn like a drag of this many pixels a second
 constexpr float kScopeFov = 12.0f;         // when the kit says "zoomed" but gives no field of view
 
@@ -35,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The first component of the Player that has the field, as JSON; null when none has.
+// A field of the Player's component of that type, as JSON; null when there is none.
 Json playerField(const Engine& engine, const char* component, const char* field) {
     GameObject* player = engine.findWithTag(kPlayerTag);
     if (!player) return nullptr;
@@ -57,10 +58,15 @@ bool callOp(GameObject& object, const char* op, const Json& args) {
     return false;
 }
 
-std::vector<ObjectRef> sceneMark(const Engine& engine) {
-    std::vector<ObjectRef> out;
-    for (GameObject* r : engine.roots()) out.push_back(r->ref());
-    return out;
+// The kit's bullet camera object while it follows something (its field "target" holds an object).
+const GameObject* followingBulletCamera(const Engine& engine) {
+    for (Component* c : engine.components()) {
+        if (c->type().name != kBulletCamera || !c->isActiveAndEnabled()) continue;
+        const FieldDesc* f = c->type().field("target");
+        if (f && f->kind == FieldKind::Object && static_cast<const ObjectRef*>(f->address(c))->get())
+            return &c->gameObject();
+    }
+    return nullptr;
 }
 
 bool onButton(Engine& engine, Vec2 p) {
@@ -76,7 +82,10 @@ platform::GuiFrameInfo frameInfo(Engine& engine, const platform::InputState& inp
     info.time = time;
     info.scope = scope;
     if (auto* d = dynamic_cast<HeadlessDevice*>(&engine.device())) info.busy = d->busyShown();
-    if (auto* d = dynamic_cast<platform::WindowDevice*>(&engine.device())) info.busyStyle = d->busyStyle();
+    if (auto* d = dynamic_cast<platform::WindowDevice*>(&engine.device())) {
+        info.busy = d->spinnerShown();
+        info.busyStyle = d->busyStyle();
+    }
     return info;
 }
 
@@ -101,6 +110,7 @@ void defaultInput(Engine& engine, const platform::InputState& in, float dt) {
 
 ViewState defaultView(const Engine& engine) {
     ViewState v;
+    if (followingBulletCamera(engine)) return v;
     const Json zoomed = playerField(engine, kGunHandle, "zoomed");
     const Json fov = playerField(engine, kGunHandle, "fieldOfView");
     v.scope = zoomed.is_boolean() && zoomed.get<bool>();
@@ -111,9 +121,12 @@ ViewState defaultView(const Engine& engine) {
     return v;
 }
 
-WindowHooks defaultHooks() {
-    return WindowHooks{defaultInput, [](const Engine& e) { return platform::cameraFromPlayer(e); }, defaultView};
+platform::Camera defaultCamera(const Engine& engine) {
+    if (const GameObject* cam = followingBulletCamera(engine)) return platform::Camera{cam->position(), cam->rotation()};
+    return platform::cameraFromPlayer(engine);
 }
+
+WindowHooks defaultHooks() { return WindowHooks{defaultInput, defaultCamera, defaultView}; }
 
 bool backKey(Engine& engine) {
     GameObject* player = engine.findWithTag(kPlayerTag);
@@ -165,28 +178,17 @@ bool WindowApp::step(Engine& engine, float dt) {
     if (end) return false;
     dt = std::clamp(dt, 0.0f, kMaxFrameTime);
     if (hooks_.input) hooks_.input(engine, state_, dt);
-    auto* device = dynamic_cast<HeadlessDevice*>(&engine.device());
-    if (device && device->busyShown() && !busyWatched_) {
-        busyWatched_ = true;
-        busyScene_ = sceneMark(engine);
-    }
     engine.frame(dt);
-    if (device && busyWatched_) {
-        if (!device->busyShown()) {
-            busyWatched_ = false;
-        } else if (sceneMark(engine) != busyScene_) {
-            device->hideBusy();
-            busyWatched_ = false;
-        }
-    }
     draw(engine);
     present();
     return !engine.device().quitRequested();
 }
 
 void WindowApp::pumpEvents() {
+    // A reader of its own, so the player's input state is not disturbed.
+    platform::Input discard;
     platform::InputState ignored;
-    input_.poll(ignored, nullptr, Vec2{1.0f}, Vec2{1.0f});
+    discard.poll(ignored, nullptr, Vec2{1.0f}, Vec2{1.0f});
 }
 
 bool WindowApp::screenshot(Engine& engine, const std::filesystem::path& file, std::string& error) {
@@ -213,7 +215,9 @@ std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSou
         sound = audio.get();
         config.audio = std::move(audio);
     }
+    auto* device = static_cast<platform::WindowDevice*>(config.device.get());
     auto engine = makeGameEngine(options, std::move(config));
+    device->watch(engine.get());
     if (sound) sound->loadClips(engineAssets(*engine));
     return engine;
 }

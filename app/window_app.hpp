@@ -14,6 +14,7 @@
 //   zoom    Z or the right mouse button                   -> message "Zoom"
 //   reload  R                                             -> message "Reload"
 //   view    the Player's GunHandle fields "fieldOfView" and "zoomed" give the field of view and the scope
+//   camera  the Player object, or the kit's BulletCamera object while its field "target" holds something
 // A kit that wants the raw input instead sets hooks.input (and hooks.view)
 // before the loop runs: everything the player did is in platform::InputState.
 #pragma once
@@ -53,7 +54,10 @@ struct WindowHooks {
 WindowHooks defaultHooks();
 // The default input hook alone (the app hands the InputState to the kit by names).
 void defaultInput(Engine& engine, const platform::InputState& input, float dt);
-// The default view hook: the Player's GunHandle fields, else 60 degrees and no scope.
+// The default camera hook: the BulletCamera while it follows a target, else the Player.
+platform::Camera defaultCamera(const Engine& engine);
+// The default view hook: the Player's GunHandle fields, else 60 degrees and no scope
+// (and always those while the bullet camera has the view).
 ViewState defaultView(const Engine& engine);
 
 // The back key: pauses a running hunt (the pause button's "PasueBtn" on the
@@ -70,7 +74,6 @@ public:
     // Opens the window with its renderers; `assets` is the parsed assets.json. False with a reason.
     bool open(const platform::WindowConfig& config, const Json& assets, std::string& error);
     // One frame of play (see the top of this file); false once the game should end.
-    // The busy indicator, shown for a scene load, is hidden once the next scene has had its first frame.
     bool step(Engine& engine, float dt);
     // Draws the engine's present state into the back buffer (3D, then the last GUI pass).
     void draw(Engine& engine);
@@ -97,9 +100,6 @@ private:
     platform::InputState state_;
     WindowHooks hooks_;
     std::chrono::steady_clock::time_point started_;
-    // The busy indicator shows while a scene loads: it goes with the next scene's first frame.
-    bool busyWatched_ = false;
-    std::vector<ObjectRef> busyScene_;
 };
 
 // The game's engine for the window: the window's device and sound backends.

@@ -230,13 +230,18 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
 }
 
 void GuiPainter::paint(const std::vector<DrawCall>& calls, float width, float height, const GuiFrameInfo& info) {
-    // The window's own scope, unless the pass draws a scope picture itself.
-    const bool drawnScope = std::any_of(calls.begin(), calls.end(), [&](const DrawCall& c) {
+    auto isScope = [&](const DrawCall& c) {
         const GuiTheme::Plate* p = c.kind == DrawKind::Texture ? theme_.plate(c.texture) : nullptr;
         return p && p->kind == "scope";
-    });
-    if (info.scope && !drawnScope) scope({0, 0, width, height});
-    for (const DrawCall& call : calls) drawCall(call, info, height);
+    };
+    // The window's own scope, unless the pass draws a scope picture itself.
+    if (info.scope && std::none_of(calls.begin(), calls.end(), isScope)) scope({0, 0, width, height});
+    // A scope is the lens, not a panel: it lies under the rest of the pass, so the
+    // buttons and the HUD stay on top of it whatever order they were drawn in.
+    for (const DrawCall& call : calls)
+        if (isScope(call)) drawCall(call, info, height);
+    for (const DrawCall& call : calls)
+        if (!isScope(call)) drawCall(call, info, height);
     if (info.busy) {
         const bool large = info.busyStyle == BusyStyle::Large;
         if (large) {

@@ -7,11 +7,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/animation.hpp"
 #include "engine/engine.hpp"
 #include "engine/model.hpp"
 #include "engine/physics.hpp"
 #include "engine/platform/gl_util.hpp"
 #include "engine/platform/mesh.hpp"
+#include "engine/platform/pose.hpp"
 #include "engine/platform/scenery.hpp"
 #include "engine/terrain.hpp"
 
@@ -209,6 +211,7 @@ struct Renderer::Gpu {
     } s{};
     gl::GpuMesh box, sphere, ground, skirt, scenery;
     std::map<std::string, gl::GpuMesh, std::less<>> capsules, models;
+    std::map<std::string, float, std::less<>> modelHeights;
 
     ~Gpu() {
         if (world) glDeleteProgram(world);
@@ -384,6 +387,7 @@ void Renderer::drawShapes(const Engine& engine) {
     auto placed = [](const GameObject& o) {
         return glm::scale(glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation()), worldScaleOf(o));
     };
+    auto& heights = g.modelHeights;
     // A model stands for its object; other objects show their collider's shape.
     for (Component* c : engine.components()) {
         auto* model = dynamic_cast<Model*>(c);
@@ -394,7 +398,20 @@ void Renderer::drawShapes(const Engine& engine) {
             mesh.upload(libraryMesh(model->mesh.name));
             it = g.models.emplace(model->mesh.name, std::move(mesh)).first;
         }
-        const glm::mat4 m = glm::scale(glm::translate(placed(model->gameObject()), model->offset), Vec3{model->scale});
+        glm::mat4 m = glm::scale(glm::translate(placed(model->gameObject()), model->offset), Vec3{model->scale});
+        // Clips of an Animation on the object (or its parent) move the whole figure.
+        const GameObject& o = model->gameObject();
+        const Animation* anim = o.getComponent<Animation>();
+        if (!anim && o.parent()) anim = o.parent()->getComponent<Animation>();
+        if (anim && anim->isActiveAndEnabled()) {
+            auto h = heights.find(model->mesh.name);
+            if (h == heights.end()) {
+                Vec3 lo, hi;
+                libraryMesh(model->mesh.name).bounds(lo, hi);
+                h = heights.emplace(model->mesh.name, std::max(hi.y - lo.y, 0.1f)).first;
+            }
+            m *= poseMatrix(poseFor(anim->states(), h->second), h->second);
+        }
         draw(it->second, m, model->tint);
     }
     for (Component* c : engine.components()) {

@@ -3,19 +3,34 @@
 // by the window as a spinner. Requests are kept as the headless device keeps them.
 #pragma once
 
+#include <vector>
+
 #include "engine/device.hpp"
+#include "engine/refs.hpp"
+
+namespace tl {
+class Engine;
+}
 
 namespace tl::platform {
 
 class WindowDevice : public HeadlessDevice {
 public:
+    // The engine whose scene loads the busy indicator waits for.
+    void watch(const Engine* engine) { engine_ = engine; }
     void showBusy(BusyStyle style) override;
     void openUrl(std::string_view url) override;
     // The style of the indicator shown now.
     BusyStyle busyStyle() const { return style_; }
+    // Whether the spinner shows: busy, and still in the scene it was asked in
+    // (the game asks before a scene load and never hides it; the load does).
+    bool spinnerShown() const;
 
 private:
+    std::vector<ObjectRef> sceneMark() const;
     BusyStyle style_ = BusyStyle::Small;
+    const Engine* engine_ = nullptr;
+    std::vector<ObjectRef> askedIn_;
 };
 
 }  // namespace tl::platform

@@ -14,6 +14,7 @@
 #include "engine/platform/look.hpp"
 #include "engine/platform/mesh.hpp"
 #include "engine/platform/mixer.hpp"
+#include "engine/platform/pose.hpp"
 #include "engine/platform/scenery.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/platform/sound_synth.hpp"
@@ -66,6 +67,67 @@ TEST(Meshes, UnitShapesHaveTheirSizes) {
     EXPECT_NEAR(hi.y, 1.5f, 1e-5f);
     EXPECT_NEAR(lo.y, -1.5f, 1e-5f);
     EXPECT_NEAR(hi.x, 0.5f, 1e-3f);
+}
+
+// --- Poses ---------------------------------------------------------------------
+
+ClipState clip(const char* name, float time, float weight = 1.0f) {
+    ClipState c;
+    c.name = name;
+    c.time = time;
+    c.weight = weight;
+    c.playing = true;
+    return c;
+}
+
+TEST(Poses, ADeadFigureLiesOnItsSideOnTheGround) {
+    const MeshData wolf = libraryMesh("wolf");
+    Vec3 lo, hi;
+    wolf.bounds(lo, hi);
+    const float h = hi.y - lo.y;
+    EXPECT_EQ(poseMatrix(poseFor({}, h), h), glm::mat4(1.0f));
+    for (const char* death : {"die", "death", "4LegsDeath"}) {
+        const glm::mat4 m = poseMatrix(poseFor({clip(death, 2.0f)}, h), h);
+        const Vec3 up = glm::mat3(m) * kUp;
+        EXPECT_NEAR(up.y, 0.0f, 1e-5f) << death << ": on its side";
+        Vec3 low{1e9f}, high{-1e9f};
+        for (const Vertex& v : wolf.vertices) {
+            const Vec3 p = Vec3(m * glm::vec4(v.position, 1.0f));
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        EXPECT_NEAR(low.y, 0.0f, 0.12f) << death << ": resting on the ground, not in it";
+        EXPECT_LT(high.y, 0.6f * h) << death;
+    }
+    // Half way through the fall it is half way over; a clip of no weight moves nothing.
+    EXPECT_NEAR(poseFor({clip("die", 0.3f)}, h).roll, 3.14159f / 4, 0.01f);
+    EXPECT_EQ(poseFor({clip("die", 2.0f, 0.0f)}, h).roll, 0.0f);
+    // Played once and ended, it stays down until another clip starts.
+    ClipState ended = clip("die", 1.0f, 0.0f);
+    ended.playing = false;
+    ended.startFrame = 40;
+    EXPECT_NEAR(poseFor({ended}, h).roll, 3.14159f / 2, 1e-4f);
+    ClipState later = clip("idle", 0.1f);
+    later.startFrame = 90;
+    EXPECT_EQ(poseFor({ended, later}, h).roll, 0.0f);
+    ClipState never = clip("die", 0.0f, 0.0f);
+    never.playing = false;
+    EXPECT_EQ(poseFor({never}, h).roll, 0.0f) << "a death never played leaves it standing";
+}
+
+TEST(Poses, RunningBobsMoreThanWalking) {
+    float run = 0, walk = 0;
+    for (int i = 0; i < 50; ++i) {
+        const float t = static_cast<float>(i) * 0.02f;
+        const Pose r = poseFor({clip("run", t)}, 1.0f), w = poseFor({clip("walk", t)}, 1.0f);
+        EXPECT_GE(r.lift, 0.0f);
+        EXPECT_GE(w.lift, 0.0f);
+        run = std::max(run, r.lift);
+        walk = std::max(walk, w.lift);
+    }
+    EXPECT_GT(run, walk);
+    EXPECT_GT(walk, 0.0f);
+    EXPECT_EQ(poseFor({clip("idle", 0.3f)}, 1.0f).lift, 0.0f);
 }
 
 // --- Scenery -----------------------------------------------------------------
@@ -283,6 +345,12 @@ TEST_F(PainterTest, BusyShowsASpinnerAndTheScopeCoversTheScreen) {
     for (const GuiVertex& v : painter.vertices()) scopes += v.shape.w == 2.0f;
     EXPECT_EQ(scopes, 6);
     EXPECT_NEAR(painter.vertices()[0].shape.z, 300 * 0.46f, 0.01f);
+    // Drawn before a button that came before it in the pass: the lens lies under the controls.
+    painter.begin();
+    painter.paint({call(DrawKind::Button, {0, 0, 50, 50}, {0, 0, 50, 50}, "button_fire", "FIRE", "button"),
+                   call(DrawKind::Texture, {0, 0, 1280, 720}, {0, 0, 1024, 768}, "kit_scope")},
+                  1280, 720, info);
+    EXPECT_EQ(painter.vertices()[0].shape.w, 2.0f);
 }
 
 // --- Sounds --------------------------------------------------------------------

@@ -251,19 +251,22 @@ TEST_F(WindowTest, BusyIndicatorSpinsInTheCorner) {
             }
         return n;
     };
-    EXPECT_GT(whiteNear(screen()), 20) << "the launch shows it";
+    EXPECT_EQ(whiteNear(screen()), 0) << "the launch asked for it, and its scene has come";
+    engine->device().showBusy(BusyStyle::Small);
+    EXPECT_GT(whiteNear(screen()), 20);
     engine->device().hideBusy();
     EXPECT_EQ(whiteNear(screen()), 0);
     engine->device().showBusy(BusyStyle::Small);
     EXPECT_GT(whiteNear(screen()), 20);
-    // In play, it goes once the scene it waited for has had its first frame.
-    window->pumpEvents();
-    ASSERT_TRUE(window->step(*engine, 1.0f / 60));
+    // It goes once the scene it was asked in has gone: the game asks before a load and never hides it.
+    engine->frame();
+    engine->createObject("Spawned");
     EXPECT_GT(whiteNear(screen()), 20) << "no scene was loading: it stays";
     engine->loadScene("Level1");
-    ASSERT_TRUE(window->step(*engine, 1.0f / 60));
+    engine->frame();
     EXPECT_EQ(engine->sceneName(), "Level1");
     EXPECT_EQ(whiteNear(screen()), 0);
+    EXPECT_TRUE(static_cast<HeadlessDevice&>(engine->device()).busyShown()) << "the device still says what it was told";
 }
 
 // --- Input through SDL's event queue -------------------------------------------

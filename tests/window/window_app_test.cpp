@@ -127,6 +127,22 @@ TEST(BackKey, PausesARunningHuntAndEndsWithoutOne) {
     const ViewState zoomed = defaultView(*engine);
     EXPECT_TRUE(zoomed.scope);
     EXPECT_LT(zoomed.fieldOfView, 30.0f);
+
+    // The kit's bullet camera takes the view, unzoomed, while it follows something.
+    EXPECT_EQ(defaultCamera(*engine).position, player->position());
+    GameObject* cameraObject = engine->find("BulletCamera");
+    ASSERT_NE(cameraObject, nullptr);
+    Component* bulletCamera = cameraObject->getComponent("BulletCamera");
+    ASSERT_NE(bulletCamera, nullptr);
+    const FieldDesc* target = bulletCamera->type().field("target");
+    ASSERT_NE(target, nullptr);
+    GameObject& followed = engine->createObject("Followed");
+    *static_cast<ObjectRef*>(target->address(bulletCamera)) = followed.ref();
+    cameraObject->setPosition({5, 6, 7});
+    EXPECT_EQ(defaultCamera(*engine).position, Vec3(5, 6, 7));
+    EXPECT_FALSE(defaultView(*engine).scope);
+    engine->remove(followed);
+    EXPECT_EQ(defaultCamera(*engine).position, player->position()) << "back to the player once the target is gone";
 }
 
 // --- The driver with a window, as a separate process ---------------------------
@@ -146,7 +162,11 @@ TEST(WindowDriver, SavesAScreenshotOfTheRunningHunt) {
            << R"({"cmd":"gui"})" << '\n'
            << R"({"cmd":"quit"})" << '\n';
     }
-    const std::string command = std::string(TL_TIMBERLINE_BIN) + " --driver --window --memory-store < " + commands.string() +
+    // Under the sanitizers the game's own leak check would report what Mesa keeps until exit
+    // in libraries unloaded by then (nameless, so no suppression matches): it is off for this
+    // process; the window tests' own process checks our code for leaks.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(TL_TIMBERLINE_BIN) +
+                                " --driver --window --memory-store < " + commands.string() +
                                 " > " + answers.string() + " 2>" + (dir / "err.txt").string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream out(answers);

@@ -58,7 +58,7 @@ protected:
         registry().resetShared();
         app::AppOptions options;
         options.memoryStore = true;
-        engine = app::makeGameEngine(options);
+        engine = app::makeWindowEngine(options, false);
         engine->gui().setScreenSize(static_cast<float>(width()), static_cast<float>(height()));
     }
     void TearDown() override { engine.reset(); }
