@@ -18,6 +18,7 @@
 #include "game/hunt/player_health.hpp"
 #include "game/hunt/scene_setup.hpp"
 #include "game/hunt/status.hpp"
+#include "game/menus/sound_settings.hpp"
 #include "kit/kit.hpp"
 
 namespace tl::game {
@@ -52,6 +53,7 @@ void registerAllTypes() {
     r.add<BearEnemy>("BearEnemy");
     r.add<BearEnemy1>("BearEnemy1");
     r.add<FloatingLabel>("FloatingLabel");
+    r.add<SoundSettings>("SoundSettings");
     installHuntRules();
 }
 
