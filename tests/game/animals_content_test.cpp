@@ -1,0 +1,118 @@
+// The animals of the shipped hunt scenes: every controller's points lie on the
+// ground, each stag carries a head of its own name, and the level-map scenes
+// hold their lions, bears and stags, alive and in rifle range of the player.
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content_fixture.hpp"
+#include "engine/terrain.hpp"
+#include "game/animals/bear_controller_snow.hpp"
+#include "game/animals/fleeing_stag.hpp"
+#include "game/animals/lion_controller.hpp"
+#include "game/animals/stag_controller.hpp"
+#include "game/animals/stag_controller_snow.hpp"
+#include "game/hunt/hit_receivers.hpp"
+
+namespace tl::game::test {
+namespace {
+
+class AnimalsContentTest : public ContentTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    // Points an animal walks or runs to: set, and on the ground.
+    void expectOnGround(const std::string& who, const char* field, const ObjectRef& point) {
+        const GameObject* p = point.get();
+        ASSERT_NE(p, nullptr) << who << " " << field << " is not set";
+        const Terrain* ground = Terrain::activeTerrain();
+        ASSERT_NE(ground, nullptr);
+        EXPECT_NEAR(p->position().y, ground->sampleHeight(p->position()), 0.5f) << who << " " << field;
+    }
+};
+
+TEST_P(AnimalsContentTest, EveryControllersPointsAreOnTheGroundAndEveryStagHasItsHead) {
+    const std::string scene = GetParam();
+    std::string error;
+    ASSERT_TRUE(engine->loadSceneNow(scene, &error)) << error;
+    for (Component* c : engine->components()) {
+        auto* animal = dynamic_cast<animals::GroundAnimal*>(c);
+        if (!animal) continue;
+        ASSERT_EQ(animal->myTransform.get(), &c->gameObject()) << scene;
+        const std::string who = scene + " " + c->gameObject().name();
+        expectOnGround(who, "starttarget", animal->starttarget);
+        expectOnGround(who, "target2", animal->target2);
+        expectOnGround(who, "target3", animal->target3);
+        expectOnGround(who, "target4", animal->target4);
+        if (auto* lion = dynamic_cast<LionController*>(c)) {
+            expectOnGround(who, "attackpoint1", lion->attackpoint1);
+            expectOnGround(who, "attackpoint2", lion->attackpoint2);
+        }
+        auto* stag = dynamic_cast<animals::FleeingStag*>(c);
+        if (!stag) continue;
+        expectOnGround(who, "runpoint1", stag->runpoint1);
+        expectOnGround(who, "runpoint2", stag->runpoint2);
+        expectOnGround(who, "runpoint3", stag->runpoint3);
+        EXPECT_EQ(stag->bodyhit.get(), &c->gameObject()) << who;
+        EXPECT_NE(c->gameObject().getComponent<Hit_Body>(), nullptr) << who;
+        const GameObject* head = stag->headhit.get();
+        ASSERT_NE(head, nullptr) << who << " has no head";
+        EXPECT_EQ(head->name(), c->gameObject().name()) << who;
+        EXPECT_EQ(head->parent(), &c->gameObject()) << who;
+        EXPECT_NE(head->getComponent<Hit_Head>(), nullptr) << who;
+        ASSERT_NE(head->getComponent<Collider>(), nullptr) << who;
+        EXPECT_EQ(head->getComponent<Collider>()->shape, "sphere") << who;
+        EXPECT_TRUE(static_cast<bool>(stag->labelobject)) << who << " has no cash label";
+        EXPECT_FALSE(stag->deathsound.empty()) << who;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, AnimalsContentTest,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level8",
+                                           "Level9"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The scenes without a set-up: what the level map's lion, bear and stag hunts find there.
+class LevelMapScenesTest : public ContentTest {
+protected:
+    std::map<std::string, int> countAround(const std::string& scene) {
+        std::map<std::string, int> out;
+        load(scene);
+        const Vec3 player = obj("Player").position();
+        for (Component* c : engine->components()) {
+            const char* kind = dynamic_cast<LionController*>(c)           ? "lion"
+                               : dynamic_cast<Bear_Controller_Snow*>(c)   ? "snow bear"
+                               : dynamic_cast<Stag_Controller_Snow*>(c)   ? "snow stag"
+                               : dynamic_cast<Stag_Controller*>(c)        ? "stag"
+                                                                          : nullptr;
+            if (!kind) continue;
+            const GameObject& body = c->gameObject();
+            EXPECT_TRUE(body.activeInHierarchy()) << scene << " " << body.name();
+            const float range = glm::length(Vec2{body.position().x - player.x, body.position().z - player.z});
+            EXPECT_GE(range, 50.0f) << scene << " " << body.name();
+            EXPECT_LE(range, 150.0f) << scene << " " << body.name();
+            EXPECT_NEAR(body.position().y, Terrain::activeTerrain()->sampleHeight(body.position()), 0.05f)
+                << scene << " " << body.name();
+            ++out[kind];
+        }
+        return out;
+    }
+};
+
+TEST_F(LevelMapScenesTest, TheLionSceneHoldsTwoLionsAndFourStags) {
+    const std::map<std::string, int> expected = {{"lion", 2}, {"stag", 4}};
+    EXPECT_EQ(countAround("Level8"), expected);
+    // The lions claw from a few units.
+    for (Component* c : engine->components()) {
+        if (auto* lion = dynamic_cast<LionController*>(c)) {
+            EXPECT_FLOAT_EQ(lion->attackdistance, 4.0f);
+        }
+    }
+}
+
+TEST_F(LevelMapScenesTest, TheSnowSceneHoldsFourBearsFourLionsAndFourSnowStags) {
+    const std::map<std::string, int> expected = {{"lion", 4}, {"snow bear", 4}, {"snow stag", 4}};
+    EXPECT_EQ(countAround("Level9"), expected);
+}
+
+}  // namespace
+}  // namespace tl::game::test
