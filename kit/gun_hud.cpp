@@ -24,8 +24,9 @@ void GunHud::onGUI() {
     Gui& g = gui();
     g.setMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(g.screenWidth() / kW, g.screenHeight() / kH, 1.0f)));
     if (gun->zoomed && !scope.empty()) g.drawTexture(Rect{0, 0, kW, kH}, scope);
-    g.label(Rect{kW / 2 - 20, kH / 2 - 20, 40, 40}, "+", style);
-    g.label(Rect{kW - 180, kH - 70, 160, 50},
+    // The scope has its own reticle; the bare eye gets a small cross.
+    if (!gun->zoomed) g.label(Rect{kW / 2 - 20, kH / 2 - 20, 40, 40}, "+", style);
+    g.label(Rect{150, kH - 70, 160, 50},
             std::to_string(gun->bulletsLoaded) + " / " + std::to_string(gun->capacity()), style);
     if (gun->reloading) {
         const int percent = static_cast<int>(std::floor(gun->reloadProgress() * 100.0f));
