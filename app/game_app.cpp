@@ -164,7 +164,7 @@ int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
         std::fprintf(stderr, "timberline: the scene has no hunt controller\n");
         return 1;
     }
-    std::printf("Start pressed. No animals are in the hunts yet, so the clock runs out.\n");
+    std::printf("Start pressed. Nobody shoots in a printed hunt, so the clock runs out.\n");
     int lastShown = -1;
     const int maxFrames = 60 * 60 * 10;
     for (int f = 0; f < maxFrames && !GUI_Controller::missionfailed && !GUI_Controller::missionsuccess; ++f) {
