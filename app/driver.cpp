@@ -110,7 +110,9 @@ Driver::Driver(Engine& engine) : engine_(engine) {
         const std::string only = r.value("component", std::string());
         for (const auto& c : o.components()) {
             if (!only.empty() && c->type().name != only) continue;
-            const OpDesc* d = c->type().op(op);
+            // The overload that takes these arguments, else the first of the name (to say why not).
+            const OpDesc* d = c->type().op(op, static_cast<int>(args.size()));
+            if (!d) d = c->type().op(op);
             if (!d) continue;
             std::string error;
             if (!d->call(*c, args, error)) fail(c->type().name + "." + op + ": " + error);

@@ -50,7 +50,7 @@ Json playerField(const Engine& engine, const char* component, const char* field)
 // Runs a two-argument operation on the first component of the object that has it.
 bool callOp(GameObject& object, const char* op, const Json& args) {
     for (const auto& c : object.components()) {
-        const OpDesc* d = c->type().op(op);
+        const OpDesc* d = c->type().op(op, static_cast<int>(args.size()));
         if (!d || !c->isActiveAndEnabled()) continue;
         std::string error;
         return d->call(*c, args, error);

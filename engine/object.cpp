@@ -30,8 +30,8 @@ Gui& Component::gui() const { return engine_->gui(); }
 const Time& Component::time() const { return engine_->time(); }
 
 void Component::invoke(std::string_view op, float seconds) {
-    const OpDesc* d = type_->op(op);
-    if (!d || d->arity != 0) {
+    const OpDesc* d = type_->op(op, 0);
+    if (!d) {
         log::line("invoke: " + type_->name + " has no operation " + std::string(op));
         return;
     }
@@ -140,8 +140,8 @@ int GameObject::sendMessage(std::string_view op) {
     // Index loop: an operation may add components to this object.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        const OpDesc* d = c->type_->op(op);
-        if (!d || d->arity != 0) continue;
+        const OpDesc* d = c->type_->op(op, 0);
+        if (!d) continue;
         std::string error;
         d->call(*c, nullptr, error);
         ++received;

@@ -194,9 +194,9 @@ const FieldDesc* ComponentType::sharedField(std::string_view n) const {
         if (f.name == n) return &f;
     return nullptr;
 }
-const OpDesc* ComponentType::op(std::string_view n) const {
+const OpDesc* ComponentType::op(std::string_view n, int arity) const {
     for (const auto& o : ops)
-        if (o.name == n) return &o;
+        if (o.name == n && (arity < 0 || o.arity == arity)) return &o;
     return nullptr;
 }
 

@@ -98,7 +98,8 @@ struct ComponentType {
 
     const FieldDesc* field(std::string_view n) const;
     const FieldDesc* sharedField(std::string_view n) const;
-    const OpDesc* op(std::string_view n) const;
+    // The operation of that name; with an arity, the overload taking that many arguments.
+    const OpDesc* op(std::string_view n, int arity = -1) const;
 };
 
 namespace detail {

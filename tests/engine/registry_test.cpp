@@ -270,3 +270,35 @@ TEST(RegistryTest, BadValuesAreRefusedAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Overloaded : tl::Component {
+    int calls = 0, last = 0;
+    void Hit() { ++calls; }
+    void Hit(int damage) { last = damage; }
+    void Hit(int damage, int times) { last = damage * times; }
+    static void describe(tl::TypeBuilder<Overloaded>& t) {
+        t.op("Hit", static_cast<void (Overloaded::*)(int, int)>(&Overloaded::Hit))
+            .op("Hit", static_cast<void (Overloaded::*)(int)>(&Overloaded::Hit))
+            .op("Hit", static_cast<void (Overloaded::*)()>(&Overloaded::Hit));
+    }
+};
+
+TEST(RegistryOps, OverloadsAreFoundByTheirNumberOfArguments) {
+    const tl::ComponentType& type = tl::registry().add<Overloaded>("RegistryOverloaded");
+    tl::Engine engine;
+    tl::GameObject& o = engine.createObject("o");
+    auto& c = *static_cast<Overloaded*>(engine.addComponent(o, type));
+    std::string error;
+    ASSERT_NE(type.op("Hit", 1), nullptr);
+    EXPECT_TRUE(type.op("Hit", 1)->call(c, tl::Json::array({7}), error));
+    EXPECT_EQ(c.last, 7);
+    EXPECT_TRUE(type.op("Hit", 2)->call(c, tl::Json::array({3, 4}), error));
+    EXPECT_EQ(c.last, 12);
+    EXPECT_EQ(type.op("Hit", 3), nullptr);
+    EXPECT_EQ(o.sendMessage("Hit"), 1);  // a message takes the overload without arguments
+    EXPECT_EQ(c.calls, 1);
+}
+
+}  // namespace
