@@ -28,25 +28,8 @@ constexpr int kLastAttackPoint = 5;  // drawn from 5 up to 6: always 5, never 4
 }  // namespace
 
 void BearEnemy::describe(TypeBuilder<BearEnemy>& t) {
-    t.field("Myself", &RoamingBear::Myself)
-        .field("Speed", &RoamingBear::Speed)
-        .field("targetPosition", &RoamingBear::targetPosition)
-        .field("player", &RoamingBear::player)
-        .field("path", &RoamingBear::path)
-        .field("way1", &RoamingBear::way1)
-        .field("way2", &RoamingBear::way2)
-        .field("way3", &RoamingBear::way3)
-        .field("objname", &RoamingBear::objname)
-        .field("animstatus", &RoamingBear::animstatus)
-        .field("death", &RoamingBear::death)
-        .field("myplayer", &RoamingBear::myplayer)
-        .field("distance", &RoamingBear::distance)
-        .field("playertarget", &BearEnemy::playertarget)
-        .field("attackpoint", &RoamingBear::attackpoint)
-        .field("runattack1", &RoamingBear::runattack1)
-        .field("runattack2", &RoamingBear::runattack2)
-        .field("attackposition", &RoamingBear::attackposition)
-        .field("point", &RoamingBear::point);
+    describeRoaming(t);
+    t.field("playertarget", &BearEnemy::playertarget);
 }
 
 void BearEnemy::onStart() {

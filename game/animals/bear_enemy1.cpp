@@ -24,26 +24,8 @@ constexpr float kBiteDamage = 0.8f;
 }  // namespace
 
 void BearEnemy1::describe(TypeBuilder<BearEnemy1>& t) {
-    t.field("Myself", &RoamingBear::Myself)
-        .field("Speed", &RoamingBear::Speed)
-        .field("runspeed", &BearEnemy1::runspeed)
-        .field("targetPosition", &RoamingBear::targetPosition)
-        .field("player", &RoamingBear::player)
-        .field("path", &RoamingBear::path)
-        .field("way1", &RoamingBear::way1)
-        .field("way2", &RoamingBear::way2)
-        .field("way3", &RoamingBear::way3)
-        .field("objname", &RoamingBear::objname)
-        .field("animstatus", &RoamingBear::animstatus)
-        .field("death", &RoamingBear::death)
-        .field("myplayer", &RoamingBear::myplayer)
-        .field("deathsound", &BearEnemy1::deathsound)
-        .field("distance", &RoamingBear::distance)
-        .field("attackpoint", &RoamingBear::attackpoint)
-        .field("runattack1", &RoamingBear::runattack1)
-        .field("runattack2", &RoamingBear::runattack2)
-        .field("attackposition", &RoamingBear::attackposition)
-        .field("point", &RoamingBear::point);
+    describeRoaming(t);
+    t.field("runspeed", &BearEnemy1::runspeed).field("deathsound", &BearEnemy1::deathsound);
 }
 
 void BearEnemy1::onStart() {

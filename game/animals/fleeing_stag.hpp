@@ -40,6 +40,27 @@ public:
     TemplateRef labelobject;    // the floating cash label spawned at the kill
 
 protected:
+    // The fields both stags share, patrol included, for a member's describe.
+    template <class T>
+    static void describeStag(TypeBuilder<T>& t) {
+        describeGround(t);
+        t.field("runnumber", &FleeingStag::runnumber)
+            .field("transformname", &FleeingStag::transformname)
+            .field("bulletfire", &FleeingStag::bulletfire)
+            .field("death", &FleeingStag::death)
+            .field("animstate", &FleeingStag::animstate)
+            .field("runmode", &FleeingStag::runmode)
+            .field("runpoint1", &FleeingStag::runpoint1)
+            .field("runpoint2", &FleeingStag::runpoint2)
+            .field("runpoint3", &FleeingStag::runpoint3)
+            .field("deathsound", &FleeingStag::deathsound)
+            .field("bodyhit", &FleeingStag::bodyhit)
+            .field("headhit", &FleeingStag::headhit)
+            .field("headshoot", &FleeingStag::headshoot)
+            .field("bodyshoot", &FleeingStag::bodyshoot)
+            .field("labelobject", &FleeingStag::labelobject);
+    }
+
     // The start step both stags share.
     void startStag();
     // Refreshes headshoot and bodyshoot from the receivers.

@@ -177,6 +177,29 @@ public:
     int point = 0;
 
 protected:
+    // The shared fields, for a member's describe (before its own).
+    template <class T>
+    static void describeRoaming(TypeBuilder<T>& t) {
+        t.field("Myself", &RoamingBear::Myself)
+            .field("Speed", &RoamingBear::Speed)
+            .field("targetPosition", &RoamingBear::targetPosition)
+            .field("player", &RoamingBear::player)
+            .field("path", &RoamingBear::path)
+            .field("way1", &RoamingBear::way1)
+            .field("way2", &RoamingBear::way2)
+            .field("way3", &RoamingBear::way3)
+            .field("objname", &RoamingBear::objname)
+            .field("animstatus", &RoamingBear::animstatus)
+            .field("death", &RoamingBear::death)
+            .field("myplayer", &RoamingBear::myplayer)
+            .field("distance", &RoamingBear::distance)
+            .field("attackpoint", &RoamingBear::attackpoint)
+            .field("runattack1", &RoamingBear::runattack1)
+            .field("runattack2", &RoamingBear::runattack2)
+            .field("attackposition", &RoamingBear::attackposition)
+            .field("point", &RoamingBear::point);
+    }
+
     // Start steps 2, 3 and 5: identity, the random order, the first target.
     void startRoaming();
     // The roaming walk.

@@ -23,24 +23,7 @@ constexpr StagLabels kLabels{labels::kHeadShoot, labels::kBodyShoot};
 constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}};
 }  // namespace
 
-void Stag_Controller::describe(TypeBuilder<Stag_Controller>& t) {
-    describeGround(t);
-    t.field("runnumber", &FleeingStag::runnumber)
-        .field("transformname", &FleeingStag::transformname)
-        .field("bulletfire", &FleeingStag::bulletfire)
-        .field("death", &FleeingStag::death)
-        .field("animstate", &FleeingStag::animstate)
-        .field("runmode", &FleeingStag::runmode)
-        .field("runpoint1", &FleeingStag::runpoint1)
-        .field("runpoint2", &FleeingStag::runpoint2)
-        .field("runpoint3", &FleeingStag::runpoint3)
-        .field("deathsound", &FleeingStag::deathsound)
-        .field("bodyhit", &FleeingStag::bodyhit)
-        .field("headhit", &FleeingStag::headhit)
-        .field("headshoot", &FleeingStag::headshoot)
-        .field("bodyshoot", &FleeingStag::bodyshoot)
-        .field("labelobject", &FleeingStag::labelobject);
-}
+void Stag_Controller::describe(TypeBuilder<Stag_Controller>& t) { describeStag(t); }
 
 void Stag_Controller::onStart() { startStag(); }
 

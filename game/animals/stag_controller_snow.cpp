@@ -23,24 +23,8 @@ constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {4.0f, 3.8f, 4.0f, 3.8
 }  // namespace
 
 void Stag_Controller_Snow::describe(TypeBuilder<Stag_Controller_Snow>& t) {
-    describeGround(t);
-    t.field("runnumber", &FleeingStag::runnumber)
-        .field("transformname", &FleeingStag::transformname)
-        .field("bulletfire", &FleeingStag::bulletfire)
-        .field("death", &FleeingStag::death)
-        .field("animstate", &FleeingStag::animstate)
-        .field("runmode", &FleeingStag::runmode)
-        .field("runpoint1", &FleeingStag::runpoint1)
-        .field("runpoint2", &FleeingStag::runpoint2)
-        .field("runpoint3", &FleeingStag::runpoint3)
-        .field("deathsound", &FleeingStag::deathsound)
-        .field("playerdistance", &Stag_Controller_Snow::playerdistance)
-        .field("walkmode", &Stag_Controller_Snow::walkmode)
-        .field("bodyhit", &FleeingStag::bodyhit)
-        .field("headhit", &FleeingStag::headhit)
-        .field("headshoot", &FleeingStag::headshoot)
-        .field("bodyshoot", &FleeingStag::bodyshoot)
-        .field("labelobject", &FleeingStag::labelobject);
+    describeStag(t);
+    t.field("playerdistance", &Stag_Controller_Snow::playerdistance).field("walkmode", &Stag_Controller_Snow::walkmode);
 }
 
 void Stag_Controller_Snow::onStart() {
