@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "app/driver.hpp"
 #include "app/game_app.hpp"
@@ -173,6 +175,71 @@ TEST_F(DriverTest, WolfHuntWonByShootingBothWolves) {
     ok({{"cmd", "step"}, {"seconds", 2.5}});
     EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionsuccess"}})["value"], true);
     EXPECT_EQ(engine->keys().getInt("WolfLevelCompleted"), 2);
+}
+
+// The level map's hunts of charging and fleeing animals, each won by shooting
+// as many of the animals its scene holds as the hunt asks for.
+struct MapHunt {
+    int number;
+    const char* scene;
+    std::vector<const char*> animals;  // shot in this order
+};
+std::ostream& operator<<(std::ostream& o, const MapHunt& h) { return o << "map hunt " << h.number; }
+
+class MapHuntTest : public DriverTest, public ::testing::WithParamInterface<MapHunt> {
+protected:
+    int kills() {
+        int n = 0;
+        for (const char* f : {"DragonCounter.killedanimals", "DragonCounter.headshoots", "DragonCounter.bodyshoots"})
+            n += ok({{"cmd", "field"}, {"name", f}})["value"].get<int>();
+        return n;
+    }
+    // Aims and fires until the animal falls: a running animal can be missed.
+    void shootDown(const char* animal) {
+        const int before = kills();
+        for (int shot = 0; shot < 6 && kills() == before; ++shot) {
+            ok({{"cmd", "aim"}, {"object", animal}});
+            ok({{"cmd", "fire"}});
+            ok({{"cmd", "step"}, {"seconds", 1.6}});  // the flight, then the reload
+        }
+        EXPECT_EQ(kills(), before + 1) << animal << " still stands";
+    }
+};
+
+TEST_P(MapHuntTest, IsWonByShootingItsAnimals) {
+    const MapHunt& h = GetParam();
+    EXPECT_EQ(ok({{"cmd", "launch"}, {"map", h.number}})["scene"], h.scene);
+    ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    for (const char* animal : h.animals) shootDown(animal);
+    ok({{"cmd", "step"}, {"seconds", 2.5}});
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionsuccess"}})["value"], true);
+    EXPECT_TRUE(ok({{"cmd", "object"}, {"object", "Canvas/MissionCom"}})["active"].get<bool>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelMap, MapHuntTest,
+    ::testing::Values(MapHunt{1, "Level1", {"Bear1"}}, MapHunt{5, "Level6", {"Bear1", "Bear2"}},
+                      MapHunt{7, "Level1", {"wolfnight1", "wolfnight2"}}, MapHunt{9, "Level8", {"Stag1", "Stag4"}},
+                      MapHunt{12, "Level8", {"Lion1", "Lion2"}}, MapHunt{13, "Level6", {"Wolf1", "Wolf2"}},
+                      MapHunt{16, "Level1", {"Bear2"}}, MapHunt{17, "Level1", {"Lion1"}},
+                      MapHunt{19, "Level8", {"Stag1", "Stag2", "Stag3", "Stag4"}},
+                      MapHunt{23, "Level9", {"Stag1", "Stag2", "Stag3", "Stag4"}},
+                      MapHunt{24, "Level9", {"Bear1", "Bear2", "Bear3", "Bear4"}},
+                      MapHunt{25, "Level9", {"Lion1", "Lion2", "Lion3", "Lion4"}}),
+    [](const ::testing::TestParamInfo<MapHunt>& info) { return "Hunt" + std::to_string(info.param.number); });
+
+// Map hunt 5 lost to the snow bear that patrols near the hunter's spot: after
+// a missed shot it comes within 50, looks, charges and bites.
+TEST_F(DriverTest, SnowBearHuntLostToTheBearAfterAMiss) {
+    ok({{"cmd", "launch"}, {"map", 5}});
+    ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    ok({{"cmd", "aim"}, {"point", {40, 80, 100}}});  // at the sky
+    EXPECT_TRUE(ok({{"cmd", "fire"}})["accepted"].get<bool>());
+    ok({{"cmd", "step"}, {"seconds", 45.0}});
+    EXPECT_LE(ok({{"cmd", "field"}, {"name", "PlayerHealth.playerhealth"}})["value"].get<float>(), 0.0f);
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionfailed"}})["value"], true);
 }
 
 // The game binary itself, as QA scripts run it.

@@ -1,6 +1,7 @@
 // The animals of the shipped hunt scenes: every controller's points lie on the
-// ground, each stag carries a head of its own name, and the level-map scenes
-// hold their lions, bears and stags, alive and in rifle range of the player.
+// ground, each stag carries a head of its own name, and the scenes of the level
+// map's hunts hold their lions, bears and stags, alive and in rifle range.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -9,6 +10,8 @@
 #include "content_fixture.hpp"
 #include "engine/terrain.hpp"
 #include "game/animals/bear_controller_snow.hpp"
+#include "game/animals/bear_enemy1.hpp"
+#include "game/animals/clips.hpp"
 #include "game/animals/fleeing_stag.hpp"
 #include "game/animals/lion_controller.hpp"
 #include "game/animals/stag_controller.hpp"
@@ -71,36 +74,44 @@ INSTANTIATE_TEST_SUITE_P(Shipped, AnimalsContentTest,
                                            "Level9"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-// The scenes without a set-up: what the level map's lion, bear and stag hunts find there.
+// What the level map's lion, bear and stag hunts find in their scenes: the
+// animals no set-up switches, alive as built and in rifle range of the player's
+// own spot (where no set-up moves the player).
 class LevelMapScenesTest : public ContentTest {
 protected:
-    std::map<std::string, int> countAround(const std::string& scene) {
+    static const char* kindOf(Component* c) {
+        return dynamic_cast<LionController*>(c)           ? "lion"
+               : dynamic_cast<BearEnemy1*>(c)             ? "roaming bear"
+               : dynamic_cast<Bear_Controller_Snow*>(c)   ? "snow bear"
+               : dynamic_cast<Stag_Controller_Snow*>(c)   ? "snow stag"
+               : dynamic_cast<Stag_Controller*>(c)        ? "stag"
+                                                          : nullptr;
+    }
+    // Counts the animals of the given kinds; every one of them must be on and in range.
+    std::map<std::string, int> countAround(const std::string& scene, const std::vector<std::string>& kinds) {
         std::map<std::string, int> out;
         load(scene);
-        const Vec3 player = obj("Player").position();
+        player = obj("Player").position();
         for (Component* c : engine->components()) {
-            const char* kind = dynamic_cast<LionController*>(c)           ? "lion"
-                               : dynamic_cast<Bear_Controller_Snow*>(c)   ? "snow bear"
-                               : dynamic_cast<Stag_Controller_Snow*>(c)   ? "snow stag"
-                               : dynamic_cast<Stag_Controller*>(c)        ? "stag"
-                                                                          : nullptr;
-            if (!kind) continue;
+            const char* kind = kindOf(c);
+            if (!kind || std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
             const GameObject& body = c->gameObject();
             EXPECT_TRUE(body.activeInHierarchy()) << scene << " " << body.name();
-            const float range = glm::length(Vec2{body.position().x - player.x, body.position().z - player.z});
-            EXPECT_GE(range, 50.0f) << scene << " " << body.name();
-            EXPECT_LE(range, 150.0f) << scene << " " << body.name();
+            EXPECT_GE(flat(body.position()), 50.0f) << scene << " " << body.name();
+            EXPECT_LE(flat(body.position()), 150.0f) << scene << " " << body.name();
             EXPECT_NEAR(body.position().y, Terrain::activeTerrain()->sampleHeight(body.position()), 0.05f)
                 << scene << " " << body.name();
             ++out[kind];
         }
         return out;
     }
+    float flat(const Vec3& p) const { return glm::length(Vec2{p.x - player.x, p.z - player.z}); }
+    Vec3 player{0.0f};
 };
 
 TEST_F(LevelMapScenesTest, TheLionSceneHoldsTwoLionsAndFourStags) {
     const std::map<std::string, int> expected = {{"lion", 2}, {"stag", 4}};
-    EXPECT_EQ(countAround("Level8"), expected);
+    EXPECT_EQ(countAround("Level8", {"lion", "stag"}), expected);
     // The lions claw from a few units.
     for (Component* c : engine->components()) {
         if (auto* lion = dynamic_cast<LionController*>(c)) {
@@ -111,7 +122,41 @@ TEST_F(LevelMapScenesTest, TheLionSceneHoldsTwoLionsAndFourStags) {
 
 TEST_F(LevelMapScenesTest, TheSnowSceneHoldsFourBearsFourLionsAndFourSnowStags) {
     const std::map<std::string, int> expected = {{"lion", 4}, {"snow bear", 4}, {"snow stag", 4}};
-    EXPECT_EQ(countAround("Level9"), expected);
+    EXPECT_EQ(countAround("Level9", {"lion", "snow bear", "snow stag"}), expected);
+}
+
+// The night scene's bears roam between its three targets, one of them near
+// enough to the hunter that an alarmed bear that walks there charges.
+TEST_F(LevelMapScenesTest, TheNightSceneHoldsTwoRoamingBearsAndALion) {
+    const std::map<std::string, int> expected = {{"lion", 1}, {"roaming bear", 2}};
+    EXPECT_EQ(countAround("Level1", {"lion", "roaming bear", "snow bear"}), expected);
+    float nearest = kInfinity;
+    for (int k = 1; k <= 3; ++k) {
+        const GameObject* t = engine->findWithTag(tags::numbered(tags::kTargetPrefix, k));
+        ASSERT_NE(t, nullptr) << k;
+        EXPECT_NEAR(t->position().y, Terrain::activeTerrain()->sampleHeight(t->position()), 0.05f) << k;
+        nearest = std::min(nearest, flat(t->position()));
+    }
+    EXPECT_LT(nearest, 50.0f);
+    for (Component* c : engine->components())
+        if (auto* bear = dynamic_cast<BearEnemy1*>(c)) {
+            EXPECT_EQ(bear->Myself.get(), &c->gameObject());
+            EXPECT_EQ(bear->myplayer.get(), &obj("Player"));
+            EXPECT_FALSE(bear->deathsound.empty());
+        }
+}
+
+// The snow scene's two bears for the map's bear hunt; one patrols within 50
+// of the hunter's spot, so after a shot it looks and charges.
+TEST_F(LevelMapScenesTest, TheSnowWolfSceneHoldsTwoSnowBearsOneOfThemComingNear) {
+    const std::map<std::string, int> expected = {{"snow bear", 2}};
+    EXPECT_EQ(countAround("Level6", {"snow bear", "roaming bear", "lion"}), expected);
+    float nearest = kInfinity;
+    for (Component* c : engine->components())
+        if (auto* bear = dynamic_cast<Bear_Controller_Snow*>(c))
+            for (const ObjectRef* p : {&bear->starttarget, &bear->target2, &bear->target3, &bear->target4})
+                if (p->get()) nearest = std::min(nearest, flat(p->get()->position()));
+    EXPECT_LT(nearest, 50.0f);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::ostream& operator<<(std::ostream& o, const HuntScene& h) { return o << h.sc
 
 const std::vector<HuntScene>& huntScenes() {
     static const std::vector<HuntScene> all = {
-        {"Level1", "LevelController", {{"Player", names("wolfnight", 1, 7)}}},
+        {"Level1", "LevelController", {{"Player", names("wolfnight", 1, 7)}, {"Player", {"Bear1", "Bear2", "Lion1"}}}},
         {"Level2", "Level_2_Controller", {{"Player", names("Rabbit", 1, 8)}}},
         {"Level3", "DuckLevelController",
          {{"Player", names("Stag", 1, 7)}, {"Player", {"DuckTree/Duck1", "DuckTree/Duck2", "DuckTree/Duck3"}}}},
@@ -48,9 +48,10 @@ const std::vector<HuntScene>& huntScenes() {
           {"campoint2", names("Stag", 1, 8)},
           {"Rabbitcampoint", names("Rabbit", 0, 4)},
           {"Rabbitcampoint2", names("Rabbit", 0, 10)}}},
-        {"Level6", "Level_Controller_Snow", {{"stagcampoint", names("Stag", 1, 4)}, {"WolfCamPoint", names("Wolf", 1, 6)}}},
-        {"Level8", "", {}},
-        {"Level9", "", {}},
+        {"Level6", "Level_Controller_Snow",
+         {{"stagcampoint", names("Stag", 1, 4)}, {"WolfCamPoint", names("Wolf", 1, 6)}, {"Player", {"Bear1", "Bear2"}}}},
+        {"Level8", "", {{"Player", {"Lion1", "Lion2", "Stag1", "Stag2", "Stag3", "Stag4"}}}},
+        {"Level9", "", {{"Player", {"Bear1", "Bear2", "Bear3", "Bear4", "Lion1", "Lion2", "Lion3", "Lion4", "Stag1", "Stag2", "Stag3", "Stag4"}}}},
     };
     return all;
 }
