@@ -71,7 +71,21 @@ void MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Ve
     const float len = glm::length(n);
     n = len > 0.0f ? n / len : Vec3{0, 1, 0};
     const uint32_t i = vertex(a, n, color), j = vertex(b, n, color), k = vertex(c, n, color);
+    face(i, j, k);
+}
+
+void MeshBuilder::face(uint32_t i, uint32_t j, uint32_t k) {
+    // Wound so the turn a->b->c agrees with the vertex normals: the side the
+    // normals point to is the front, and back faces can be culled.
+    const Vertex &a = out_.vertices[i], &b = out_.vertices[j], &c = out_.vertices[k];
+    const Vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
+    if (glm::dot(turn, a.normal + b.normal + c.normal) < 0.0f) std::swap(j, k);
     out_.indices.insert(out_.indices.end(), {i, j, k});
+}
+
+void MeshBuilder::quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    face(a, b, c);
+    face(a, c, d);
 }
 
 void MeshBuilder::box(const Vec3& c, const Vec3& h, const Vec3& color) {
@@ -89,7 +103,7 @@ void MeshBuilder::box(const Vec3& c, const Vec3& h, const Vec3& color) {
         auto corner = [&](float a, float b) { return c + h * (n + s * a + t * b); };
         const uint32_t i0 = vertex(corner(-1, -1), n, color), i1 = vertex(corner(1, -1), n, color),
                        i2 = vertex(corner(1, 1), n, color), i3 = vertex(corner(-1, 1), n, color);
-        out_.indices.insert(out_.indices.end(), {i0, i1, i2, i0, i2, i3});
+        quad(i0, i1, i2, i3);
     }
 }
 
@@ -109,7 +123,7 @@ void MeshBuilder::ellipsoid(const Vec3& c, const Vec3& r, const Vec3& color, int
         for (int j = 0; j < segments; ++j) {
             const uint32_t a = base + static_cast<uint32_t>(i) * row + static_cast<uint32_t>(j);
             const uint32_t b = a + row;
-            out_.indices.insert(out_.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+            quad(a, a + 1, b + 1, b);
         }
 }
 
@@ -130,7 +144,7 @@ void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const V
     }
     for (int j = 0; j < segments; ++j) {
         const uint32_t i = base + 2 * static_cast<uint32_t>(j);
-        out_.indices.insert(out_.indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+        quad(i, i + 2, i + 3, i + 1);
     }
     auto cap = [&](const Vec3& center, float r, const Vec3& n) {
         if (r <= 0.0f) return;
@@ -141,7 +155,7 @@ void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const V
         }
         for (int j = 0; j < segments; ++j) {
             const uint32_t k = mid + 1 + static_cast<uint32_t>(j);
-            out_.indices.insert(out_.indices.end(), {mid, k, k + 1});
+            face(mid, k, k + 1);
         }
     };
     cap(a, ra, -d);
@@ -168,7 +182,7 @@ void MeshBuilder::capsule(const Vec3& c, float radius, float height, const Vec3&
         for (int j = 0; j < segments; ++j) {
             const uint32_t a = base + static_cast<uint32_t>(i) * row + static_cast<uint32_t>(j);
             const uint32_t b = a + row;
-            out_.indices.insert(out_.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+            quad(a, a + 1, b + 1, b);
         }
 }
 
@@ -206,7 +220,10 @@ void MeshBuilder::rock(const Vec3& c, float radius, const Vec3& color, uint32_t 
     }
     for (const auto& t : tris) {
         const float shade = 0.85f + 0.25f * unit(seed * 977 + t[0] + t[1] * 3);
-        triangle(c + pts[t[0]], c + pts[t[2]], c + pts[t[1]], color * shade);
+        // Flat faces turned away from the middle.
+        Vec3 p0 = pts[t[0]], p1 = pts[t[2]], p2 = pts[t[1]];
+        if (glm::dot(glm::cross(p1 - p0, p2 - p0), p0 + p1 + p2) < 0.0f) std::swap(p1, p2);
+        triangle(c + p0, c + p1, c + p2, color * shade);
     }
 }
 

@@ -1,4 +1,6 @@
-// Meshes built in code: triangles with a normal and a colour per vertex.
+// Meshes built in code: triangles with a normal and a colour per vertex, each
+// wound so that, seen from the side its normals point to, a->b->c turns the
+// way cross(b - a, c - a) says (the front face; the back can be culled).
 // Primitives for collider shapes, scenery (trees, rocks) and the library of
 // low-poly animal figures chosen by name. No GPU here: these are plain data.
 #pragma once
@@ -54,6 +56,9 @@ public:
 
 private:
     uint32_t vertex(const Vec3& p, const Vec3& n, const Vec3& color);
+    // One triangle or quad of vertices already added, wound to face along their normals.
+    void face(uint32_t i, uint32_t j, uint32_t k);
+    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
     MeshData& out_;
     glm::mat4 transform_{1.0f};
     glm::mat3 normalMatrix_{1.0f};

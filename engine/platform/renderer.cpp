@@ -25,6 +25,7 @@ constexpr float kNear = 0.1f, kFar = 2000.0f;
 constexpr float kFlatGroundHalf = 2000.0f;
 constexpr float kFlatScatterHalf = 260.0f;  // trees and rocks around the player on a flat ground
 constexpr int kMaxTerrainSide = 257;         // vertices along a side of the drawn terrain
+constexpr GLenum kFrontFace = GL_CW;        // see render()
 
 const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -342,6 +343,11 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    // Every mesh is wound to face along its normals; the left-handed view makes
+    // those fronts turn clockwise on the screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(kFrontFace);
     glUseProgram(g.world);
     glUniformMatrix4fv(g.w.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniform3fv(g.w.sunDir, 1, glm::value_ptr(look_.sunDirection));
@@ -376,10 +382,14 @@ void Renderer::drawShapes(const Engine& engine) {
     auto draw = [&](const gl::GpuMesh& mesh, const glm::mat4& model, const Vec3& tint) {
         if (mesh.empty()) return;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        // A mirroring scale turns the winding over.
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        if (mirrored) glFrontFace(kFrontFace == GL_CW ? GL_CCW : GL_CW);
         glUniformMatrix4fv(g.w.model, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(g.w.normal, 1, GL_FALSE, glm::value_ptr(normal));
         glUniform3fv(g.w.tint, 1, glm::value_ptr(tint));
         mesh.draw();
+        if (mirrored) glFrontFace(kFrontFace);
         ++stats_.drawCalls;
         ++stats_.shapes;
         stats_.triangles += static_cast<size_t>(mesh.indexCount()) / 3;

@@ -55,6 +55,33 @@ TEST(Meshes, LibraryFiguresStandOnTheGroundAtTheirSizes) {
     EXPECT_TRUE(libraryMesh("dragon").vertices.empty());
 }
 
+// Back faces are culled, so every triangle must turn towards the side its
+// normals point to, and closed shapes must point outwards.
+TEST(Meshes, EveryTriangleFacesTheWayItsNormalsPoint) {
+    std::vector<std::pair<std::string, MeshData>> meshes = {
+        {"box", unitBox()}, {"sphere", unitSphere()}, {"capsule", capsuleMesh(0.5f, 2.0f)},
+        {"pine", pineTree(8.0f, 3, false)}, {"snowy pine", pineTree(8.0f, 3, true)},
+        {"broadleaf", broadleafTree(7.0f, 4)}, {"rock", rockMesh(1.2f, 5, false)}};
+    for (const std::string& name : libraryMeshNames()) meshes.emplace_back(name, libraryMesh(name));
+    for (const auto& [name, m] : meshes) {
+        int faces = 0;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+            const Vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(turn) < 1e-7f) continue;  // a cone's tip, a pole
+            ++faces;
+            ASSERT_GT(glm::dot(turn, a.normal + b.normal + c.normal), 0.0f) << name << " triangle " << t / 3;
+        }
+        EXPECT_GT(faces, 0) << name;
+    }
+    for (const auto& [name, m] : {std::pair{"box", unitBox()}, {"sphere", unitSphere()}, {"rock", rockMesh(1.0f, 9, true)}})
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                       c = m.vertices[m.indices[t + 2]].position;
+            ASSERT_GE(glm::dot(glm::cross(b - a, c - a), a + b + c), 0.0f) << name << " faces inwards at " << t / 3;
+        }
+}
+
 TEST(Meshes, UnitShapesHaveTheirSizes) {
     Vec3 lo, hi;
     unitBox().bounds(lo, hi);
