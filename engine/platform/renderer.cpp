@@ -325,22 +325,6 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glClearColor(look_.fogColor.r, look_.fogColor.g, look_.fogColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Sky, behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(g.sky);
-    const glm::mat4 inv = glm::inverse(viewProj_);
-    glUniformMatrix4fv(g.s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(g.s.top, 1, glm::value_ptr(look_.skyTop));
-    glUniform3fv(g.s.horizon, 1, glm::value_ptr(look_.skyHorizon));
-    glUniform3fv(g.s.fogColor, 1, glm::value_ptr(look_.fogColor));
-    glUniform3fv(g.s.sunDir, 1, glm::value_ptr(look_.sunDirection));
-    glUniform3fv(g.s.sunDisc, 1, glm::value_ptr(look_.sunDisc));
-    glUniform1f(g.s.stars, look_.name == "night" ? 1.0f : 0.0f);
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    ++stats_.drawCalls;
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Every mesh is wound to face along its normals; the left-handed view makes
@@ -374,6 +358,28 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     drawStatic(g.skirt, 0.12f);
     if (scenery_) drawStatic(g.scenery, 0.0f);
     drawShapes(engine);
+
+    // Sky last, only where the world left the far depth: its pixels under the
+    // ground are never shaded.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.sky);
+    const glm::mat4 inv = glm::inverse(viewProj_);
+    glUniformMatrix4fv(g.s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(g.s.top, 1, glm::value_ptr(look_.skyTop));
+    glUniform3fv(g.s.horizon, 1, glm::value_ptr(look_.skyHorizon));
+    glUniform3fv(g.s.fogColor, 1, glm::value_ptr(look_.fogColor));
+    glUniform3fv(g.s.sunDir, 1, glm::value_ptr(look_.sunDirection));
+    glUniform3fv(g.s.sunDisc, 1, glm::value_ptr(look_.sunDisc));
+    glUniform1f(g.s.stars, look_.name == "night" ? 1.0f : 0.0f);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void Renderer::drawShapes(const Engine& engine) {
