@@ -21,6 +21,11 @@ using namespace tl;
 
 constexpr float kSpacing = 5.0f;  // between wolves on the grid
 constexpr float kLeg = 12.0f;     // side of each wolf's patrol square
+// Height samples per unit of ground: 257 a side over the 100 wolves' field.
+// The field grows with the pack, so the samples grow with it; at one fixed
+// resolution the large pack would walk a coarser, smaller height field than
+// the small one and look cheaper per wolf than it is.
+constexpr float kSamplesPerUnit = 256.0f / (10 * kSpacing + 2 * kLeg);
 
 // A square of wolves, each with its own four patrol points, on generated hills.
 // `shapes` adds the body's Collider and Hit_Body, so the physics world follows them.
@@ -31,7 +36,7 @@ void buildPack(Engine& engine, int n, bool shapes) {
     ground.setPosition(Vec3{-kLeg, 0.0f, -kLeg});
     auto& t = engine.addComponent<Terrain>(ground, "Terrain");
     t.size = Vec3{extent, 20.0f, extent};
-    t.resolution = 257;
+    t.resolution = 1 + static_cast<int>(std::lround(extent * kSamplesPerUnit));
     t.rebuild();
 
     GameObject& player = engine.createObject("Player");
