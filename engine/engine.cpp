@@ -123,8 +123,14 @@ void Engine::frame(float dt) {
     startPending();
 
     // Every frame, in creation order; what is created now waits for the next frame.
+    // The list interleaves components of different kinds, which the hardware's
+    // prefetchers follow badly: ask for each component a few steps ahead, and
+    // for its object (read by nearly every hook) once the component has arrived.
+    constexpr size_t kAhead = 8;
     const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(updaters_[i + 2 * kAhead]);
+        if (i + kAhead < n) __builtin_prefetch(updaters_[i + kAhead]->object_);
         Component* c = updaters_[i];
         if (c->live_ && c->started_) c->onUpdate();
     }
@@ -173,7 +179,8 @@ void Engine::setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f :
 GameObject* Engine::resolve(uint32_t index, uint32_t generation) const {
     if (index >= slots_.size()) return nullptr;
     const Slot& s = slots_[index];
-    if (s.generation != generation || !s.object || s.object->removed_) return nullptr;
+    // Removal moves the slot's generation on at once, so the slot alone answers.
+    if (s.generation != generation || !s.object) return nullptr;
     return s.object.get();
 }
 
@@ -192,18 +199,15 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     o.index_ = index;
     o.generation_ = slot.generation;
     static std::atomic<uint64_t> serials{0};
-    o.serial_ = ++serials;
-    o.name_ = std::move(name);
+    o.details_->serial = ++serials;
+    o.details_->name = std::move(name);
     o.parent_ = parent;
     if (parent)
-        parent->children_.push_back(&o);
+        parent->details_->children.push_back(&o);
     else
         rootList_.push_back(&o);
     o.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
-    if (parent && parent->removed_) {  // goes with its parent, or it would outlive it
-        o.removed_ = true;
-        anyRemoved_ = true;
-    }
+    if (parent && parent->removed_) retire(o);  // goes with its parent, or it would outlive it
     return o;
 }
 
@@ -222,7 +226,7 @@ Component* Engine::addComponent(GameObject& object, const ComponentType& type) {
     raw->engine_ = this;
     raw->object_ = &object;
     raw->type_ = &type;
-    object.components_.push_back(std::move(c));
+    object.details_->components.push_back(std::move(c));
     all_.push_back(raw);
     if (type.hasUpdate) updaters_.push_back(raw);
     if (type.hasGui) guiList_.push_back(raw);
@@ -263,8 +267,8 @@ void Engine::setLive(Component& c, bool live) {
 
 void Engine::refreshLiveness(GameObject& object) {
     if (buildDepth_ > 0) return;  // endBuild settles everything built
-    for (size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
+    for (size_t i = 0; i < object.details_->components.size(); ++i) {
+        Component& c = *object.details_->components[i];
         setLive(c, c.enabled_ && object.activeInHierarchy());
     }
 }
@@ -287,12 +291,17 @@ void Engine::startPending() {
 void Engine::markRemoved(GameObject& object) {
     if (object.removed_) return;
     // Index loops: the hooks may add children and components.
-    for (size_t i = 0; i < object.children_.size(); ++i) markRemoved(*object.children_[i]);
-    for (size_t i = 0; i < object.components_.size(); ++i) setLive(*object.components_[i], false);
-    object.removed_ = true;
-    anyRemoved_ = true;
+    for (size_t i = 0; i < object.details_->children.size(); ++i) markRemoved(*object.details_->children[i]);
+    for (size_t i = 0; i < object.details_->components.size(); ++i) setLive(*object.details_->components[i], false);
+    retire(object);
     // Children made by those hooks go too, or they would keep a freed parent.
-    for (size_t i = 0; i < object.children_.size(); ++i) markRemoved(*object.children_[i]);
+    for (size_t i = 0; i < object.details_->children.size(); ++i) markRemoved(*object.details_->children[i]);
+}
+
+void Engine::retire(GameObject& object) {
+    object.removed_ = true;
+    ++slots_[object.index_].generation;  // its handles read absent from now on
+    anyRemoved_ = true;
 }
 
 void Engine::remove(GameObject& object, float seconds) {
@@ -309,7 +318,7 @@ void Engine::remove(GameObject& object, float seconds) {
 
 void Engine::keepAlive(GameObject& object) {
     if (object.parent_) {
-        log::line("keepAlive: only a root object can outlive its scene: " + object.name_);
+        log::line("keepAlive: only a root object can outlive its scene: " + object.details_->name);
         return;
     }
     object.keepAlive_ = true;
@@ -328,13 +337,12 @@ void Engine::purge() {
     for (Slot& s : slots_) {
         GameObject* o = s.object.get();
         if (!o || !o->removed_) continue;
-        if (o->parent_ && !o->parent_->removed_) std::erase(o->parent_->children_, o);
+        if (o->parent_ && !o->parent_->removed_) std::erase(o->parent_->details_->children, o);
     }
     for (uint32_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
         if (s.object && s.object->removed_) {
             s.object.reset();
-            ++s.generation;
             freeSlots_.push_back(i);
         }
     }
@@ -344,8 +352,8 @@ void Engine::purge() {
 GameObject* Engine::findWithTag(std::string_view tag) const {
     GameObject* first = nullptr;
     for (const Slot& s : slots_)
-        if (s.object && s.object->activeInHierarchy() && s.object->tag_ == tag &&
-            (!first || s.object->serial_ < first->serial_))
+        if (s.object && s.object->activeInHierarchy() && s.object->details_->tag == tag &&
+            (!first || s.object->details_->serial < first->details_->serial))
             first = s.object.get();
     return first;
 }
@@ -353,8 +361,8 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const Slot& s : slots_)
-        if (s.object && s.object->activeInHierarchy() && s.object->tag_ == tag) out.push_back(s.object.get());
-    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
+        if (s.object && s.object->activeInHierarchy() && s.object->details_->tag == tag) out.push_back(s.object.get());
+    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return a->details_->serial < b->details_->serial; });
     return out;
 }
 
@@ -370,15 +378,15 @@ GameObject* Engine::find(std::string_view path) const {
     if (slash != std::string_view::npos) {
         // Roots may share a name (several "Canvas"); the path decides.
         for (GameObject* r : rootList_)
-            if (!r->removed_ && r->name_ == head)
+            if (!r->removed_ && r->details_->name == head)
                 if (GameObject* found = r->findPath(path.substr(slash + 1))) return found;
         return nullptr;
     }
     // A bare name: roots first, then any object, in slot order.
     for (GameObject* r : rootList_)
-        if (!r->removed_ && r->name_ == head) return r;
+        if (!r->removed_ && r->details_->name == head) return r;
     for (const Slot& s : slots_)
-        if (s.object && !s.object->removed_ && s.object->name_ == head) return s.object.get();
+        if (s.object && !s.object->removed_ && s.object->details_->name == head) return s.object.get();
     return nullptr;
 }
 

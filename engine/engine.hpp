@@ -200,6 +200,8 @@ private:
     void unloadScene();
     void purge();
     void markRemoved(GameObject& object);
+    // Marks one object removed and moves its slot's generation on.
+    void retire(GameObject& object);
     // Runs onCreate/onEnable or onDisable for components whose liveness changed.
     void refreshLiveness(GameObject& object);
     void setLive(Component& c, bool live);

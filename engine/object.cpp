@@ -46,6 +46,8 @@ void Component::startRoutine(Routine routine) { engine_->scheduler().start(std::
 
 // --- GameObject --------------------------------------------------------------
 
+static_assert(sizeof(GameObject) <= 64, "the hot part of an object is one cache line");
+
 ObjectRef GameObject::ref() const { return ObjectRef{engine_, engine_->serial(), index_, generation_}; }
 
 void GameObject::setActive(bool on) {
@@ -60,19 +62,19 @@ void GameObject::refreshActive(bool parentActive) {
     activeInHierarchy_ = now;
     if (changed) engine_->refreshLiveness(*this);
     // Index loop: the hooks may add children.
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
+    for (size_t i = 0; i < details_->children.size(); ++i) details_->children[i]->refreshActive(now);
 }
 
 // Every ancestor's scale applies in its own frame, so the chain is walked whole.
 Vec3 GameObject::pointToWorld(const Vec3& local) const {
-    const Vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    const Vec3 inParent = localPosition_ + localRotation_ * (details_->localScale * local);
     return parent_ ? parent_->pointToWorld(inParent) : inParent;
 }
 
 Vec3 GameObject::pointFromWorld(const Vec3& world) const {
     const Vec3 inParent = parent_ ? parent_->pointFromWorld(world) : world;
     const Vec3 v = glm::inverse(localRotation_) * (inParent - localPosition_);
-    const Vec3 s = localScale_;
+    const Vec3 s = details_->localScale;
     return Vec3{s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
 
@@ -99,12 +101,12 @@ void GameObject::setParent(GameObject* parent) {
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     if (parent_)
-        std::erase(parent_->children_, this);
+        std::erase(parent_->details_->children, this);
     else
         std::erase(engine_->rootList_, this);
     parent_ = parent;
     if (parent_)
-        parent_->children_.push_back(this);
+        parent_->details_->children.push_back(this);
     else
         engine_->rootList_.push_back(this);
     setPosition(worldPos);
@@ -114,8 +116,8 @@ void GameObject::setParent(GameObject* parent) {
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
-    for (GameObject* c : children_)
-        if (!c->removed_ && c->name_ == name) return c;
+    for (GameObject* c : details_->children)
+        if (!c->removed_ && c->details_->name == name) return c;
     return nullptr;
 }
 
@@ -130,7 +132,7 @@ GameObject* GameObject::findPath(std::string_view path) const {
 }
 
 Component* GameObject::getComponent(std::string_view typeName) const {
-    for (auto& c : components_)
+    for (auto& c : details_->components)
         if (c->type_->name == typeName) return c.get();
     return nullptr;
 }
@@ -138,8 +140,8 @@ Component* GameObject::getComponent(std::string_view typeName) const {
 int GameObject::sendMessage(std::string_view op) {
     int received = 0;
     // Index loop: an operation may add components to this object.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
+    for (size_t i = 0; i < details_->components.size(); ++i) {
+        Component* c = details_->components[i].get();
         const OpDesc* d = c->type_->op(op, 0);
         if (!d) continue;
         std::string error;

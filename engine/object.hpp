@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math.hpp"
+#include "engine/pool.hpp"
 #include "engine/refs.hpp"
 #include "engine/routine.hpp"
 
@@ -27,7 +28,7 @@ struct Contact {
 
 // A script or engine part attached to a scene object. The engine calls the
 // hooks; a component overrides the ones it needs.
-class Component {
+class Component : public Pooled {
 public:
     virtual ~Component() = default;
 
@@ -75,13 +76,13 @@ private:
 };
 
 // An object of the scene: name, tag, active flag, transform and components.
-class GameObject {
+class GameObject : public Pooled {
 public:
-    const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
-    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& name() const { return details_->name; }
+    void setName(std::string name) { details_->name = std::move(name); }
+    const std::string& tag() const { return details_->tag; }
+    void setTag(std::string tag) { details_->tag = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return details_->tag == tag; }
 
     // The object's own switch.
     bool activeSelf() const { return activeSelf_; }
@@ -102,8 +103,8 @@ public:
     void setLocalPosition(const Vec3& p) { localPosition_ = p; touch(); }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(const Quat& q) { localRotation_ = q; touch(); }
-    Vec3 localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; touch(); }
+    Vec3 localScale() const { return details_->localScale; }
+    void setLocalScale(const Vec3& s) { details_->localScale = s; touch(); }
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * kUp; }
@@ -113,17 +114,17 @@ public:
     GameObject* parent() const { return parent_; }
     // Re-parents, keeping the world pose. nullptr makes it a root.
     void setParent(GameObject* parent);
-    const std::vector<GameObject*>& children() const { return children_; }
+    const std::vector<GameObject*>& children() const { return details_->children; }
     // The direct child of that name, or nullptr.
     GameObject* findChild(std::string_view name) const;
     // A descendant by a path of names separated by '/', or nullptr.
     GameObject* findPath(std::string_view path) const;
 
     // Components.
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<std::unique_ptr<Component>>& components() const { return details_->components; }
     template <class T>
     T* getComponent() const {
-        for (auto& c : components_)
+        for (auto& c : details_->components)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
@@ -148,22 +149,29 @@ private:
     Vec3 pointToWorld(const Vec3& local) const;
     Vec3 pointFromWorld(const Vec3& world) const;
 
+    // What a frame reads of nearly every object is the one cache line of
+    // the (line-aligned) pooled block: the handle's check, the switches, the
+    // pose and the parent. The rest is a block of its own, so objects made
+    // one after another (a body and its points) lie in consecutive lines.
+    struct Details : Pooled {
+        uint64_t serial = 0;  // creation order; slots are reused
+        std::string name;
+        std::string tag = "Untagged";
+        Vec3 localScale{1.0f};
+        std::vector<GameObject*> children;
+        std::vector<std::unique_ptr<Component>> components;
+    };
     Engine* engine_;
+    GameObject* parent_ = nullptr;
+    std::unique_ptr<Details> details_ = std::make_unique<Details>();
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
-    uint64_t serial_ = 0;  // creation order; slots are reused
-    std::string name_;
-    std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool removed_ = false;
     bool keepAlive_ = false;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 localScale_{1.0f};
-    GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace tl

@@ -468,6 +468,24 @@ TEST_F(ObjectTest, RemovedObjectReadsAbsentAtOnceAndIsFreedAtFrameEnd) {
     EXPECT_EQ(next.ref().get(), &next);
 }
 
+// Handles made of an object already removed, or of a child made under a
+// removed parent, read absent too, and never reach the slot's next object.
+TEST_F(ObjectTest, HandleTakenAfterRemovalReadsAbsent) {
+    GameObject& o = engine.createObject("o");
+    engine.remove(o);
+    GameObject& lateKid = engine.createObject("lateKid", &o);
+    const tl::ObjectRef late = o.ref(), kid = lateKid.ref();
+    EXPECT_FALSE(late);
+    EXPECT_FALSE(kid);
+    engine.frame();
+    GameObject& a = engine.createObject("a");
+    GameObject& b = engine.createObject("b");
+    EXPECT_FALSE(late);
+    EXPECT_FALSE(kid);
+    EXPECT_EQ(a.ref().get(), &a);
+    EXPECT_EQ(b.ref().get(), &b);
+}
+
 TEST(ObjectRefTest, HandleOutlivingItsEngineReadsAbsent) {
     // A class-wide handle (a singleton, say) can outlive the engine that made it.
     tl::ObjectRef kept;
