@@ -22,19 +22,27 @@ enum class ClipWrap {
     Clamp,  // holds its last pose and counts as playing
 };
 
+// What a frame's step reads comes first, so it shares one cache line.
 struct ClipState {
-    std::string name;
-    float length = 1.0f;  // seconds
-    ClipWrap wrap = ClipWrap::Loop;
     bool playing = false;
+    ClipWrap wrap = ClipWrap::Loop;
+    float length = 1.0f;        // seconds
     float time = 0.0f;          // seconds since it (re)started
     float weight = 0.0f;        // share in the pose, 0..1
     float targetWeight = 0.0f;  // where a cross-fade takes the weight
     float fadeRate = 0.0f;      // weight per second on the way to targetWeight
     uint64_t startFrame = 0;    // frame in which it last started
+    std::string name;
 };
 
 class Animation : public Component {
+    // The frame's step reads these: first, beside the component's own switches.
+    // Built from the set-up lists on first use, as code may fill them after creation.
+    mutable std::vector<ClipState> states_;
+    mutable bool built_ = false;
+    bool solo_ = false;  // only the current clip plays, at full weight
+    int current_ = -1;
+
 public:
     // Set-up, one entry per clip: clips[i] is the name, lengths[i] its length
     // in seconds (1 when missing or not above 0), wraps[i] "loop" (when
@@ -83,11 +91,6 @@ private:
     void start(ClipState& c);
     void advance(ClipState& c, float dt);
 
-    // Built from the set-up lists on first use, as code may fill them after creation.
-    mutable std::vector<ClipState> states_;
-    mutable bool built_ = false;
-    int current_ = -1;
-    bool solo_ = false;  // only the current clip plays, at full weight
     std::vector<std::string> warned_;  // unknown names already logged
 };
 
