@@ -184,6 +184,8 @@ void Terrain::rebuild() {
 void Terrain::build() const {
     if (built_) return;
     built_ = true;
+    static uint64_t builds = 0;
+    build_ = ++builds;
     side_ = std::clamp(resolution, kMinSide, kMaxSide);
     heights_.clear();
     if (!heightmap.empty()) {
@@ -218,14 +220,21 @@ bool cellOf(const Terrain& t, const Vec3& p, int& x0, int& z0, float& tx, float&
 }  // namespace
 
 float Terrain::sampleHeight(const Vec3& worldPoint) const {
+    TerrainCell once;
+    return sampleHeight(worldPoint, once);
+}
+
+float Terrain::sampleHeight(const Vec3& worldPoint, TerrainCell& cell) const {
     build();
     int x0, z0;
     float tx, tz, cx, cz;
     const float base = gameObject().position().y;
     if (!cellOf(*this, worldPoint, x0, z0, tx, tz, cx, cz)) return base;
-    const size_t i = static_cast<size_t>(z0) * side_ + x0;
-    const float a = heights_[i], b = heights_[i + 1], c = heights_[i + side_], d = heights_[i + side_ + 1];
-    const float near = a + (b - a) * tx, far = c + (d - c) * tx;
+    if (cell.build != build_ || cell.x0 != x0 || cell.z0 != z0) {
+        const size_t i = static_cast<size_t>(z0) * side_ + x0;
+        cell = TerrainCell{build_, x0, z0, heights_[i], heights_[i + 1], heights_[i + side_], heights_[i + side_ + 1]};
+    }
+    const float near = cell.a + (cell.b - cell.a) * tx, far = cell.c + (cell.d - cell.c) * tx;
     return base + (near + (far - near) * tz) * size.y;
 }
 

@@ -4,6 +4,7 @@
 // "terrain" makes it solid.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@
 namespace tl {
 
 template <class T> class TypeBuilder;
+
+// The cell of the field a caller sampled last, with its four corner heights.
+// Something that asks for the ground under itself every frame keeps one:
+// while it stays in the cell, no heights are read again (a large field does
+// not stay in the caches between two visits of the same walker).
+struct TerrainCell {
+    uint64_t build = 0;  // which build of which terrain the corners are from; 0: none
+    int x0 = -1, z0 = -1;
+    float a = 0, b = 0, c = 0, d = 0;  // (x0, z0), (x0 + 1, z0), (x0, z0 + 1), (x0 + 1, z0 + 1)
+};
 
 class Terrain : public Component {
 public:
@@ -39,6 +50,9 @@ public:
 
     // The ground height (world y) under a world point, bilinear between samples; position.y outside the field.
     float sampleHeight(const Vec3& worldPoint) const;
+    // The same, reading the corners from `cell` when the point lies in it and
+    // keeping the point's cell there otherwise.
+    float sampleHeight(const Vec3& worldPoint, TerrainCell& cell) const;
     // The surface normal under a world point (up outside the field).
     Vec3 normalAt(const Vec3& worldPoint) const;
     // Heights, row-major, resolution x resolution, 0..1 of size.y.
@@ -54,6 +68,7 @@ private:
     // Computed on first use, hence mutable.
     mutable std::vector<float> heights_;
     mutable int side_ = 0;  // samples along each side of heights_
+    mutable uint64_t build_ = 0;  // unique over all terrains and builds, for TerrainCell
     mutable bool built_ = false;
 };
 

@@ -38,7 +38,7 @@ void BearEnemy1::onStart() {
 }
 
 void BearEnemy1::onUpdate() {
-    animals::followTerrain(Myself.get());
+    followTerrain();
     if (GUI_Controller::gameover || death) return;
 
     if (objname == Hit_Body::name && animstatus) {

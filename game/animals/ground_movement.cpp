@@ -26,12 +26,12 @@ constexpr float kWalkFade = 0.1f;
 
 // --- Small pieces --------------------------------------------------------------
 
-void followTerrain(GameObject* body) {
+void followTerrain(GameObject* body, TerrainCell& cell) {
     if (!body) return;
     const Terrain* ground = Terrain::activeTerrain();
     if (!ground) return;
     Vec3 p = body->position();
-    p.y = ground->sampleHeight(p);
+    p.y = ground->sampleHeight(p, cell);
     body->setPosition(p);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/refs.hpp"
 #include "engine/registry.hpp"
 #include "engine/routine.hpp"
+#include "engine/terrain.hpp"
 
 namespace tl::game::animals {
 
@@ -32,8 +33,9 @@ struct MoveTest {
 constexpr MoveTest above(float limit) { return {limit, false}; }
 constexpr MoveTest atLeast(float limit) { return {limit, true}; }
 
-// Puts the object at the active terrain's height under it; with no terrain its height stays.
-void followTerrain(GameObject* body);
+// Puts the object at the active terrain's height under it; with no terrain its
+// height stays. `cell` is the body's own, kept from frame to frame.
+void followTerrain(GameObject* body, TerrainCell& cell);
 // Turns the body towards the horizontal direction to `point` by the fraction
 // turnRate × dt, then steps it along its new facing by speed × dt.
 void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt);
@@ -128,7 +130,7 @@ protected:
     }
 
     // Terrain following of the body.
-    void followTerrain() { animals::followTerrain(myTransform.get()); }
+    void followTerrain() { animals::followTerrain(myTransform.get(), ground_); }
     // Plays a clip on the body.
     void play(std::string_view clip) { clips_.Play(myTransform.get(), clip); }
     // Moving towards a point: `distance` becomes the distance from the body to
@@ -151,6 +153,7 @@ private:
 
     ClipPlayer clips_;
     int waitedLeg_ = -1;  // the leg whose arrival wait has been started
+    TerrainCell ground_;  // under the body
 };
 
 // --- The roaming bears -----------------------------------------------------------
@@ -208,9 +211,12 @@ protected:
     void takeTarget(int k);
     void play(std::string_view clip) { clips_.Play(Myself.get(), clip); }
     void crossFade(std::string_view clip, float seconds) { clips_.CrossFade(Myself.get(), clip, seconds); }
+    // Terrain following of the body.
+    void followTerrain() { animals::followTerrain(Myself.get(), ground_); }
 
 private:
     ClipPlayer clips_;
+    TerrainCell ground_;  // under the body
 };
 
 }  // namespace tl::game::animals

@@ -136,6 +136,36 @@ TEST_F(TerrainTest, SampleHeightIsBilinearBetweenSamplesAndFlatOutside) {
     EXPECT_EQ(t.normalAt(origin + Vec3{-5, 0, 0}), tl::kUp);
 }
 
+// A walker's kept cell gives exactly the heights of a fresh sample, across
+// cells, after a rebuild of the same terrain and when handed to another one.
+TEST_F(TerrainTest, KeptCellSamplesExactlyAsAFreshOne) {
+    auto engine = makeEngine();
+    Terrain& a = makeTerrain(*engine, {-10, 2, -10}, [](Terrain& t) {
+        t.size = {40, 15, 40};
+        t.resolution = 33;
+    });
+    Terrain& b = makeTerrain(*engine, {-10, 0, -10}, [](Terrain& t) {
+        t.size = {40, 15, 40};
+        t.resolution = 33;
+        t.seed = 9;
+    });
+    tl::TerrainCell cell;
+    auto walk = [&](const Terrain& t, const char* what) {
+        for (int i = 0; i <= 400; ++i) {
+            const Vec3 p{-12.0f + i * 0.13f, 0.0f, -9.0f + i * 0.07f};  // in and out of the field
+            ASSERT_EQ(t.sampleHeight(p, cell), t.sampleHeight(p)) << what << " step " << i;
+        }
+    };
+    walk(a, "first walk");
+    walk(a, "again");
+    a.seed = 5;
+    a.rebuild();
+    walk(a, "after a rebuild");
+    walk(b, "on another terrain");
+    a.gameObject().setPosition({-7, 2, -11});
+    walk(a, "on the moved terrain");
+}
+
 TEST_F(TerrainTest, NormalFollowsTheSlope) {
     // Heights rise by 1 per 10 along x and stay level along z.
     writePng("terrain/ramp.png", 2, 2, {0, 255, 0, 255});
