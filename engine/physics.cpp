@@ -83,6 +83,7 @@ struct ShapeSlot : Carrier {
     std::unique_ptr<btCollisionObject> solo;
     Vec3 lastPos{0.0f};
     Quat lastRot = kIdentity;
+    bool moved = false;  // listed in solosMoved_ until the step ends
     // Carried by a body, at this pose in the body's frame.
     BodySlot* body = nullptr;
     Vec3 relPos{0.0f};
@@ -358,6 +359,7 @@ private:
     std::vector<ShapeSlot*> solos_;
     std::vector<ShapeSlot*> terrains_;  // rays walk these cell by cell themselves
     std::vector<BodySlot*> kinematicMoved_;
+    std::vector<ShapeSlot*> solosMoved_;  // fixed shapes moved since the last step
     std::unordered_map<GameObject*, std::unique_ptr<Family>> families_;
     std::vector<std::unique_ptr<btCollisionShape>> retired_;  // old shapes kept until their body is reshaped
 
@@ -547,6 +549,7 @@ void BulletWorld::removeSolo(ShapeSlot& s) {
     s.solo.reset();
     std::erase(solos_, &s);
     std::erase(terrains_, &s);
+    if (s.moved) std::erase(solosMoved_, &s);
     release(s.family);
     s.family = nullptr;
 }
@@ -807,6 +810,10 @@ void BulletWorld::syncAll() {
             s->lastRot = rot;
             s->solo->setWorldTransform(soloTransform(*s));
             world_->updateSingleAabb(s->solo.get());
+            if (!s->moved) {
+                s->moved = true;
+                solosMoved_.push_back(s);
+            }
         }
     }
     Touched touched;
@@ -895,6 +902,13 @@ void BulletWorld::step(float dt) {
     reported_.clear();
     for (int i = 0; i < n; ++i) {
         const float f = static_cast<float>(i + 1) / static_cast<float>(n);
+        // The broad phase files a box that was not touched for two of its passes
+        // back among the fixed ones, and one that moves again pays a remove, an
+        // insert and a search. Touching the moved shapes again before each further
+        // sub-step (their box unchanged, so nothing is searched) keeps them among
+        // the moving ones.
+        if (i > 0)
+            for (ShapeSlot* s : solosMoved_) world_->updateSingleAabb(s->solo.get());
         for (BodySlot* b : kinematicMoved_) {
             // Walkers mostly only move: then the basis already is the one it ends with.
             btTransform& t = b->body->getWorldTransform();
@@ -910,6 +924,8 @@ void BulletWorld::step(float dt) {
         b->moved = false;
     }
     kinematicMoved_.clear();
+    for (ShapeSlot* s : solosMoved_) s->moved = false;
+    solosMoved_.clear();
     writeBack();
     syncIfMoved();  // shapes that follow moved bodies (their triggers, children) catch up
 
