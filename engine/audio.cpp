@@ -7,7 +7,7 @@
 
 namespace tl {
 
-void RecordingAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool) {
+void RecordingAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool, float) {
     played_.push_back(clip.name);
     if (!oneShot && std::find(playing_.begin(), playing_.end(), source) == playing_.end())
         playing_.push_back(source);
@@ -36,12 +36,12 @@ void AudioSource::onDisable() { engine().audio().stop(this); }
 
 void AudioSource::Play() {
     if (!enabled() || clip.empty()) return;
-    engine().audio().play(this, clip, false, loop);
+    engine().audio().play(this, clip, false, loop, volume);
 }
 
 void AudioSource::PlayOneShot(const SoundRef& once) {
     if (!enabled() || once.empty()) return;
-    engine().audio().play(this, once, true, false);
+    engine().audio().play(this, once, true, false, volume);
 }
 
 void AudioSource::Stop() { engine().audio().stop(this); }

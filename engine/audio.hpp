@@ -15,24 +15,19 @@ template <class T> class TypeBuilder;
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    // Starts `clip` on the source `source` (replacing what it plays) or once over it.
-    virtual void play(const void* source, const SoundRef& clip, bool oneShot, bool loop) = 0;
+    // Starts `clip` on the source `source` (replacing what it plays) or once over it,
+    // at `volume` (0 silent … 1 the clip's own loudness).
+    virtual void play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume = 1.0f) = 0;
     // Stops what the source plays.
     virtual void stop(const void* source) = 0;
     // Whether the source still plays its main clip.
     virtual bool isPlaying(const void* source) const = 0;
 };
 
-struct SoundRequest {
-    std::string object;  // name of the source's object
-    std::string clip;
-    bool oneShot;
-};
-
 // Keeps every request; a played clip counts as playing until stopped.
 class RecordingAudio : public AudioBackend {
 public:
-    void play(const void* source, const SoundRef& clip, bool oneShot, bool loop) override;
+    void play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume = 1.0f) override;
     void stop(const void* source) override;
     bool isPlaying(const void* source) const override;
     // Names of the clips asked for, in order ("gunshot", ...).
@@ -49,7 +44,7 @@ public:
     SoundRef clip;
     bool playOnAwake = false;
     bool loop = false;
-    float volume = 1.0f;
+    float volume = 1.0f;  // 0 … 1, applied to what the source plays
 
     static void describe(TypeBuilder<AudioSource>& t);
     void onEnable() override;

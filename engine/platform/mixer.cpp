@@ -16,7 +16,7 @@ bool Mixer::hasClip(std::string_view name) const {
     return clips_.find(name) != clips_.end();
 }
 
-void Mixer::play(const void* source, std::string_view name, bool oneShot, bool loop) {
+void Mixer::play(const void* source, std::string_view name, bool oneShot, bool loop, float volume) {
     std::lock_guard lock(mutex_);
     if (!oneShot) std::erase_if(voices_, [&](const Voice& v) { return v.main && v.source == source; });
     auto it = clips_.find(name);
@@ -27,7 +27,8 @@ void Mixer::play(const void* source, std::string_view name, bool oneShot, bool l
         if (old == voices_.end()) return;
         voices_.erase(old);
     }
-    voices_.push_back(Voice{source, it->second, 0, loop && !oneShot, !oneShot});
+    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    voices_.push_back(Voice{source, it->second, 0, loop && !oneShot, !oneShot, v});
 }
 
 void Mixer::stop(const void* source) {
@@ -56,7 +57,7 @@ void Mixer::mix(float* out, int frames) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         const auto& s = v.clip->samples;
-        const float gain = v.clip->volume * master_;
+        const float gain = v.clip->volume * v.volume * master_;
         for (int f = 0; f < frames; ++f) {
             if (v.position >= s.size()) {
                 if (!v.loop) break;

@@ -21,8 +21,9 @@ public:
     void addClip(const std::string& name, std::vector<float> samples, float volume = 1.0f);
     bool hasClip(std::string_view name) const;
 
-    // Starts `clip` as the source's main sound (replacing it), or once over it. Unknown clips are silent.
-    void play(const void* source, std::string_view clip, bool oneShot, bool loop);
+    // Starts `clip` as the source's main sound (replacing it), or once over it,
+    // at `volume` times the clip's own. Unknown clips are silent.
+    void play(const void* source, std::string_view clip, bool oneShot, bool loop, float volume = 1.0f);
     // Stops the source's main sound.
     void stop(const void* source);
     // Whether the source's main sound is still playing.
@@ -47,6 +48,7 @@ private:
         size_t position = 0;
         bool loop = false;
         bool main = false;
+        float volume = 1.0f;
         bool finished() const { return !loop && position >= clip->samples.size(); }
     };
 

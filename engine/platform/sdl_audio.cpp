@@ -68,9 +68,9 @@ void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
         SDL_memset(stream, 0, static_cast<size_t>(bytes));
 }
 
-void SdlAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool loop) {
-    RecordingAudio::play(source, clip, oneShot, loop);
-    if (device_ && mixer_) mixer_->play(source, clip.name, oneShot, loop);
+void SdlAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume) {
+    RecordingAudio::play(source, clip, oneShot, loop, volume);
+    if (device_ && mixer_) mixer_->play(source, clip.name, oneShot, loop, volume);
 }
 
 void SdlAudio::stop(const void* source) {

@@ -22,7 +22,7 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    void play(const void* source, const SoundRef& clip, bool oneShot, bool loop) override;
+    void play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume = 1.0f) override;
     void stop(const void* source) override;
     bool isPlaying(const void* source) const override;
 

@@ -457,6 +457,20 @@ TEST_F(MixerTest, LoopsWrapAndOneShotsAddOverTheMainSound) {
     EXPECT_TRUE(mixer.isPlaying(&a));
 }
 
+TEST_F(MixerTest, ASourcesVolumeScalesItsClipAndIsKeptInRange) {
+    const struct {
+        float volume, expected;
+    } cases[] = {{0.5f, 0.05f}, {0.0f, 0.0f}, {2.0f, 0.1f}, {-1.0f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& c : cases) {
+        Mixer m(48000);
+        m.setMasterVolume(1.0f);
+        m.addClip("ramp", {0.1f, 0.2f}, 1.0f);
+        m.play(&a, "ramp", true, false, c.volume);
+        m.mix(out.data(), 1);
+        EXPECT_FLOAT_EQ(left(0), c.expected) << c.volume;
+    }
+}
+
 TEST_F(MixerTest, StopEndsTheMainSoundOnlyAndPlayReplacesIt) {
     mixer.play(&a, "ramp", false, true);
     mixer.play(&a, "half", true, false);
