@@ -28,27 +28,12 @@ constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8
 }  // namespace
 
 void LionController::describe(TypeBuilder<LionController>& t) {
-    describeGround(t);
-    t.field("attacknumber", &LionController::attacknumber)
-        .field("transformname", &LionController::transformname)
-        .field("bulletfire", &LionController::bulletfire)
-        .field("death", &LionController::death)
-        .field("animstate", &LionController::animstate)
-        .field("attackmode", &LionController::attackmode)
-        .field("attackpoint1", &LionController::attackpoint1)
-        .field("attackpoint2", &LionController::attackpoint2)
-        .field("deathsound", &LionController::deathsound)
+    describeCharger(t);
+    t.field("deathsound", &LionController::deathsound)
         .field("attackdistance", &LionController::attackdistance);
 }
 
-void LionController::onStart() {
-    attacknumber = 1;
-    bulletfire = false;
-    death = false;
-    animstate = true;
-    attackmode = false;
-    if (GameObject* body = myTransform.get()) transformname = body->name();
-}
+void LionController::onStart() { startCharger(); }
 
 void LionController::onUpdate() {
     followTerrain();
@@ -88,12 +73,6 @@ void LionController::charge() {
     }
 }
 
-Routine LionController::Waitlook() {
-    looking_ = true;
-    bulletfire = true;
-    co_await wait(kLookSeconds);
-    attackmode = true;
-    looking_ = false;
-}
+Routine LionController::Waitlook() { return look(kLookSeconds); }
 
 }  // namespace tl::game

@@ -27,29 +27,14 @@ constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8
 }  // namespace
 
 void Wolf_Controller::describe(TypeBuilder<Wolf_Controller>& t) {
-    describeGround(t);
-    t.field("attacknumber", &Wolf_Controller::attacknumber)
-        .field("transformname", &Wolf_Controller::transformname)
-        .field("bulletfire", &Wolf_Controller::bulletfire)
-        .field("death", &Wolf_Controller::death)
-        .field("animstate", &Wolf_Controller::animstate)
-        .field("attackmode", &Wolf_Controller::attackmode)
-        .field("attackpoint1", &Wolf_Controller::attackpoint1)
-        .field("attackpoint2", &Wolf_Controller::attackpoint2)
-        .field("attackpoint3", &Wolf_Controller::attackpoint3)
+    describeCharger(t);
+    t.field("attackpoint3", &Wolf_Controller::attackpoint3)
         .field("attackpoint4", &Wolf_Controller::attackpoint4)
         .field("attackpoint5", &Wolf_Controller::attackpoint5)
         .field("deathsound", &Wolf_Controller::deathsound);
 }
 
-void Wolf_Controller::onStart() {
-    attacknumber = 1;
-    bulletfire = false;
-    death = false;
-    animstate = true;
-    attackmode = false;
-    if (GameObject* body = myTransform.get()) transformname = body->name();
-}
+void Wolf_Controller::onStart() { startCharger(); }
 
 void Wolf_Controller::onUpdate() {
     // Also dead and frozen, so the body stays on the ground.
@@ -95,12 +80,6 @@ void Wolf_Controller::charge() {
     }
 }
 
-Routine Wolf_Controller::Waitlook() {
-    looking_ = true;
-    bulletfire = true;
-    co_await wait(kLookSeconds);
-    attackmode = true;
-    looking_ = false;
-}
+Routine Wolf_Controller::Waitlook() { return look(kLookSeconds); }
 
 }  // namespace tl::game

@@ -41,8 +41,8 @@ protected:
         s.deathsound.name = "beardeath";
         return s;
     }
-    template <class C>
-    void untilCharging(C& c, bool C::*flag) {
+    template <class C, class Base>
+    void untilCharging(C& c, bool Base::*flag) {
         for (int i = 0; i < 600 && !(c.*flag); ++i) engine->frame();
         ASSERT_TRUE(c.*flag);
     }
