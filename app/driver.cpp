@@ -199,12 +199,19 @@ Driver::Driver(Engine& engine) : engine_(engine) {
         return Json{{"object", o.name()}, {"active", o.activeInHierarchy()}};
     });
 
-    add("ground", [](const Json& r) {
+    add("ground", [&e](const Json& r) {
         const double x = number(r, "x"), z = number(r, "z");
-        const Terrain* t = Terrain::activeTerrain();
+        const Terrain* t = e.terrain();
         if (!t) fail("the scene has no active terrain");
         const Vec3 at{static_cast<float>(x), 0.0f, static_cast<float>(z)};
         return Json{{"x", x}, {"z", z}, {"height", t->sampleHeight(at)}};
+    });
+
+    add("seed", [&e](const Json& r) {
+        const Json& v = need(r, "value");
+        if (!v.is_number_unsigned()) fail("\"value\" must be a whole number from 0 to 18446744073709551615");
+        e.random().seed(v.get<uint64_t>());
+        return Json{{"seed", e.random().seedValue()}};
     });
 
     add("scene", [&e](const Json&) {

@@ -1,5 +1,7 @@
 #include "app/game_app.hpp"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,9 @@ const char* usage() {
            "  --store FILE        keep progress in FILE (default: $TIMBERLINE_STORE, else\n"
            "                      $XDG_DATA_HOME/timberline/progress.db)\n"
            "  --memory-store      keep no progress\n"
+           "  --seed N            start the random source from N (0 to 18446744073709551615),\n"
+           "                      so a run can be repeated (default: fixed without a window,\n"
+           "                      the clock in a window)\n"
            "  --content DIR       read scenes and assets from DIR (default: $TIMBERLINE_CONTENT,\n"
            "                      else the content folder of the source tree)\n"
            "  --help              this text\n";
@@ -66,6 +71,18 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
                 return false;
             }
             out.benchFrames = static_cast<int>(v);
+        } else if (a == "--seed") {
+            const char* n = value(i, "a number");
+            if (!n) return false;
+            // strtoull would take "-1" as a huge number and skip leading blanks: digits only.
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long v = std::strtoull(n, &end, 10);
+            if (!*n || !std::isdigit(static_cast<unsigned char>(*n)) || *end || errno == ERANGE) {
+                error = std::string("not a seed (a whole number from 0 to 18446744073709551615): ") + n;
+                return false;
+            }
+            out.seed = static_cast<uint64_t>(v);
         } else if (a == "--memory-store") {
             out.memoryStore = true;
         } else if (a == "--store") {
@@ -111,7 +128,10 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
     game::registerAllTypes();
     if (!options.memoryStore) config.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
     config.scenes = std::make_unique<FileSceneSource>(contentDir(options));
-    return std::make_unique<Engine>(std::move(config));
+    if (options.seed) config.seed = *options.seed;
+    auto engine = std::make_unique<Engine>(std::move(config));
+    game::installGameServices(*engine);
+    return engine;
 }
 
 }  // namespace tl::app

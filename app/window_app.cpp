@@ -224,6 +224,11 @@ std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSou
 
 int runWindowed(const AppOptions& options) {
     auto engine = makeWindowEngine(options, true);
+    // Play differs from run to run; the log keeps the seed, so --seed repeats a run.
+    if (!options.seed) {
+        engine->random().seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        log::line("random seed " + std::to_string(engine->random().seedValue()));
+    }
     WindowApp app;
     std::string error;
     if (!app.open(platform::WindowConfig{}, engineAssets(*engine), error)) {

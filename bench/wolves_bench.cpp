@@ -71,7 +71,7 @@ void buildPack(Engine& engine, int n, bool shapes) {
 void runPack(benchmark::State& state, bool shapes) {
     log::setEcho(false);
     game::registerAllTypes();
-    registry().resetShared();
+    resetSharedState();
     game::GUI_Controller::gameover = false;  // the hunt runs
     const int n = static_cast<int>(state.range(0));
     Engine engine;

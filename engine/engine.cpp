@@ -94,7 +94,8 @@ Engine::Engine(EngineConfig config)
       device_(config.device ? std::move(config.device) : std::make_unique<HeadlessDevice>()),
       scenes_(std::move(config.scenes)),
       audio_(config.audio ? std::move(config.audio) : std::make_unique<RecordingAudio>()),
-      fixedDelta_(config.fixedDeltaTime) {
+      fixedDelta_(config.fixedDeltaTime),
+      random_(config.seed) {
     liveEngines().emplace_back(this, serial_);
     gui_.setScreenSize(config.screenWidth, config.screenHeight);
 }
@@ -102,6 +103,8 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
     for (GameObject* r : roots()) markRemoved(*r);
     purge();
+    // The objects are gone; the services go while the backends are still here.
+    services_.clear();
     std::erase(liveEngines(), std::pair<const Engine*, uint32_t>{this, serial_});
 }
 

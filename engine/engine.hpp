@@ -15,14 +15,17 @@
 #include "engine/key_store.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
+#include "engine/random.hpp"
 #include "engine/registry.hpp"
 #include "engine/routine.hpp"
+#include "engine/service_context.hpp"
 #include "engine/time.hpp"
 
 namespace tl {
 
 class AudioBackend;
 class Engine;
+class Terrain;
 
 // Waiting routines and delayed calls, ordered by the game time they are due.
 class Scheduler {
@@ -83,6 +86,7 @@ struct EngineConfig {
     std::unique_ptr<SceneSource> scenes;     // default: none (scenes cannot be loaded)
     std::unique_ptr<AudioBackend> audio;     // default: a recording backend
     float fixedDeltaTime = 1.0f / 60.0f;     // frame time of headless frames
+    uint64_t seed = Random::kDefaultSeed;    // the random source's start
     float screenWidth = 1280, screenHeight = 720;
 };
 
@@ -183,6 +187,21 @@ public:
     bool hasPhysics() const { return physics_ != nullptr; }
     // Goes up whenever any object's transform is set (physics re-reads poses only then).
     uint64_t transformEpoch() const { return transformEpoch_; }
+    // The one random source of this engine (seeded from the config).
+    Random& random() { return random_; }
+    // The terrain most recently enabled that is still active, or nullptr.
+    Terrain* terrain() const;
+
+    // Services of this engine by type, one of each (the kit's rules, the ad
+    // services, ...): made on first use with T's default constructor, or set.
+    template <class T>
+    T* findService() const { return services_.find<T>(); }
+    template <class T>
+    T& service() { return services_.get<T>(); }
+    template <class T>
+    T& setService(std::unique_ptr<T> service) { return services_.set<T>(std::move(service)); }
+    template <class T>
+    void removeService() { services_.remove<T>(); }
 
     // Every live component, in creation order (driver and tools).
     const std::vector<Component*>& components() const { return all_; }
@@ -216,6 +235,9 @@ private:
     Time time_;
     Scheduler scheduler_{time_};
     float fixedDelta_;
+    Random random_;
+    // After the backends, so a service may still use them while it goes.
+    ServiceContext services_;
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;

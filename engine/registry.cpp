@@ -281,4 +281,6 @@ Registry& registry() {
     return r;
 }
 
+void resetSharedState() { registry().resetShared(); }
+
 }  // namespace tl

@@ -217,6 +217,11 @@ private:
 // The one registry of the program.
 Registry& registry();
 
+// Restores the program-start state of everything process-wide: the class-wide
+// fields of every registered type. The rest (random source, rules, terrain,
+// ad services) lives in each engine and goes with it. Tests call this first.
+void resetSharedState();
+
 }  // namespace tl
 
 namespace tl {

@@ -131,11 +131,10 @@ std::vector<float> readImage(const std::filesystem::path& path, int side, std::s
     return out;
 }
 
-// Terrains in the order they were enabled; handles, so an entry can never dangle.
-std::vector<Ref<Terrain>>& enabledTerrains() {
-    static std::vector<Ref<Terrain>> list;
-    return list;
-}
+// An engine's terrains in the order they were enabled; handles, so an entry can never dangle.
+struct EnabledTerrains {
+    std::vector<Ref<Terrain>> list;
+};
 
 }  // namespace
 
@@ -147,18 +146,20 @@ void Terrain::describe(TypeBuilder<Terrain>& t) {
 void Terrain::onStart() { build(); }
 
 void Terrain::onEnable() {
-    auto& list = enabledTerrains();
+    auto& list = engine().service<EnabledTerrains>().list;
     std::erase_if(list, [this](const Ref<Terrain>& r) { return !r || r.get() == this; });
     list.push_back(Ref<Terrain>{object(), this});
 }
 
 void Terrain::onDisable() {
-    std::erase_if(enabledTerrains(), [this](const Ref<Terrain>& r) { return !r || r.get() == this; });
+    std::erase_if(engine().service<EnabledTerrains>().list,
+                  [this](const Ref<Terrain>& r) { return !r || r.get() == this; });
 }
 
-Terrain* Terrain::activeTerrain() {
-    auto& list = enabledTerrains();
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
+Terrain* Engine::terrain() const {
+    const auto* enabled = findService<EnabledTerrains>();
+    if (!enabled) return nullptr;
+    for (auto it = enabled->list.rbegin(); it != enabled->list.rend(); ++it)
         if (Terrain* t = it->get(); t && t->isActiveAndEnabled()) return t;
     return nullptr;
 }

@@ -1,7 +1,7 @@
 // Terrain: a height field, generated from parameters of the scene file or
-// read from a greyscale image in content/. The active terrain answers the
-// height of the ground under a point; its object's Collider with shape
-// "terrain" makes it solid.
+// read from a greyscale image in content/. The active terrain of an engine
+// (Engine::terrain()) answers the height of the ground under a point; its
+// object's Collider with shape "terrain" makes it solid.
 #pragma once
 
 #include <cstdint>
@@ -59,9 +59,6 @@ public:
     const std::vector<float>& heights() const;
     // Samples along each side of heights() (resolution, clamped to 2..4097, as last built).
     int samplesPerSide() const;
-
-    // The terrain most recently enabled that is still active, or nullptr.
-    static Terrain* activeTerrain();
 
 private:
     void build() const;

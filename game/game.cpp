@@ -1,5 +1,6 @@
 #include "game/game.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/registry.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/animals/bear_controller_snow.hpp"
@@ -54,7 +55,8 @@ void registerAllTypes() {
     r.add<BearEnemy1>("BearEnemy1");
     r.add<FloatingLabel>("FloatingLabel");
     r.add<SoundSettings>("SoundSettings");
-    installHuntRules();
 }
+
+void installGameServices(Engine& engine) { installHuntRules(engine); }
 
 }  // namespace tl::game

@@ -20,7 +20,7 @@ void GunHud::describe(TypeBuilder<GunHud>& t) { t.field("scope", &GunHud::scope)
 
 void GunHud::onGUI() {
     const GunHandle* gun = gameObject().getComponent<GunHandle>();
-    if (!gun || !aimAllowed()) return;
+    if (!gun || !aimAllowed(engine())) return;
     Gui& g = gui();
     g.setMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(g.screenWidth() / kW, g.screenHeight() / kH, 1.0f)));
     if (gun->zoomed && !scope.empty()) g.drawTexture(Rect{0, 0, kW, kH}, scope);

@@ -1,20 +1,19 @@
 #include "kit/hunt_rules.hpp"
 
+#include "engine/engine.hpp"
+
 namespace tl::kit {
 
-HuntRules& huntRules() {
-    static HuntRules rules;
-    return rules;
+HuntRules& huntRules(Engine& engine) { return engine.service<HuntRules>(); }
+
+bool fireAllowed(const Engine& engine) {
+    const HuntRules* r = engine.findService<HuntRules>();
+    return !r || !r->mayFire || r->mayFire();
 }
 
-bool fireAllowed() {
-    const HuntRules& r = huntRules();
-    return !r.mayFire || r.mayFire();
-}
-
-bool aimAllowed() {
-    const HuntRules& r = huntRules();
-    return !r.mayAim || r.mayAim();
+bool aimAllowed(const Engine& engine) {
+    const HuntRules* r = engine.findService<HuntRules>();
+    return !r || !r->mayAim || r->mayAim();
 }
 
 }  // namespace tl::kit

@@ -53,7 +53,7 @@ void InputController::readView() {
 }
 
 FireResult InputController::fire() {
-    if (!fireAllowed()) return FireResult::HuntRules;
+    if (!fireAllowed(engine())) return FireResult::HuntRules;
     GunHandle* g = gun();
     if (!g) return FireResult::NoGun;
     if (g->reloading) return FireResult::Reloading;
@@ -66,7 +66,7 @@ FireResult InputController::fire() {
 }
 
 bool InputController::look(float dx, float dy) {
-    if (!aimAllowed()) return false;
+    if (!aimAllowed(engine())) return false;
     const GunHandle* g = gun();
     const float speed = lookSpeed * (g ? g->lookScale() : 1.0f);
     readView();

@@ -1,5 +1,7 @@
 #include "services/video_ads.hpp"
 
+#include "engine/engine.hpp"
+
 namespace tl::services {
 
 void ScriptedVideoAds::initialize(std::string_view gameId, bool testMode) {
@@ -15,15 +17,14 @@ void ScriptedVideoAds::show(std::string_view placement, std::function<void(ShowR
     if (done) done(result);
 }
 
-namespace {
-ScriptedVideoAds& inert() {
-    static ScriptedVideoAds service;
-    return service;
+VideoAdService& videoAds(Engine& engine) {
+    if (VideoAdService* s = engine.findService<VideoAdService>()) return *s;
+    return setVideoAds(engine, nullptr);
 }
-VideoAdService* current = nullptr;
-}  // namespace
 
-VideoAdService& videoAds() { return current ? *current : inert(); }
-void setVideoAds(VideoAdService* service) { current = service; }
+VideoAdService& setVideoAds(Engine& engine, std::unique_ptr<VideoAdService> service) {
+    if (!service) service = std::make_unique<ScriptedVideoAds>();
+    return engine.setService<VideoAdService>(std::move(service));
+}
 
 }  // namespace tl::services

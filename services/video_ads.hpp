@@ -4,9 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace tl {
+class Engine;
+}
 
 namespace tl::services {
 
@@ -36,9 +41,9 @@ public:
     std::vector<std::string> requests;
 };
 
-// The service the game uses (a ScriptedVideoAds that is never ready, unless replaced).
-VideoAdService& videoAds();
-// Replaces the service (tests, platform start-up); nullptr restores the default.
-void setVideoAds(VideoAdService* service);
+// The service an engine's game uses (a ScriptedVideoAds that is never ready, unless replaced).
+VideoAdService& videoAds(Engine& engine);
+// Replaces the engine's service (tests, platform start-up); nullptr restores the default.
+VideoAdService& setVideoAds(Engine& engine, std::unique_ptr<VideoAdService> service);
 
 }  // namespace tl::services

@@ -308,7 +308,7 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     const std::string lookName =
         settings.is_object() && settings.contains("look") && settings["look"].is_string() ? settings["look"].get<std::string>() : "day";
     if (lookName != look_.name) look_ = lookNamed(lookName);
-    const Terrain* terrain = Terrain::activeTerrain();
+    const Terrain* terrain = engine.terrain();
     if (terrain && !terrain->isActiveAndEnabled()) terrain = nullptr;
     prepareWorld(engine, terrain);
 

@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/persistent.hpp"
 #include "engine/registry.hpp"
 
 namespace tl::game {
@@ -9,12 +10,8 @@ namespace tl::game {
 void NewAdmob::describe(TypeBuilder<NewAdmob>& t) { t.op("ShowInterstitial", &NewAdmob::ShowInterstitial); }
 
 void NewAdmob::onCreate() {
-    if (singleton && singleton.get() != this) {
-        engine().remove(gameObject());
-        return;
-    }
+    if (!keepFirstInstance(*this)) return;
     singleton = gameObject().getRef<NewAdmob>();
-    engine().keepAlive(gameObject());
     Admob = singleton;
 }
 

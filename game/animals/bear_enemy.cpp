@@ -70,7 +70,7 @@ void BearEnemy::onUpdate() {
 void BearEnemy::charge() {
     if (!playertarget) {
         if (runattack1) {
-            attackpoint = randomWhole(1, 3);
+            attackpoint = randomWhole(engine(), 1, 3);
             point = 1;
             runattack1 = false;
         }

@@ -28,7 +28,7 @@ constexpr float kWalkFade = 0.1f;
 
 void followTerrain(GameObject* body, TerrainCell& cell) {
     if (!body) return;
-    const Terrain* ground = Terrain::activeTerrain();
+    const Terrain* ground = body->engine().terrain();
     if (!ground) return;
     Vec3 p = body->position();
     p.y = ground->sampleHeight(p, cell);
@@ -82,12 +82,7 @@ ObjectRef spawnAsPlaced(Engine& engine, const TemplateRef& templ) {
     return copy ? copy->ref() : ObjectRef{};
 }
 
-std::mt19937& random() {
-    static std::mt19937 source{std::random_device{}()};
-    return source;
-}
-
-int randomWhole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random()); }
+int randomWhole(Engine& engine, int low, int high) { return engine.random().inclusive(low, high); }
 
 Animation* ClipPlayer::of(GameObject* body) {
     if (!body) return nullptr;
@@ -181,9 +176,9 @@ Routine GroundAnimal::Waitfour(float waitTime) {
 
 void RoamingBear::startRoaming() {
     objname = gameObject().name();
-    way1 = randomWhole(1, 3);
-    way2 = randomWhole(1, 3);
-    way3 = randomWhole(1, 3);
+    way1 = randomWhole(engine(), 1, 3);
+    way2 = randomWhole(engine(), 1, 3);
+    way3 = randomWhole(engine(), 1, 3);
     path = 0;
     if (!GUI_Controller::gameover) crossFade(clips::kWalk, kWalkFade);
     takeTarget(way3);

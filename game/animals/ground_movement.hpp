@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -57,11 +56,9 @@ GameObject* findNumbered(const Engine& engine, std::string_view word, int number
 // Copies a template where the template itself stands (Engine::spawn places copies elsewhere).
 ObjectRef spawnAsPlaced(Engine& engine, const TemplateRef& templ);
 
-// The source of the animals' random draws; seed it for a repeatable run.
-std::mt19937& random();
-inline void seedRandom(uint32_t seed) { random().seed(seed); }
-// A uniform whole number from `low` to `high`, both included.
-int randomWhole(int low, int high);
+// A uniform whole number from `low` to `high`, both included, from the
+// engine's random source (Engine::random(); seed it for a repeatable run).
+int randomWhole(Engine& engine, int low, int high);
 
 // Clips on an object, through its Animation. The lookup is kept while the
 // object stays the same, as animals ask for a clip every frame.

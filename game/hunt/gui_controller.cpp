@@ -174,7 +174,7 @@ void GUI_Controller::PasueBtn() {
     playSound(btnaudio);
     engine().setTimeScale(0.0f);
     OnEndGame();
-    services::videoAds().show();
+    services::videoAds(engine()).show();
 }
 
 void GUI_Controller::ResumeBtn() {
@@ -286,7 +286,7 @@ void GUI_Controller::endLost() {
         earnings(earn);
         playSound(failedsound);
         adstatus = false;
-        services::VideoAdService& video = services::videoAds();
+        services::VideoAdService& video = services::videoAds(engine());
         if (video.isReady())
             video.show();
         else
@@ -307,10 +307,11 @@ void GUI_Controller::playSound(const SoundRef& clip) {
     if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(clip);
 }
 
-void installHuntRules() {
+void installHuntRules(Engine& engine) {
     using C = GUI_Controller;
-    kit::huntRules().mayFire = [] { return !(C::gameover || C::missionfailed || C::missionsuccess || C::pause); };
-    kit::huntRules().mayAim = [] { return !C::gameover; };
+    kit::HuntRules& rules = kit::huntRules(engine);
+    rules.mayFire = [] { return !(C::gameover || C::missionfailed || C::missionsuccess || C::pause); };
+    rules.mayAim = [] { return !C::gameover; };
 }
 
 }  // namespace tl::game

@@ -93,8 +93,8 @@ private:
     bool effectsOn() const;
 };
 
-// Tells the shooting kit the hunt's rules: no shot while play is not running
-// or the hunt has ended, no aiming while play is not running.
-void installHuntRules();
+// Tells the shooting kit of `engine` the hunt's rules: no shot while play is
+// not running or the hunt has ended, no aiming while play is not running.
+void installHuntRules(Engine& engine);
 
 }  // namespace tl::game

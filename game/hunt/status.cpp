@@ -37,15 +37,9 @@ void Status::describe(TypeBuilder<Status>& t) {
         .op("PlayGame", &Status::PlayGame);
 }
 
-std::mt19937& Status::random() {
-    static std::mt19937 source{std::random_device{}()};
-    return source;
-}
-
 int Status::randomIndex() const {
     if (deadbody.empty()) return 0;
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(deadbody.size()) - 1);
-    return pick(random());
+    return engine().random().range(0, static_cast<int>(deadbody.size()));
 }
 
 void Status::ApplyDamage(int damage, Vec3 velosity) {

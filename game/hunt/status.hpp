@@ -3,8 +3,6 @@
 // last hit's velocity and points the kit's bullet camera at it.
 #pragma once
 
-#include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -43,12 +41,9 @@ public:
     // Loads the scene "Game".
     void PlayGame();
 
-    // The source of the random dead-body index; seed it for a repeatable run.
-    static std::mt19937& random();
-    static void seedRandom(uint32_t seed) { random().seed(seed); }
-
 private:
-    // A uniform index into deadbody, or 0 when it is empty (Dead then does nothing).
+    // A uniform index into deadbody from the engine's random source, or 0 when
+    // it is empty (Dead then does nothing).
     int randomIndex() const;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -23,7 +24,7 @@ protected:
         AppOptions options;
         options.memoryStore = true;
         engine = makeGameEngine(options);
-        registry().resetShared();
+        resetSharedState();
         driver = std::make_unique<Driver>(*engine);
     }
     Json send(const Json& command) { return Json::parse(driver->handle(command.dump())); }
@@ -71,6 +72,10 @@ TEST_F(DriverTest, RefusesBadCommandsAndChangesNothing) {
         {R"({"cmd":"launch","animal":"wolf","number":9})", "9"},
         {R"({"cmd":"launch","map":26})", "26"},
         {R"({"cmd":"timescale","value":-1})", "between"},
+        {R"({"cmd":"seed"})", "missing \"value\""},
+        {R"({"cmd":"seed","value":-1})", "whole number"},
+        {R"({"cmd":"seed","value":1.5})", "whole number"},
+        {R"({"cmd":"seed","value":"7"})", "whole number"},
     };
     const auto frame = engine->time().frameCount;
     for (const auto& c : cases) {
@@ -82,6 +87,53 @@ TEST_F(DriverTest, RefusesBadCommandsAndChangesNothing) {
     EXPECT_EQ(engine->keys().getInt("Earnings"), 700);
     EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.gameover"}})["value"], true);
     EXPECT_EQ(engine->sceneName(), "");
+}
+
+TEST_F(DriverTest, SeedRestartsTheEnginesRandomSource) {
+    EXPECT_EQ(engine->random().seedValue(), Random::kDefaultSeed);
+    EXPECT_EQ(ok({{"cmd", "seed"}, {"value", 42}})["seed"], 42);
+    std::vector<int> first, again;
+    for (int i = 0; i < 10; ++i) first.push_back(engine->random().range(0, 1000));
+    ok({{"cmd", "seed"}, {"value", 42}});
+    for (int i = 0; i < 10; ++i) again.push_back(engine->random().range(0, 1000));
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(ok({{"cmd", "seed"}, {"value", 18446744073709551615ull}})["seed"], 18446744073709551615ull);
+}
+
+TEST(AppOptionsTest, SeedOptionTakesOnlyAWholeNumber) {
+    const struct {
+        std::vector<const char*> args;
+        std::optional<uint64_t> seed;  // none: refused
+    } cases[] = {
+        {{"--seed", "42"}, 42},
+        {{"--seed", "0"}, 0},
+        {{"--seed", "18446744073709551615"}, 18446744073709551615ull},
+        {{"--seed", "18446744073709551616"}, std::nullopt},
+        {{"--seed", "-1"}, std::nullopt},
+        {{"--seed", " 5"}, std::nullopt},
+        {{"--seed", "+5"}, std::nullopt},
+        {{"--seed", "12x"}, std::nullopt},
+        {{"--seed", ""}, std::nullopt},
+        {{"--seed"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"timberline"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.size() > 1 ? std::string("\"") + c.args[1] + "\"" : "no value");
+        AppOptions options;
+        std::string error;
+        const bool parsed = parseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+        EXPECT_EQ(parsed, c.seed.has_value()) << error;
+        if (c.seed) {
+            EXPECT_EQ(options.seed, c.seed);
+            // The game's engine starts from it.
+            options.memoryStore = true;
+            EXPECT_EQ(makeGameEngine(options)->random().seedValue(), *c.seed);
+        } else {
+            EXPECT_NE(error.find(c.args.size() > 1 ? "not a seed" : "needs a number"), std::string::npos) << error;
+        }
+    }
+    EXPECT_NE(std::string(usage()).find("--seed N"), std::string::npos);
 }
 
 TEST_F(DriverTest, AnswersCarryTheCommandAndItsId) {

@@ -221,16 +221,16 @@ TEST_F(TerrainTest, ActiveTerrainIsTheLatestEnabledStillActiveOne) {
     auto engine = makeEngine();
     Terrain& first = makeTerrain(*engine, {}, [](Terrain& t) { t.resolution = 3; });
     Terrain& second = makeTerrain(*engine, {}, [](Terrain& t) { t.resolution = 3; });
-    EXPECT_EQ(Terrain::activeTerrain(), &second);
+    EXPECT_EQ(engine->terrain(), &second);
     second.gameObject().setActive(false);
-    EXPECT_EQ(Terrain::activeTerrain(), &first);
+    EXPECT_EQ(engine->terrain(), &first);
     second.gameObject().setActive(true);
-    EXPECT_EQ(Terrain::activeTerrain(), &second);
+    EXPECT_EQ(engine->terrain(), &second);
     engine->remove(second.gameObject());
     engine->frame();  // its memory goes
-    EXPECT_EQ(Terrain::activeTerrain(), &first);
-    engine.reset();
-    EXPECT_EQ(Terrain::activeTerrain(), nullptr);
+    EXPECT_EQ(engine->terrain(), &first);
+    engine->remove(first.gameObject());
+    EXPECT_EQ(engine->terrain(), nullptr);
 }
 
 }  // namespace

@@ -283,11 +283,11 @@ TEST_F(BearTest, BearEnemy1KeepsItsBodyOnTheGroundDeadOrFrozen) {
     hitBody(self);
     engine->frame();
     ASSERT_TRUE(b.death);
-    EXPECT_FLOAT_EQ(self.position().y, Terrain::activeTerrain()->sampleHeight(self.position()));
+    EXPECT_FLOAT_EQ(self.position().y, engine->terrain()->sampleHeight(self.position()));
     GUI_Controller::gameover = true;
     self.setPosition(self.position() + Vec3{0, 3, 0});
     engine->frame();
-    EXPECT_FLOAT_EQ(self.position().y, Terrain::activeTerrain()->sampleHeight(self.position()));
+    EXPECT_FLOAT_EQ(self.position().y, engine->terrain()->sampleHeight(self.position()));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ protected:
     void expectOnGround(const std::string& who, const char* field, const ObjectRef& point) {
         const GameObject* p = point.get();
         ASSERT_NE(p, nullptr) << who << " " << field << " is not set";
-        const Terrain* ground = Terrain::activeTerrain();
+        const Terrain* ground = engine->terrain();
         ASSERT_NE(ground, nullptr);
         EXPECT_NEAR(p->position().y, ground->sampleHeight(p->position()), 0.5f) << who << " " << field;
     }
@@ -99,7 +99,7 @@ protected:
             EXPECT_TRUE(body.activeInHierarchy()) << scene << " " << body.name();
             EXPECT_GE(flat(body.position()), 50.0f) << scene << " " << body.name();
             EXPECT_LE(flat(body.position()), 150.0f) << scene << " " << body.name();
-            EXPECT_NEAR(body.position().y, Terrain::activeTerrain()->sampleHeight(body.position()), 0.05f)
+            EXPECT_NEAR(body.position().y, engine->terrain()->sampleHeight(body.position()), 0.05f)
                 << scene << " " << body.name();
             ++out[kind];
         }
@@ -134,7 +134,7 @@ TEST_F(LevelMapScenesTest, TheNightSceneHoldsTwoRoamingBearsAndALion) {
     for (int k = 1; k <= 3; ++k) {
         const GameObject* t = engine->findWithTag(tags::numbered(tags::kTargetPrefix, k));
         ASSERT_NE(t, nullptr) << k;
-        EXPECT_NEAR(t->position().y, Terrain::activeTerrain()->sampleHeight(t->position()), 0.05f) << k;
+        EXPECT_NEAR(t->position().y, engine->terrain()->sampleHeight(t->position()), 0.05f) << k;
         nearest = std::min(nearest, flat(t->position()));
     }
     EXPECT_LT(nearest, 50.0f);

@@ -49,11 +49,9 @@ protected:
 
     void SetUp() override {
         registerAllTypes();
-        registry().resetShared();
-        kit::huntRules() = {};
+        resetSharedState();
         log::setEcho(false);
         log::clear();
-        animals::seedRandom(12345);
 
         static std::atomic<int> counter{0};
         content_ = fs::temp_directory_path() / ("tl-animals-" + std::to_string(getpid()) + "-" +
@@ -65,6 +63,7 @@ protected:
         EngineConfig config;
         config.fixedDeltaTime = kFrame;
         config.scenes = std::make_unique<FileSceneSource>(content_);
+        config.seed = 12345;
         engine = std::make_unique<Engine>(std::move(config));
         // The hunt runs; the player has full health.
         GUI_Controller::gameover = false;
@@ -73,7 +72,6 @@ protected:
 
     void TearDown() override {
         engine.reset();
-        kit::huntRules() = {};
         std::error_code ec;
         fs::remove_all(content_, ec);
     }

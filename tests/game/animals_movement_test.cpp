@@ -51,7 +51,7 @@ TEST_F(MovementTest, AWalkingWolfIsPutOnTheGroundEveryFrame) {
     w.myTransform = b.ref();
     w.player = point("Player", Vec3{0, 0, -100}).ref();
     w.starttarget = w.target2 = w.target3 = w.target4 = point("Far", Vec3{60, 0, 60}).ref();
-    const Terrain& ground = *Terrain::activeTerrain();
+    const Terrain& ground = *engine->terrain();
     for (int i = 0; i < 300; ++i) {
         const Vec3 before = b.position();
         engine->frame();

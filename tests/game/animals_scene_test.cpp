@@ -127,7 +127,7 @@ protected:
 
 TEST_F(AnimalSceneTest, EveryAnimalStartsOnTheGroundInItsPatrolOrRoam) {
     engine->frame();
-    const Terrain& ground = *Terrain::activeTerrain();
+    const Terrain& ground = *engine->terrain();
     for (const char* name : {"wolf1", "lion1", "bear1", "stag1", "snowstag1"}) {
         SCOPED_TRACE(name);
         GameObject& b = obj(name);

@@ -273,7 +273,7 @@ TEST_F(WolfTest, WhileTheHuntIsOverItFreezesButKeepsToTheGround) {
     hitBody(b);
     shoot();
     seconds(2.0);
-    const float ground = Terrain::activeTerrain()->sampleHeight(b.position());
+    const float ground = engine->terrain()->sampleHeight(b.position());
     EXPECT_FLOAT_EQ(b.position().y, ground);
     EXPECT_FLOAT_EQ(flatDistance(b, lifted), 0.0f);
     EXPECT_EQ(clip(b), "walk");

@@ -37,8 +37,7 @@ protected:
     void reset() {
         engine.reset();
         registerAllTypes();
-        registry().resetShared();
-        kit::huntRules() = {};
+        resetSharedState();
         log::setEcho(false);
         log::clear();
         EngineConfig config;
@@ -47,10 +46,7 @@ protected:
         config.scenes = std::move(files);
         engine = std::make_unique<Engine>(std::move(config));
     }
-    void TearDown() override {
-        engine.reset();
-        kit::huntRules() = {};
-    }
+    void TearDown() override { engine.reset(); }
 
     // Loads a scene of the content folder and runs its first frame (scene start).
     void load(const std::string& scene) {

@@ -108,7 +108,7 @@ TEST_F(GuiControllerTest, PauseAndResumeRestartTheCountdownAtTheFullTimeLimit) {
     EXPECT_TRUE(GUI_Controller::gameover);
     EXPECT_TRUE(gc->start);
     EXPECT_FALSE(obj("Player").getComponent<kit::GunHandle>()->zoomed) << "pausing leaves the scope";
-    EXPECT_EQ(video.requests, std::vector<std::string>{"show default"});
+    EXPECT_EQ(video->requests, std::vector<std::string>{"show default"});
     for (int i = 0; i < 120; ++i) engine->frame();
     EXPECT_EQ(gc->timeCount, 10);
     EXPECT_FALSE(GUI_Controller::missionfailed);
@@ -337,7 +337,7 @@ TEST_F(GuiControllerTest, LosingPaysOnlyOtherKillsAndSecondsLeft) {
     EXPECT_EQ(sounds(), std::vector<std::string>{"failed"});
     EXPECT_EQ(logCount("gamefail admob"), 1);
     EXPECT_EQ(logCount("Show Interstitial Called"), 1) << "no video ready: the interstitial";
-    EXPECT_TRUE(video.requests.empty());
+    EXPECT_TRUE(video->requests.empty());
     EXPECT_EQ(keys().getInt("StagLevelCompleted") + keys().getInt("WolfLevelCompleted"), 0);
 
     engine->stepSeconds(3.0);
@@ -347,12 +347,12 @@ TEST_F(GuiControllerTest, LosingPaysOnlyOtherKillsAndSecondsLeft) {
 
 TEST_F(GuiControllerTest, ALostHuntShowsAReadyVideoInsteadOfTheInterstitial) {
     withAdmob = true;
-    video.ready = true;
+    video->ready = true;
     loadHunt();
     startHunt();
     GUI_Controller::missionfailed = true;
     engine->frame();
-    EXPECT_EQ(video.requests, std::vector<std::string>{"show default"});
+    EXPECT_EQ(video->requests, std::vector<std::string>{"show default"});
     EXPECT_EQ(logCount("Show Interstitial Called"), 0);
 }
 
@@ -596,8 +596,10 @@ namespace {
 
 TEST(HuntRulesTest, KitFiresOnlyWhileTheHuntRunsAndAimsOnlyWhilePlayIsOn) {
     registerAllTypes();
-    registry().resetShared();
-    auto& rules = kit::huntRules();
+    resetSharedState();
+    Engine engine;
+    installGameServices(engine);
+    auto& rules = kit::huntRules(engine);
     ASSERT_TRUE(rules.mayFire && rules.mayAim);
     EXPECT_FALSE(rules.mayFire());  // gameover until the start control
     EXPECT_FALSE(rules.mayAim());
@@ -610,7 +612,7 @@ TEST(HuntRulesTest, KitFiresOnlyWhileTheHuntRunsAndAimsOnlyWhilePlayIsOn) {
         EXPECT_TRUE(rules.mayAim());
         *flag = false;
     }
-    registry().resetShared();
+    resetSharedState();
 }
 
 }  // namespace

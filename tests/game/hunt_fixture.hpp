@@ -82,13 +82,9 @@ protected:
 
     void SetUp() override {
         registerAllTypes();
-        registry().resetShared();
-        // Handles into an engine of an earlier test must not survive it.
-        NewAdmob::singleton = {};
-        NewAdmob::Admob = {};
+        resetSharedState();
         log::setEcho(false);
         log::clear();
-        services::setVideoAds(&video);
 
         EngineConfig config;
         auto store = std::make_unique<RecordingKeyStore>();
@@ -98,18 +94,16 @@ protected:
         config.screenWidth = kScreenW;
         config.screenHeight = kScreenH;
         engine = std::make_unique<Engine>(std::move(config));
+        installGameServices(*engine);
+        video = &static_cast<services::ScriptedVideoAds&>(
+            services::setVideoAds(*engine, std::make_unique<services::ScriptedVideoAds>()));
 
         // What a launch would have set.
         GUI_Controller::time_Limit = 30;
         DragonCounter::totalanimals = 5;
     }
 
-    void TearDown() override {
-        engine.reset();
-        NewAdmob::singleton = {};
-        NewAdmob::Admob = {};
-        services::setVideoAds(nullptr);
-    }
+    void TearDown() override { engine.reset(); }
 
     // The hunt scene: the player with controller, gun handle and sound source;
     // the four panels and the ticking clock; the kill counter with the cash mirror.
@@ -186,7 +180,7 @@ protected:
     }
     KeyStore& keys() { return engine->keys(); }
 
-    services::ScriptedVideoAds video;
+    services::ScriptedVideoAds* video = nullptr;  // the engine's
     RecordingKeyStore* store_ = nullptr;
     std::unique_ptr<Engine> engine;
     GUI_Controller* gc = nullptr;

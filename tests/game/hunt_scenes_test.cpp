@@ -65,7 +65,7 @@ protected:
         ContentTest::SetUp();
         std::string error;
         ASSERT_TRUE(engine->loadSceneNow(GetParam().scene, &error)) << error;
-        terrain = Terrain::activeTerrain();
+        terrain = engine->terrain();
     }
     // The middle of an animal's shape, in the world.
     static Vec3 bodyCentre(const GameObject& animal) {

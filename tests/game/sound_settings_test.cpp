@@ -14,7 +14,7 @@ class SoundSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerAllTypes();
-        registry().resetShared();
+        resetSharedState();
         GameObject& fx = engine.createObject("fx");
         engine.addComponent(fx, "UiButton");
         GameObject& music = engine.createObject("music");

@@ -253,7 +253,7 @@ TEST_F(StatusTest, TheRandomDeadBodyIsAnyVariantAndRepeatsForTheSameSeed) {
         reset();
         build(scene);
         engine->frame();
-        Status::seedRandom(7);
+        engine->random().seed(7);
         std::vector<std::string> picked;
         for (int i = 0; i < 40; ++i) {
             engine->find("Stag" + std::to_string(i))->getComponent<Status>()->ApplyDamage(100, Vec3{0});

@@ -171,7 +171,7 @@ TEST_F(GunHandleTest, TheHudShowsTheBulletsAndTheReload) {
     engine->stepSeconds(gun->reloadTime);
     EXPECT_FALSE(has("Reloading"));
     bool over = true;
-    huntRules().mayAim = [&] { return !over; };
+    huntRules(*engine).mayAim = [&] { return !over; };
     engine->frame();
     EXPECT_TRUE(labels().empty()) << "nothing drawn while the hunt is not running";
 }

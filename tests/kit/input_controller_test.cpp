@@ -66,7 +66,7 @@ TEST_F(InputControllerTest, TheScopeTurnsTheViewSlower) {
 TEST_F(InputControllerTest, NoAimingWhileTheHuntForbidsIt) {
     startPlayer();
     bool gameover = true;
-    huntRules().mayAim = [&] { return !gameover; };
+    huntRules(*engine).mayAim = [&] { return !gameover; };
     EXPECT_FALSE(input->look(100.0f, 100.0f));
     EXPECT_FLOAT_EQ(input->yaw, 0.0f);
     EXPECT_FLOAT_EQ(input->pitch, 0.0f);
@@ -100,7 +100,7 @@ struct HuntFlags {
 TEST_F(InputControllerTest, FireIsRefusedWhileAnyHuntFlagIsSet) {
     startPlayer();
     HuntFlags flags;
-    huntRules().mayFire = [&] { return !(flags.gameover || flags.missionfailed || flags.missionsuccess || flags.pause); };
+    huntRules(*engine).mayFire = [&] { return !(flags.gameover || flags.missionfailed || flags.missionsuccess || flags.pause); };
     bool HuntFlags::*const each[] = {&HuntFlags::gameover, &HuntFlags::missionfailed, &HuntFlags::missionsuccess,
                                      &HuntFlags::pause};
     for (bool HuntFlags::*flag : each) {
@@ -155,7 +155,7 @@ TEST_F(InputControllerTest, TheShotFlagStaysSetForTheRestOfTheHunt) {
     engine->stepSeconds(20.0);
     EXPECT_TRUE(InputController::firestatus);
     bool over = true;
-    huntRules().mayFire = [&] { return !over; };
+    huntRules(*engine).mayFire = [&] { return !over; };
     input->fire();
     engine->stepSeconds(1.0);
     EXPECT_TRUE(InputController::firestatus);

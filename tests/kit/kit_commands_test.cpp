@@ -64,7 +64,7 @@ TEST_F(KitCommandsTest, FireAnswersWhetherTheShotWasAccepted) {
 
     engine->stepSeconds(2.0);
     bool paused = true;
-    huntRules().mayFire = [&] { return !paused; };
+    huntRules(*engine).mayFire = [&] { return !paused; };
     a = ok({{"cmd", "fire"}});
     EXPECT_FALSE(a["accepted"].get<bool>());
     EXPECT_EQ(a["reason"], "the hunt does not allow firing now");
@@ -78,7 +78,7 @@ TEST_F(KitCommandsTest, LookObeysTheHuntAndZoomAndReloadChangeTheGun) {
     Json a = ok({{"cmd", "look"}, {"dx", 100}, {"dy", 0}});
     EXPECT_TRUE(a["turned"].get<bool>());
     EXPECT_GT(a["yaw"].get<double>(), 0.0);
-    huntRules().mayAim = [] { return false; };
+    huntRules(*engine).mayAim = [] { return false; };
     a = ok({{"cmd", "look"}, {"dx", 100}, {"dy", 0}});
     EXPECT_FALSE(a["turned"].get<bool>());
 

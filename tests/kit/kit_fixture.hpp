@@ -1,5 +1,6 @@
 // A hunt player built in code: InputController, GunHandle and AudioSource on
-// one object at the origin looking along +Z, with the kit's rules open.
+// one object at the origin looking along +Z, with the kit's rules open (a new
+// engine has none installed).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,14 +34,10 @@ protected:
         // The shapes are the engine's; registering twice is harmless.
         registry().add<Collider>("Collider");
         registry().add<Rigidbody>("Rigidbody");
-        registry().resetShared();
-        huntRules() = {};
+        resetSharedState();
         engine = std::make_unique<Engine>();
     }
-    void TearDown() override {
-        engine.reset();
-        huntRules() = {};
-    }
+    void TearDown() override { engine.reset(); }
 
     // The player object; the first frame (scene start) is left to the test.
     GameObject& makePlayer(int gunObjects = 0) {

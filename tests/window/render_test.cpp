@@ -142,7 +142,7 @@ TEST_F(WindowTest, TerrainHillsStandWhereTheirHeightsSay) {
     terrain->seed = 7;
     terrain->roughness = 0.7f;
     terrain->rebuild();
-    ASSERT_EQ(Terrain::activeTerrain(), terrain);
+    ASSERT_EQ(engine->terrain(), terrain);
     const Vec3 eye{0.0f, terrain->sampleHeight(Vec3{0.0f}) + 1.7f, 0.0f};
     player->setPosition(eye);
     const Picture hills = world();

@@ -108,7 +108,7 @@ TEST(BackKey, PausesARunningHuntAndEndsWithoutOne) {
     AppOptions options;
     options.memoryStore = true;
     auto engine = makeGameEngine(options);
-    registry().resetShared();
+    resetSharedState();
     EXPECT_TRUE(backKey(*engine)) << "nothing to go back to";
     std::string error;
     ASSERT_TRUE(launch(*engine, {"wolf", 1}, error)) << error;

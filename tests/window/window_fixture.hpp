@@ -55,7 +55,7 @@ protected:
 
     void SetUp() override {
         if (!window) GTEST_SKIP() << "no window or GL context here: " << whyNot;
-        registry().resetShared();
+        resetSharedState();
         app::AppOptions options;
         options.memoryStore = true;
         engine = app::makeWindowEngine(options, false);
