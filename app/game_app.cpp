@@ -28,8 +28,8 @@ const char* usage() {
            "                      $XDG_DATA_HOME/timberline/progress.db)\n"
            "  --memory-store      keep no progress\n"
            "  --seed N            start the random source from N (0 to 18446744073709551615),\n"
-           "                      so a run can be repeated (default: fixed without a window,\n"
-           "                      the clock in a window)\n"
+           "                      so a run can be repeated (default: a fixed seed; play in\n"
+           "                      the window takes the clock and logs it)\n"
            "  --content DIR       read scenes and assets from DIR (default: $TIMBERLINE_CONTENT,\n"
            "                      else the content folder of the source tree)\n"
            "  --help              this text\n";

@@ -25,7 +25,7 @@ struct AppOptions {
     bool headless = false;          // play one hunt without a window and print what happened
     bool window = false;            // with --driver: draw each step in a window, allow screenshots
     int benchFrames = 0;            // above 0: the render benchmark of that many frames
-    std::optional<uint64_t> seed;   // the random source's start; none: fixed headless, the clock in a window
+    std::optional<uint64_t> seed;   // the random source's start; none: the fixed default, the clock when playing in the window
     std::optional<LaunchRequest> launch;
     bool help = false;
 };
