@@ -1,7 +1,9 @@
 #include "engine/scene_loader.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,6 +32,7 @@ struct FieldSpec {
     std::vector<ObjectTarget> objects;  // Object (exactly one) and ObjectList
     std::vector<int> templates;         // index in the file's templates; -1 is none
     std::vector<std::string> assets;    // Asset (exactly one) and AssetList
+    int scope = -1;                     // the object made from the description this field is written in
 };
 
 struct ComponentSpec {
@@ -231,7 +234,8 @@ public:
         if (!doc.is_object())
             return refuse(
                 "", "expected an object {\"settings\", \"objects\", \"templates\"} at the top, got " + brief(doc));
-        if (!onlyKeys(doc, {"settings", "include", "objects", "templates"}, "", "top-level key")) return nullptr;
+        if (!onlyKeys(doc, {"settings", "include", "objects", "templates", "descriptions"}, "", "top-level key"))
+            return nullptr;
         if (auto it = doc.find("settings"); it != doc.end()) {
             if (!it->is_object()) return refuse("\"settings\"", "expected an object, got " + brief(*it));
             file->settings = *it;
@@ -248,10 +252,16 @@ public:
             }
         }
         file->templates.reserve(countTemplates(doc, parts));
+        // Every description is known before the first object, wherever it is written.
         for (const Json& part : parts)
-            if (!readContents(part["contents"], "include " + inQuotes(part["file"].get<std::string>()) + " > ", *file))
-                return nullptr;
+            if (!collectDescriptions(part["contents"], partPrefix(part))) return nullptr;
+        if (!collectDescriptions(doc, "")) return nullptr;
+        for (const Json& part : parts)
+            if (!readContents(part["contents"], partPrefix(part), *file)) return nullptr;
         if (!readContents(doc, "", *file)) return nullptr;
+        // One that nothing uses is checked all the same.
+        for (size_t i = 0; i < descriptions_.size(); ++i)
+            if (!description(i, descriptions_[i].place)) return nullptr;
         file_ = file.get();
         if (!resolveTree(file->scene, nullptr)) return nullptr;
         for (auto& t : file->templates)
@@ -262,8 +272,25 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // A named description of an object, read on its first use.
+    struct Description {
+        std::string name;
+        const Json* json = nullptr;
+        std::string place;
+        enum class State { Unread, Reading, Read } state = State::Unread;
+        Tree tree;  // node 0 is the object made from it
+    };
+
+    // Stands for the name of the object made from a description, in its
+    // objects' names and paths.
+    static constexpr std::string_view kNameMark = "{name}";
+
+    static std::string partPrefix(const Json& part) {
+        return "include " + inQuotes(part["file"].get<std::string>()) + " > ";
+    }
+
     // Reads a part file named in "include": a path inside the content folder
-    // holding only "objects" and "templates". Its text is kept under "contents".
+    // holding only "objects", "templates" and "descriptions". Its text is kept under "contents".
     bool readPart(const Json& name, const std::string& place, Json& out) {
         if (!name.is_string() || name.get<std::string>().empty())
             return fail(place, "expected a part file path, got " + brief(name));
@@ -276,8 +303,10 @@ private:
         if (!readFile(source_.contentDir() / rel, text, why) || !parseJson(text, contents, why))
             return fail(place + " " + inQuotes(rel.string()), why);
         if (!contents.is_object())
-            return fail(place + " " + inQuotes(rel.string()), "expected an object {\"objects\", \"templates\"}");
-        if (!onlyKeys(contents, {"objects", "templates"}, place + " " + inQuotes(rel.string()), "part file key"))
+            return fail(place + " " + inQuotes(rel.string()),
+                        "expected an object {\"objects\", \"templates\", \"descriptions\"}");
+        if (!onlyKeys(contents, {"objects", "templates", "descriptions"}, place + " " + inQuotes(rel.string()),
+                      "part file key"))
             return false;
         out = Json{{"file", rel.string()}, {"contents", std::move(contents)}};
         return true;
@@ -298,7 +327,8 @@ private:
         if (auto it = doc.find("objects"); it != doc.end()) {
             if (!it->is_array()) return fail(prefix + "\"objects\"", "expected a list of objects, got " + brief(*it));
             for (size_t i = 0; i < it->size(); ++i)
-                if (!readNode((*it)[i], prefix + "objects[" + std::to_string(i) + "]", file.scene, -1)) return false;
+                if (!readNode((*it)[i], prefix + "objects[" + std::to_string(i) + "]", file.scene, -1, -1))
+                    return false;
         }
         if (auto it = doc.find("templates"); it != doc.end()) {
             if (!it->is_array())
@@ -306,7 +336,7 @@ private:
             for (size_t i = 0; i < it->size(); ++i) {
                 const std::string place = prefix + "templates[" + std::to_string(i) + "]";
                 TemplateData t;
-                if (!readNode((*it)[i], place, t.tree, -1)) return false;
+                if (!readNode((*it)[i], place, t.tree, -1, -1)) return false;
                 t.name = t.tree.nodes[0].name;
                 for (const auto& other : file.templates)
                     if (other.name == t.name)
@@ -341,61 +371,232 @@ private:
         return true;
     }
 
-    bool readNode(const Json& j, std::string place, Tree& tree, int parent) {
-        if (!j.is_object()) return fail(place, "expected an object, got " + brief(j));
-        auto name = j.find("name");
-        if (name == j.end()) return fail(place, "missing \"name\"");
-        if (!name->is_string() || name->get_ref<const std::string&>().empty())
-            return fail(place, "\"name\" must be a non-empty text, got " + brief(*name));
-        place += " " + inQuotes(name->get_ref<const std::string&>());
-        if (!onlyKeys(j, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"}, place,
-                      "object key"))
-            return false;
-
-        NodeSpec n;
-        n.name = name->get<std::string>();
-        n.parent = parent;
-        std::string why;
-        if (auto it = j.find("tag"); it != j.end()) {
-            if (!it->is_string()) return fail(place + " > \"tag\"", "expected a text, got " + brief(*it));
-            n.tag = it->get<std::string>();
-        }
-        if (auto it = j.find("active"); it != j.end() && !writeValue(FieldKind::Bool, &n.active, *it, why))
-            return fail(place + " > \"active\"", why);
-        if (auto it = j.find("position"); it != j.end() && !writeValue(FieldKind::Vec3, &n.position, *it, why))
-            return fail(place + " > \"position\"", why);
-        if (auto it = j.find("rotation"); it != j.end() && !writeValue(FieldKind::Quat, &n.rotation, *it, why))
-            return fail(place + " > \"rotation\"", why);
-        if (auto it = j.find("scale"); it != j.end() && !writeValue(FieldKind::Vec3, &n.scale, *it, why))
-            return fail(place + " > \"scale\"", why);
-        if (auto it = j.find("components"); it != j.end()) {
-            if (!it->is_array()) return fail(place + " > \"components\"", "expected a list, got " + brief(*it));
-            for (size_t i = 0; i < it->size(); ++i) {
-                ComponentSpec c;
-                if (!readComponent((*it)[i], place + " > components[" + std::to_string(i) + "]", c)) return false;
-                n.components.push_back(std::move(c));
-            }
-        }
-
-        const size_t index = tree.nodes.size();
-        if (parent >= 0)
-            tree.nodes[static_cast<size_t>(parent)].children.push_back(index);
-        else
-            tree.roots.push_back(index);
-        tree.nodes.push_back(std::move(n));
-
-        if (auto it = j.find("children"); it != j.end()) {
-            if (!it->is_array())
-                return fail(place + " > \"children\"", "expected a list of objects, got " + brief(*it));
-            for (size_t i = 0; i < it->size(); ++i)
-                if (!readNode((*it)[i], place + " > children[" + std::to_string(i) + "]", tree,
-                              static_cast<int>(index)))
-                    return false;
+    // Notes the "descriptions" of a scene file or of a part by name.
+    bool collectDescriptions(const Json& doc, const std::string& prefix) {
+        auto it = doc.find("descriptions");
+        if (it == doc.end()) return true;
+        if (!it->is_object())
+            return fail(prefix + "\"descriptions\"", "expected an object of named descriptions, got " + brief(*it));
+        for (auto d = it->begin(); d != it->end(); ++d) {
+            const std::string place = prefix + "descriptions " + inQuotes(d.key());
+            if (d.key().empty()) return fail(prefix + "\"descriptions\"", "a description needs a non-empty name");
+            if (descriptionIndex_.count(d.key())) return fail(place, "a description of that name comes earlier");
+            descriptionIndex_.emplace(d.key(), descriptions_.size());
+            descriptions_.push_back({d.key(), &*d, place, Description::State::Unread, {}});
         }
         return true;
     }
 
-    bool readComponent(const Json& j, std::string place, ComponentSpec& out) {
+    // The read tree of description `i`, reading it on first use; `place` is
+    // where it is asked for, named when the descriptions form a cycle.
+    const Tree* description(size_t i, const std::string& place) {
+        Description& d = descriptions_[i];  // the list is complete: no reference moves
+        if (d.state == Description::State::Read) return &d.tree;
+        if (d.state == Description::State::Reading) {
+            std::string chain;
+            for (const auto& n : expanding_) chain += inQuotes(n) + " > ";
+            fail(place, "descriptions " + chain + inQuotes(d.name) + " form a cycle");
+            return nullptr;
+        }
+        d.state = Description::State::Reading;
+        expanding_.push_back(d.name);
+        Tree tree;
+        const bool ok = readNode(*d.json, d.place, tree, -1, 0, &d.name);
+        expanding_.pop_back();
+        if (!ok) return nullptr;
+        d.tree = std::move(tree);
+        d.state = Description::State::Read;
+        return &d.tree;
+    }
+
+    bool onlyObjectKeys(const Json& j, const std::string& place) {
+        return onlyKeys(j, {"name", "from", "tag", "active", "position", "rotation", "scale", "components", "children"},
+                        place, "object key");
+    }
+
+    // Reads an object into `tree` under `parent`. `scope` is the node made from
+    // the description this object is written in (-1 for none). `descName` is
+    // set when reading a description itself: its name, and the default name.
+    bool readNode(const Json& j, std::string place, Tree& tree, int parent, int scope,
+                  const std::string* descName = nullptr) {
+        if (!j.is_object()) return fail(place, "expected an object, got " + brief(j));
+        const auto from = j.find("from");
+        std::string name;
+        if (auto it = j.find("name"); it != j.end()) {
+            if (!it->is_string() || it->get_ref<const std::string&>().empty())
+                return fail(place, "\"name\" must be a non-empty text, got " + brief(*it));
+            name = it->get<std::string>();
+        } else if (descName) {
+            name = *descName;
+        } else if (from == j.end()) {
+            return fail(place, "missing \"name\"");
+        }
+        const Tree* base = nullptr;
+        if (from != j.end()) {
+            if (!from->is_string())
+                return fail(place + " > \"from\"", "expected the name of a description, got " + brief(*from));
+            const std::string& baseName = from->get_ref<const std::string&>();
+            const auto at = descriptionIndex_.find(baseName);
+            if (at == descriptionIndex_.end())
+                return fail(place + " > \"from\"",
+                            "no description " + inQuotes(baseName) + " in this file or the parts it includes");
+            base = description(at->second, place + " > \"from\"");
+            if (!base) return false;
+            if (name.empty()) name = base->nodes[0].name;
+        }
+        if (!descName) place += " " + inQuotes(name);
+        if (!onlyObjectKeys(j, place)) return false;
+
+        size_t index = tree.nodes.size();
+        if (base) {
+            // A description built on another keeps the mark for its own users.
+            index = graft(*base, tree, parent, name, descName ? std::string(kNameMark) : name, place);
+        } else {
+            NodeSpec n;
+            n.name = std::move(name);
+            n.parent = parent;
+            if (parent >= 0)
+                tree.nodes[static_cast<size_t>(parent)].children.push_back(index);
+            else
+                tree.roots.push_back(index);
+            tree.nodes.push_back(std::move(n));
+        }
+        return readOwn(j, place, tree, index, scope);
+    }
+
+    // Copies a description's tree under `parent` as an object named `name`;
+    // the name mark in its objects' names and paths becomes `mark`. Returns
+    // the new object's index.
+    size_t graft(const Tree& d, Tree& tree, int parent, const std::string& name, const std::string& mark,
+                 const std::string& place) {
+        const size_t offset = tree.nodes.size();
+        const bool rename = mark != kNameMark;
+        tree.nodes.reserve(offset + d.nodes.size());
+        for (size_t i = 0; i < d.nodes.size(); ++i) {
+            NodeSpec n = d.nodes[i];
+            if (i == 0) {
+                n.name = name;
+                n.parent = parent;
+            } else {
+                n.parent += static_cast<int>(offset);
+                if (rename) n.name = withName(n.name, mark);
+            }
+            for (auto& c : n.children) c += offset;
+            for (auto& comp : n.components)
+                for (auto& f : comp.fields) {
+                    f.scope += static_cast<int>(offset);
+                    f.place = place + " > " + f.place;
+                    if (!rename) continue;
+                    if (f.desc->kind == FieldKind::Object && f.value.is_string())
+                        f.value = withName(f.value.get_ref<const std::string&>(), mark);
+                    else if (f.desc->kind == FieldKind::ObjectList)
+                        for (auto& v : f.value)
+                            if (v.is_string()) v = withName(v.get_ref<const std::string&>(), mark);
+                }
+            tree.nodes.push_back(std::move(n));
+        }
+        if (parent >= 0)
+            tree.nodes[static_cast<size_t>(parent)].children.push_back(offset);
+        else
+            tree.roots.push_back(offset);
+        return offset;
+    }
+
+    static std::string withName(const std::string& text, const std::string& name) {
+        std::string out = text;
+        for (size_t at = out.find(kNameMark); at != std::string::npos; at = out.find(kNameMark, at + name.size()))
+            out.replace(at, kNameMark.size(), name);
+        return out;
+    }
+
+    // Reads an object's own keys over what it has so far (nothing, or what its
+    // description gave it): tag, switch and placement replace; the k-th
+    // component of a type written here merges, field by field, into the k-th
+    // of that type it has, and the k-th child of a name into the k-th child of
+    // that name; the rest are added.
+    bool readOwn(const Json& j, const std::string& place, Tree& tree, size_t index, int scope) {
+        std::string why;
+        {
+            NodeSpec& n = tree.nodes[index];
+            if (auto it = j.find("tag"); it != j.end()) {
+                if (!it->is_string()) return fail(place + " > \"tag\"", "expected a text, got " + brief(*it));
+                n.tag = it->get<std::string>();
+            }
+            if (auto it = j.find("active"); it != j.end() && !writeValue(FieldKind::Bool, &n.active, *it, why))
+                return fail(place + " > \"active\"", why);
+            if (auto it = j.find("position"); it != j.end() && !writeValue(FieldKind::Vec3, &n.position, *it, why))
+                return fail(place + " > \"position\"", why);
+            if (auto it = j.find("rotation"); it != j.end() && !writeValue(FieldKind::Quat, &n.rotation, *it, why))
+                return fail(place + " > \"rotation\"", why);
+            if (auto it = j.find("scale"); it != j.end() && !writeValue(FieldKind::Vec3, &n.scale, *it, why))
+                return fail(place + " > \"scale\"", why);
+        }
+        if (auto it = j.find("components"); it != j.end()) {
+            if (!it->is_array()) return fail(place + " > \"components\"", "expected a list, got " + brief(*it));
+            const size_t had = tree.nodes[index].components.size();
+            std::map<const ComponentType*, int> seen;
+            for (size_t i = 0; i < it->size(); ++i) {
+                ComponentSpec c;
+                if (!readComponent((*it)[i], place + " > components[" + std::to_string(i) + "]", c, scope))
+                    return false;
+                auto& comps = tree.nodes[index].components;
+                int k = seen[c.type]++;
+                ComponentSpec* into = nullptr;
+                for (size_t m = 0; m < had && !into; ++m)
+                    if (comps[m].type == c.type && k-- == 0) into = &comps[m];
+                if (into)
+                    merge(*into, std::move(c));
+                else
+                    comps.push_back(std::move(c));
+            }
+        }
+        if (auto it = j.find("children"); it != j.end()) {
+            if (!it->is_array())
+                return fail(place + " > \"children\"", "expected a list of objects, got " + brief(*it));
+            const size_t had = tree.nodes[index].children.size();
+            std::map<std::string, int, std::less<>> seen;
+            for (size_t i = 0; i < it->size(); ++i) {
+                const Json& cj = (*it)[i];
+                const std::string cplace = place + " > children[" + std::to_string(i) + "]";
+                int match = -1;
+                if (auto nm = cj.is_object() ? cj.find("name") : cj.end(); had > 0 && nm != cj.end() && nm->is_string()) {
+                    const std::string& childName = nm->get_ref<const std::string&>();
+                    int k = seen[childName]++;
+                    for (size_t m = 0; m < had && match < 0; ++m) {
+                        const size_t c = tree.nodes[index].children[m];
+                        if (tree.nodes[c].name == childName && k-- == 0) match = static_cast<int>(c);
+                    }
+                }
+                if (match < 0) {
+                    if (!readNode(cj, cplace, tree, static_cast<int>(index), scope)) return false;
+                    continue;
+                }
+                const std::string matched = cplace + " " + inQuotes(tree.nodes[static_cast<size_t>(match)].name);
+                if (cj.contains("from"))
+                    return fail(matched + " > \"from\"",
+                                "this child changes the description's child of that name; it cannot be made from "
+                                "another description");
+                if (!onlyObjectKeys(cj, matched) || !readOwn(cj, matched, tree, static_cast<size_t>(match), scope))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Fields written over a description's component replace those of the same name.
+    static void merge(ComponentSpec& into, ComponentSpec&& over) {
+        if (over.enabled) into.enabled = over.enabled;
+        for (auto& f : over.fields) {
+            auto same = std::find_if(into.fields.begin(), into.fields.end(),
+                                     [&](const FieldSpec& g) { return g.desc == f.desc; });
+            if (same != into.fields.end())
+                *same = std::move(f);
+            else
+                into.fields.push_back(std::move(f));
+        }
+    }
+
+    bool readComponent(const Json& j, std::string place, ComponentSpec& out, int scope) {
         if (!j.is_object()) return fail(place, "expected an object {\"type\", \"fields\"}, got " + brief(j));
         auto type = j.find("type");
         if (type == j.end()) return fail(place, "missing \"type\"");
@@ -428,6 +629,7 @@ private:
             f.desc = d;
             f.value = it.value();
             f.place = place + " > field " + inQuotes(it.key());
+            f.scope = scope;
             if (!readField(f)) return false;
             out.fields.push_back(std::move(f));
         }
@@ -517,6 +719,16 @@ private:
         }
         const std::string& path = v.get_ref<const std::string&>();
         if (path.empty()) return fail(place, "empty object path (write null for no object)");
+        if (f.scope >= 0) {
+            // Written in a description: first below the object made from it.
+            const int own = path == "." ? f.scope : findPath(tree, tree.nodes[static_cast<size_t>(f.scope)].children, path);
+            if (own >= 0) {
+                t.where = ObjectTarget::Where::Local;
+                t.node = static_cast<size_t>(own);
+                f.objects.push_back(t);
+                return true;
+            }
+        }
         if (templ) {
             const int local = path == "." ? 0 : findPath(tree, tree.nodes[0].children, path);
             if (local >= 0) {
@@ -535,7 +747,11 @@ private:
                                    " (paths start below its root; \".\" is the root) or among the scene's objects");
         }
         const int at = findPath(tree, tree.roots, path);
-        if (at < 0) return fail(place, "no object at path " + inQuotes(path));
+        if (at < 0)
+            return fail(place, "no object at path " + inQuotes(path) +
+                                   (f.scope >= 0 ? " below the object made from the description (\".\" is that object) "
+                                                   "or among the scene's objects"
+                                                 : ""));
         t.where = ObjectTarget::Where::Local;
         t.node = static_cast<size_t>(at);
         f.objects.push_back(t);
@@ -560,6 +776,9 @@ private:
     const FileSceneSource& source_;
     const SceneFile* file_ = nullptr;
     std::string error_;
+    std::vector<Description> descriptions_;  // in file order: the parts', then the scene's
+    std::map<std::string, size_t, std::less<>> descriptionIndex_;
+    std::vector<std::string> expanding_;  // the descriptions being read, outermost first
 };
 
 template <AssetKind K>
