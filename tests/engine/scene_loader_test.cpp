@@ -113,6 +113,20 @@ public:
                   R"({"objects": [{"name": "Shared", "children": [{"name": "Panel"}]}], "templates": [{"name": "Corpse"}]})");
         writeFile(path_ / "parts" / "bad.json", R"({"objects": [{"name": "Broken", "colour": "red"}]})");
         writeFile(path_ / "parts" / "settings.json", R"({"settings": {}})");
+        // Kinds of object: "head" made into a child of "beast", paths below the object made.
+        writeFile(path_ / "parts" / "kinds.json", R"({
+            "descriptions": {
+              "head": {"components": [{"type": "LoaderProbe", "fields": {"number": 9, "target": "."}}]},
+              "beast": {"tag": "Beast", "position": [0, 0, 1],
+                "components": [
+                  {"type": "LoaderProbe", "fields": {"number": 1, "amount": 0.5, "words": ["base"], "target": "{name}",
+                     "targets": [".", "Points/{name}_p1", "Hunter", null], "corpse": "Carcass"}},
+                  {"type": "AudioSource", "fields": {"clip": "shot"}}],
+                "children": [{"name": "{name}", "from": "head", "position": [0, 1, 0]}, {"name": "Tail"}]}
+            },
+            "templates": [{"name": "Carcass"}]})");
+        writeFile(path_ / "parts" / "bad_kinds.json",
+                  R"({"descriptions": {"fox": {"components": [{"type": "LoaderProbe", "fields": {"colour": 1}}]}}})");
     }
     ~ContentDir() {
         std::error_code ec;
@@ -394,6 +408,49 @@ const std::vector<BadFile> kBadFiles = {
     {"AssetOfOtherKind",
      onPlayer("LoaderProbe", R"("sounds": ["wood"])"),
      {"field \"sounds\"[0]: no sound \"wood\"", "section \"sounds\""}},
+    // Descriptions: refused where they are written, used or not.
+    {"DescriptionUnknownComponent",
+     R"({"descriptions": {"beast": {"components": [{"type": "Jetpack"}]}}})",
+     {"descriptions \"beast\" > components[0]: unknown component type \"Jetpack\""}},
+    {"DescriptionUnknownField",
+     R"({"descriptions": {"beast": {"components": [{"type": "LoaderProbe", "fields": {"colour": 1}}]}}})",
+     {"descriptions \"beast\" > components[0] LoaderProbe: LoaderProbe has no field \"colour\""}},
+    {"DescriptionBadValue",
+     R"({"descriptions": {"beast": {"components": [{"type": "LoaderProbe", "fields": {"number": "many"}}]}}})",
+     {"descriptions \"beast\" > components[0] LoaderProbe > field \"number\""}},
+    {"DescriptionUnknownKey", R"({"descriptions": {"beast": {"colour": "red"}}})",
+     {"descriptions \"beast\": unknown object key \"colour\""}},
+    {"DescriptionsNotAnObject", R"({"descriptions": [{"name": "beast"}]})",
+     {"\"descriptions\": expected an object of named descriptions"}},
+    {"DescriptionNotAnObject", R"({"descriptions": {"beast": 3}})", {"descriptions \"beast\": expected an object"}},
+    {"UnknownDescription", R"({"objects": [{"name": "A"}, {"name": "B", "from": "ghost"}]})",
+     {"objects[1] > \"from\": no description \"ghost\""}},
+    {"UnknownDescriptionInADescription",
+     R"({"descriptions": {"beast": {"children": [{"name": "Leg", "from": "limb"}]}}})",
+     {"descriptions \"beast\" > children[0] > \"from\": no description \"limb\""}},
+    {"FromNotAText", R"({"objects": [{"name": "A", "from": 3}]})", {"objects[0] > \"from\": expected the name"}},
+    {"DescriptionCycle", R"({"descriptions": {"a": {"from": "b"}, "b": {"from": "c"}, "c": {"from": "a"}}})",
+     {"descriptions \"a\" > \"b\" > \"c\" > \"a\" form a cycle"}},
+    {"DescriptionCycleThroughAChild", R"({"descriptions": {"a": {"children": [{"name": "x", "from": "a"}]}}})",
+     {"descriptions \"a\" > children[0] > \"from\": descriptions \"a\" > \"a\" form a cycle"}},
+    {"DescriptionTwice", R"({"include": ["parts/kinds.json"], "descriptions": {"beast": {}}})",
+     {"descriptions \"beast\": a description of that name comes earlier"}},
+    {"FaultInAPartsDescription", R"({"include": ["parts/bad_kinds.json"]})",
+     {"include \"parts/bad_kinds.json\" > descriptions \"fox\" > components[0] LoaderProbe: LoaderProbe has no field"}},
+    {"InstanceUnknownField",
+     R"({"include": ["parts/kinds.json"], "objects": [{"name": "Wolf", "from": "beast",
+         "components": [{"type": "LoaderProbe", "fields": {"colour": 1}}]}]})",
+     {"objects[0] \"Wolf\" > components[0] LoaderProbe: LoaderProbe has no field \"colour\""}},
+    {"InstanceUnknownKey", R"({"include": ["parts/kinds.json"], "objects": [{"from": "beast", "colour": 1}]})",
+     {"objects[0] \"beast\": unknown object key \"colour\""}},
+    {"DescriptionPathMissingWhereUsed",
+     R"({"include": ["parts/kinds.json"], "objects": [{"name": "Hunter"}, {"name": "Wolf", "from": "beast"}]})",
+     {"objects[1] \"Wolf\" > include \"parts/kinds.json\" > descriptions \"beast\" > components[0] LoaderProbe > "
+      "field \"targets\"[1]: no object at path \"Points/Wolf_p1\""}},
+    {"ChangedChildMadeFromAnother",
+     R"({"include": ["parts/kinds.json"], "objects": [{"name": "Hunter"}, {"name": "Points", "children": [{"name": "W_p1"}]},
+         {"name": "W", "from": "beast", "children": [{"name": "Tail", "from": "head"}]}]})",
+     {"objects[2] \"W\" > children[0] \"Tail\" > \"from\": this child changes the description's child"}},
 };
 
 class SceneLoaderBadFile : public SceneLoaderTest, public ::testing::WithParamInterface<BadFile> {};
@@ -619,6 +676,121 @@ TEST_F(SceneLoaderTest, IncludedPartsComeFirstAndShareOnePathSpace) {
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe->target.get(), engine.find("Shared/Panel"));
     EXPECT_EQ(probe->corpse.name, "Corpse");
+}
+
+// An object made from a description has its components, fields and children,
+// with its own written over them; the description's paths start below it.
+TEST_F(SceneLoaderTest, ObjectsMadeFromDescriptionsCarryTheirOwnFieldsBeside) {
+    content.scene("Good", R"({
+      "include": ["parts/kinds.json"],
+      "descriptions": {
+        "big_beast": {"from": "beast", "scale": [2, 2, 2],
+                      "components": [{"type": "LoaderProbe", "fields": {"amount": 3}}]}
+      },
+      "objects": [
+        {"name": "Hunter"},
+        {"name": "Points", "children": [{"name": "Wolf_p1"}, {"name": "Bear_p1"}, {"name": "Cub_p1"}, {"name": "beast_p1"}]},
+        {"name": "Wolf", "from": "beast", "position": [5, 0, 0]},
+        {"name": "Bear", "from": "big_beast", "active": false, "tag": "Big",
+         "components": [
+           {"type": "LoaderProbe", "fields": {"number": 2, "targets": ["Hunter"]}},
+           {"type": "LoaderProbe", "fields": {"number": 3}},
+           {"type": "AudioSource", "enabled": false}],
+         "children": [
+           {"name": "Bear", "position": [0, 2, 0], "components": [{"type": "LoaderProbe", "fields": {"flag": true}}]},
+           {"name": "Cub", "from": "beast"}]},
+        {"from": "beast"}
+      ]})");
+    auto engine = makeEngine();
+    std::string error;
+    ASSERT_TRUE(engine->loadSceneNow("Good", &error)) << error;
+
+    // As described, placed where it says.
+    GameObject* wolf = engine->find("Wolf");
+    ASSERT_NE(wolf, nullptr);
+    EXPECT_EQ(wolf->tag(), "Beast");
+    expectVec(wolf->localPosition(), {5, 0, 0});
+    LoaderProbe* w = probeOf(wolf);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->number, 1);
+    EXPECT_FLOAT_EQ(w->amount, 0.5f);
+    EXPECT_EQ(w->corpse.name, "Carcass");
+    ASSERT_EQ(wolf->children().size(), 2u);
+    GameObject* head = wolf->children()[0];
+    EXPECT_EQ(head->name(), "Wolf");  // the name mark
+    EXPECT_EQ(wolf->children()[1]->name(), "Tail");
+    expectVec(head->localPosition(), {0, 1, 0});
+    EXPECT_EQ(w->target.get(), head);  // "{name}" below the object made
+    ASSERT_EQ(w->targets.size(), 4u);
+    EXPECT_EQ(w->targets[0].get(), wolf);
+    EXPECT_EQ(w->targets[1].get(), engine->find("Points/Wolf_p1"));
+    EXPECT_EQ(w->targets[2].get(), engine->find("Hunter"));  // not below it: among the scene's objects
+    EXPECT_FALSE(w->targets[3]);
+    ASSERT_NE(probeOf(head), nullptr);
+    EXPECT_EQ(probeOf(head)->number, 9);
+    EXPECT_EQ(probeOf(head)->target.get(), head);  // "." of the head's own description
+    ASSERT_NE(wolf->getComponent<AudioSource>(), nullptr);
+    EXPECT_EQ(wolf->getComponent<AudioSource>()->clip.name, "shot");
+
+    // A description built on another, and an object changing it: fields merge
+    // by component (the k-th of a type into the k-th), children by name.
+    GameObject* bear = engine->find("Bear");
+    ASSERT_NE(bear, nullptr);
+    EXPECT_FALSE(bear->activeSelf());
+    EXPECT_EQ(bear->tag(), "Big");
+    expectVec(bear->localPosition(), {0, 0, 1});
+    expectVec(bear->localScale(), {2, 2, 2});
+    std::vector<LoaderProbe*> probes;
+    for (const auto& c : bear->components())
+        if (auto* p = dynamic_cast<LoaderProbe*>(c.get())) probes.push_back(p);
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0]->number, 2);
+    EXPECT_FLOAT_EQ(probes[0]->amount, 3.0f);
+    EXPECT_EQ(probes[0]->words, (std::vector<std::string>{"base"}));
+    ASSERT_EQ(probes[0]->targets.size(), 1u);  // a list field is replaced whole
+    EXPECT_EQ(probes[1]->number, 3);           // a second of the type is added
+    EXPECT_EQ(probes[1]->amount, 0.0f);
+    auto* sound = bear->getComponent<AudioSource>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->enabled());
+    EXPECT_EQ(sound->clip.name, "shot");
+    ASSERT_EQ(bear->children().size(), 3u);
+    GameObject* bearHead = bear->children()[0];
+    EXPECT_EQ(bearHead->name(), "Bear");
+    expectVec(bearHead->localPosition(), {0, 2, 0});
+    EXPECT_TRUE(probeOf(bearHead)->flag);
+    EXPECT_EQ(probeOf(bearHead)->number, 9);
+    EXPECT_EQ(probes[0]->target.get(), bearHead);
+    // A child made from a description inside the object: its paths start below it.
+    GameObject* cub = bear->children()[2];
+    EXPECT_EQ(cub->name(), "Cub");
+    EXPECT_EQ(probeOf(cub)->target.get(), engine->find("Bear/Cub/Cub"));
+    EXPECT_EQ(probeOf(cub)->targets[0].get(), cub);
+    EXPECT_EQ(probeOf(cub)->targets[1].get(), engine->find("Points/Cub_p1"));
+
+    // Without a name of its own, an object takes the description's.
+    GameObject* plain = engine->find("beast");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(probeOf(plain)->target.get(), engine->find("beast/beast"));
+    EXPECT_TRUE(log::tail().empty());
+}
+
+TEST_F(SceneLoaderTest, TemplatesMadeFromDescriptionsPointIntoEachCopy) {
+    content.scene("Good", R"({"include": ["parts/kinds.json"],
+      "objects": [{"name": "Hunter", "components": [{"type": "LoaderProbe", "fields": {"corpse": "Pup"}}]}],
+      "templates": [{"name": "Pup", "from": "head", "children": [{"name": "Ear", "from": "head"}]}]})");
+    auto engine = makeEngine();
+    std::string error;
+    ASSERT_TRUE(engine->loadSceneNow("Good", &error)) << error;
+    const TemplateRef pup = probeOf(engine->find("Hunter"))->corpse;
+    ASSERT_TRUE(pup);
+    GameObject* a = engine->spawn(pup, {1, 0, 0}, kIdentity).get();
+    GameObject* b = engine->spawn(pup, {2, 0, 0}, kIdentity).get();
+    ASSERT_TRUE(a && b && a != b);
+    EXPECT_EQ(probeOf(a)->target.get(), a);
+    EXPECT_EQ(probeOf(b)->target.get(), b);
+    ASSERT_EQ(a->children().size(), 1u);
+    EXPECT_EQ(probeOf(a->children()[0])->target.get(), a->children()[0]);
 }
 
 TEST_F(SceneLoaderTest, RealContentFilesParse) {
