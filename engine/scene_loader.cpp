@@ -284,6 +284,10 @@ private:
     // Stands for the name of the object made from a description, in its
     // objects' names and paths.
     static constexpr std::string_view kNameMark = "{name}";
+    // Descriptions made of descriptions multiply: a few lines could ask for
+    // more objects than memory holds, or nest deeper than the stack.
+    static constexpr size_t kMaxObjects = 100000;
+    static constexpr size_t kMaxNesting = 64;
 
     static std::string partPrefix(const Json& part) {
         return "include " + inQuotes(part["file"].get<std::string>()) + " > ";
@@ -398,6 +402,10 @@ private:
             fail(place, "descriptions " + chain + inQuotes(d.name) + " form a cycle");
             return nullptr;
         }
+        if (expanding_.size() >= kMaxNesting) {
+            fail(place, "descriptions nest more than " + std::to_string(kMaxNesting) + " deep");
+            return nullptr;
+        }
         d.state = Description::State::Reading;
         expanding_.push_back(d.name);
         Tree tree;
@@ -449,6 +457,8 @@ private:
 
         size_t index = tree.nodes.size();
         if (base) {
+            if (index + base->nodes.size() > kMaxObjects)
+                return fail(place, "more than " + std::to_string(kMaxObjects) + " objects in one tree");
             // A description built on another keeps the mark for its own users.
             index = graft(*base, tree, parent, name, descName ? std::string(kNameMark) : name, place);
         } else {

@@ -433,6 +433,21 @@ const std::vector<BadFile> kBadFiles = {
      {"descriptions \"a\" > \"b\" > \"c\" > \"a\" form a cycle"}},
     {"DescriptionCycleThroughAChild", R"({"descriptions": {"a": {"children": [{"name": "x", "from": "a"}]}}})",
      {"descriptions \"a\" > children[0] > \"from\": descriptions \"a\" > \"a\" form a cycle"}},
+    // Ten objects of ten of ten ...: refused before the tree outgrows memory.
+    {"DescriptionsMultiplyBeyondBounds",
+     R"({"descriptions": {"a": {"children": [{"from": "b"}, {"from": "b"}, {"from": "b"}, {"from": "b"}, {"from": "b"},
+                                              {"from": "b"}, {"from": "b"}, {"from": "b"}, {"from": "b"}, {"from": "b"}]},
+                          "b": {"children": [{"from": "c"}, {"from": "c"}, {"from": "c"}, {"from": "c"}, {"from": "c"},
+                                              {"from": "c"}, {"from": "c"}, {"from": "c"}, {"from": "c"}, {"from": "c"}]},
+                          "c": {"children": [{"from": "d"}, {"from": "d"}, {"from": "d"}, {"from": "d"}, {"from": "d"},
+                                              {"from": "d"}, {"from": "d"}, {"from": "d"}, {"from": "d"}, {"from": "d"}]},
+                          "d": {"children": [{"from": "e"}, {"from": "e"}, {"from": "e"}, {"from": "e"}, {"from": "e"},
+                                              {"from": "e"}, {"from": "e"}, {"from": "e"}, {"from": "e"}, {"from": "e"}]},
+                          "e": {"children": [{"from": "f"}, {"from": "f"}, {"from": "f"}, {"from": "f"}, {"from": "f"},
+                                              {"from": "f"}, {"from": "f"}, {"from": "f"}, {"from": "f"}, {"from": "f"}]},
+                          "f": {"children": [{"name": "x"}, {"name": "x"}, {"name": "x"}, {"name": "x"}, {"name": "x"},
+                                              {"name": "x"}, {"name": "x"}, {"name": "x"}, {"name": "x"}, {"name": "x"}]}}})",
+     {"descriptions \"b\" > children[", "more than 100000 objects in one tree"}},
     {"DescriptionTwice", R"({"include": ["parts/kinds.json"], "descriptions": {"beast": {}}})",
      {"descriptions \"beast\": a description of that name comes earlier"}},
     {"FaultInAPartsDescription", R"({"include": ["parts/bad_kinds.json"]})",
@@ -773,6 +788,16 @@ TEST_F(SceneLoaderTest, ObjectsMadeFromDescriptionsCarryTheirOwnFieldsBeside) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(probeOf(plain)->target.get(), engine->find("beast/beast"));
     EXPECT_TRUE(log::tail().empty());
+}
+
+TEST_F(SceneLoaderTest, DescriptionsNestingTooDeepAreRefused) {
+    std::string text = R"({"descriptions": {)";
+    for (int i = 0; i < 100; ++i)
+        text += "\"d" + std::to_string(i) + "\": {\"from\": \"d" + std::to_string(i + 1) + "\"}, ";
+    text += R"("d100": {}}})";
+    std::string error;
+    EXPECT_FALSE(source().prepareText("deep.json", text, error));
+    EXPECT_NE(error.find("descriptions nest more than 64 deep"), std::string::npos) << error;
 }
 
 TEST_F(SceneLoaderTest, TemplatesMadeFromDescriptionsPointIntoEachCopy) {
