@@ -569,7 +569,8 @@ private:
                 const Json& cj = (*it)[i];
                 const std::string cplace = place + " > children[" + std::to_string(i) + "]";
                 int match = -1;
-                if (auto nm = cj.is_object() ? cj.find("name") : cj.end(); had > 0 && nm != cj.end() && nm->is_string()) {
+                const auto nm = cj.is_object() ? cj.find("name") : cj.end();
+                if (had > 0 && nm != cj.end() && nm->is_string()) {
                     const std::string& childName = nm->get_ref<const std::string&>();
                     int k = seen[childName]++;
                     for (size_t m = 0; m < had && match < 0; ++m) {
@@ -731,7 +732,8 @@ private:
         if (path.empty()) return fail(place, "empty object path (write null for no object)");
         if (f.scope >= 0) {
             // Written in a description: first below the object made from it.
-            const int own = path == "." ? f.scope : findPath(tree, tree.nodes[static_cast<size_t>(f.scope)].children, path);
+            const auto& below = tree.nodes[static_cast<size_t>(f.scope)].children;
+            const int own = path == "." ? f.scope : findPath(tree, below, path);
             if (own >= 0) {
                 t.where = ObjectTarget::Where::Local;
                 t.node = static_cast<size_t>(own);

@@ -333,6 +333,19 @@ std::string onPlayer(const std::string& type, const std::string& fields, const s
            "}}]}]" + more + "}";
 }
 
+// Descriptions "a" to "f", each of ten children made from the next.
+std::string tenfold() {
+    std::string text = R"({"descriptions": {)";
+    for (char d = 'a'; d <= 'f'; ++d) {
+        text += std::string(d == 'a' ? "" : ", ") + "\"" + d + "\": {\"children\": [";
+        for (int i = 0; i < 10; ++i)
+            text += std::string(i ? ", " : "") +
+                    (d == 'f' ? std::string(R"({"name": "x"})") : "{\"from\": \"" + std::string(1, d + 1) + "\"}");
+        text += "]}";
+    }
+    return text + "}}";
+}
+
 const std::vector<BadFile> kBadFiles = {
     {"NotJson",
      "{\n \"objects\": [\n  {\"name\": \"A\",, }\n ]\n}",
@@ -433,20 +446,8 @@ const std::vector<BadFile> kBadFiles = {
      {"descriptions \"a\" > \"b\" > \"c\" > \"a\" form a cycle"}},
     {"DescriptionCycleThroughAChild", R"({"descriptions": {"a": {"children": [{"name": "x", "from": "a"}]}}})",
      {"descriptions \"a\" > children[0] > \"from\": descriptions \"a\" > \"a\" form a cycle"}},
-    // Ten objects of ten of ten ...: refused before the tree outgrows memory.
-    {"DescriptionsMultiplyBeyondBounds",
-     R"({"descriptions": {"a": {"children": [{"from": "b"}, {"from": "b"}, {"from": "b"}, {"from": "b"}, {"from": "b"},
-                                              {"from": "b"}, {"from": "b"}, {"from": "b"}, {"from": "b"}, {"from": "b"}]},
-                          "b": {"children": [{"from": "c"}, {"from": "c"}, {"from": "c"}, {"from": "c"}, {"from": "c"},
-                                              {"from": "c"}, {"from": "c"}, {"from": "c"}, {"from": "c"}, {"from": "c"}]},
-                          "c": {"children": [{"from": "d"}, {"from": "d"}, {"from": "d"}, {"from": "d"}, {"from": "d"},
-                                              {"from": "d"}, {"from": "d"}, {"from": "d"}, {"from": "d"}, {"from": "d"}]},
-                          "d": {"children": [{"from": "e"}, {"from": "e"}, {"from": "e"}, {"from": "e"}, {"from": "e"},
-                                              {"from": "e"}, {"from": "e"}, {"from": "e"}, {"from": "e"}, {"from": "e"}]},
-                          "e": {"children": [{"from": "f"}, {"from": "f"}, {"from": "f"}, {"from": "f"}, {"from": "f"},
-                                              {"from": "f"}, {"from": "f"}, {"from": "f"}, {"from": "f"}, {"from": "f"}]},
-                          "f": {"children": [{"name": "x"}, {"name": "x"}, {"name": "x"}, {"name": "x"}, {"name": "x"},
-                                              {"name": "x"}, {"name": "x"}, {"name": "x"}, {"name": "x"}, {"name": "x"}]}}})",
+    // A million objects from a few lines: refused before the tree outgrows memory.
+    {"DescriptionsMultiplyBeyondBounds", tenfold(),
      {"descriptions \"b\" > children[", "more than 100000 objects in one tree"}},
     {"DescriptionTwice", R"({"include": ["parts/kinds.json"], "descriptions": {"beast": {}}})",
      {"descriptions \"beast\": a description of that name comes earlier"}},
@@ -463,7 +464,8 @@ const std::vector<BadFile> kBadFiles = {
      {"objects[1] \"Wolf\" > include \"parts/kinds.json\" > descriptions \"beast\" > components[0] LoaderProbe > "
       "field \"targets\"[1]: no object at path \"Points/Wolf_p1\""}},
     {"ChangedChildMadeFromAnother",
-     R"({"include": ["parts/kinds.json"], "objects": [{"name": "Hunter"}, {"name": "Points", "children": [{"name": "W_p1"}]},
+     R"({"include": ["parts/kinds.json"], "objects": [
+         {"name": "Hunter"}, {"name": "Points", "children": [{"name": "W_p1"}]},
          {"name": "W", "from": "beast", "children": [{"name": "Tail", "from": "head"}]}]})",
      {"objects[2] \"W\" > children[0] \"Tail\" > \"from\": this child changes the description's child"}},
 };
@@ -704,7 +706,8 @@ TEST_F(SceneLoaderTest, ObjectsMadeFromDescriptionsCarryTheirOwnFieldsBeside) {
       },
       "objects": [
         {"name": "Hunter"},
-        {"name": "Points", "children": [{"name": "Wolf_p1"}, {"name": "Bear_p1"}, {"name": "Cub_p1"}, {"name": "beast_p1"}]},
+        {"name": "Points", "children": [
+          {"name": "Wolf_p1"}, {"name": "Bear_p1"}, {"name": "Cub_p1"}, {"name": "beast_p1"}]},
         {"name": "Wolf", "from": "beast", "position": [5, 0, 0]},
         {"name": "Bear", "from": "big_beast", "active": false, "tag": "Big",
          "components": [
