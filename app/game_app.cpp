@@ -8,6 +8,7 @@
 
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
+#include "game/art/art.hpp"
 #include "game/game.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
@@ -131,6 +132,7 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
     if (options.seed) config.seed = *options.seed;
     auto engine = std::make_unique<Engine>(std::move(config));
     game::installGameServices(*engine);
+    game::registerGameContent(*engine);
     return engine;
 }
 

@@ -4,13 +4,15 @@
 
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
+#include "engine/sound_library.hpp"
 
 namespace tl {
 
 void RecordingAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool, float) {
     played_.push_back(clip.name);
-    if (!oneShot && std::find(playing_.begin(), playing_.end(), source) == playing_.end())
-        playing_.push_back(source);
+    if (!oneShot) std::erase(playing_, source);
+    if (clips_ && !clips_->check(clip.name)) return;
+    if (!oneShot) playing_.push_back(source);
 }
 
 void RecordingAudio::stop(const void* source) { std::erase(playing_, source); }

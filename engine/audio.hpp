@@ -12,9 +12,14 @@ namespace tl {
 
 template <class T> class TypeBuilder;
 
+class SoundLibrary;
+
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
+    // The clips it may play: the engine's library, given by the engine that owns the backend.
+    void setClips(const SoundLibrary* clips) { clips_ = clips; }
+    const SoundLibrary* clips() const { return clips_; }
     // Starts `clip` on the source `source` (replacing what it plays) or once over it,
     // at `volume` (0 silent … 1 the clip's own loudness).
     virtual void play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume = 1.0f) = 0;
@@ -22,9 +27,13 @@ public:
     virtual void stop(const void* source) = 0;
     // Whether the source still plays its main clip.
     virtual bool isPlaying(const void* source) const = 0;
+
+protected:
+    const SoundLibrary* clips_ = nullptr;
 };
 
-// Keeps every request; a played clip counts as playing until stopped.
+// Keeps every request; a played clip counts as playing until stopped. With a
+// library, a clip it does not hold is logged once and plays silent.
 class RecordingAudio : public AudioBackend {
 public:
     void play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume = 1.0f) override;

@@ -97,6 +97,7 @@ Engine::Engine(EngineConfig config)
       fixedDelta_(config.fixedDeltaTime),
       random_(config.seed) {
     liveEngines().emplace_back(this, serial_);
+    audio_->setClips(&sounds_);
     gui_.setScreenSize(config.screenWidth, config.screenHeight);
 }
 

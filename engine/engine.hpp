@@ -13,12 +13,15 @@
 #include "engine/device.hpp"
 #include "engine/gui.hpp"
 #include "engine/key_store.hpp"
+#include "engine/mesh.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
+#include "engine/pose.hpp"
 #include "engine/random.hpp"
 #include "engine/registry.hpp"
 #include "engine/routine.hpp"
 #include "engine/service_context.hpp"
+#include "engine/sound_library.hpp"
 #include "engine/time.hpp"
 
 namespace tl {
@@ -182,6 +185,13 @@ public:
     Gui& gui() { return gui_; }
     AudioBackend& audio() { return *audio_; }
     SceneSource* scenes() { return scenes_.get(); }
+    // What Models, Animations and AudioSources may name: registered by the game at start-up.
+    MeshLibrary& meshes() { return meshes_; }
+    const MeshLibrary& meshes() const { return meshes_; }
+    PoseTable& poses() { return poses_; }
+    const PoseTable& poses() const { return poses_; }
+    SoundLibrary& sounds() { return sounds_; }
+    const SoundLibrary& sounds() const { return sounds_; }
     // The physics world, made on first use.
     PhysicsWorld& physics();
     bool hasPhysics() const { return physics_ != nullptr; }
@@ -226,6 +236,9 @@ private:
     void setLive(Component& c, bool live);
 
     uint32_t serial_;
+    MeshLibrary meshes_;
+    PoseTable poses_;
+    SoundLibrary sounds_;  // before the audio backend, which reads it
     std::unique_ptr<KeyStore> keys_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<SceneSource> scenes_;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/platform/mesh.hpp"
+#include "engine/mesh.hpp"
 
 namespace tl::platform::gl {
 

@@ -11,10 +11,10 @@
 #include "engine/engine.hpp"
 #include "engine/model.hpp"
 #include "engine/physics.hpp"
+#include "engine/mesh.hpp"
 #include "engine/platform/gl_util.hpp"
-#include "engine/platform/mesh.hpp"
-#include "engine/platform/pose.hpp"
 #include "engine/platform/scenery.hpp"
+#include "engine/pose.hpp"
 #include "engine/terrain.hpp"
 
 namespace tl::platform {
@@ -120,11 +120,6 @@ uint32_t hashText(std::string_view s) {
     return h;
 }
 
-bool knownMesh(const std::string& name) {
-    const auto& names = libraryMeshNames();
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 Vec3 worldScaleOf(const GameObject& o) {
     Vec3 s = o.localScale();
     for (const GameObject* p = o.parent(); p; p = p->parent()) s *= p->localScale();
@@ -211,8 +206,15 @@ struct Renderer::Gpu {
         GLint invViewProj, top, horizon, fogColor, sunDir, sunDisc, stars;
     } s{};
     gl::GpuMesh box, sphere, ground, skirt, scenery;
-    std::map<std::string, gl::GpuMesh, std::less<>> capsules, models;
-    std::map<std::string, float, std::less<>> modelHeights;
+    std::map<std::string, gl::GpuMesh, std::less<>> capsules;
+    // The engine's meshes as uploaded on first use (empty for a name it does not know).
+    struct Figure {
+        gl::GpuMesh mesh;
+        float height = 0.1f;
+        bool known = false;
+    };
+    std::map<std::string, Figure, std::less<>> models;
+    uint64_t modelsRevision = 0;  // of the library they came from
 
     ~Gpu() {
         if (world) glDeleteProgram(world);
@@ -403,38 +405,47 @@ void Renderer::drawShapes(const Engine& engine) {
     auto placed = [](const GameObject& o) {
         return glm::scale(glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation()), worldScaleOf(o));
     };
-    auto& heights = g.modelHeights;
+    // Uploaded from another engine's library, or before a mesh was replaced: upload again.
+    if (g.modelsRevision != engine.meshes().revision()) {
+        g.models.clear();
+        g.modelsRevision = engine.meshes().revision();
+    }
+    auto modelFor = [&](const std::string& name) -> const Gpu::Figure& {
+        auto it = g.models.find(name);
+        if (it == g.models.end()) {
+            Gpu::Figure entry;
+            if (const MeshData* data = engine.meshes().find(name)) {
+                entry.known = true;
+                entry.mesh.upload(*data);
+                Vec3 lo, hi;
+                data->bounds(lo, hi);
+                entry.height = std::max(hi.y - lo.y, 0.1f);
+            }
+            it = g.models.emplace(name, std::move(entry)).first;
+        }
+        return it->second;
+    };
     // A model stands for its object; other objects show their collider's shape.
     for (Component* c : engine.components()) {
         auto* model = dynamic_cast<Model*>(c);
         if (!model || !model->isActiveAndEnabled() || model->mesh.empty()) continue;
-        auto it = g.models.find(model->mesh.name);
-        if (it == g.models.end()) {
-            gl::GpuMesh mesh;
-            mesh.upload(libraryMesh(model->mesh.name));
-            it = g.models.emplace(model->mesh.name, std::move(mesh)).first;
-        }
+        const Gpu::Figure& figure = modelFor(model->mesh.name);
+        if (!figure.known) continue;
         glm::mat4 m = glm::scale(glm::translate(placed(model->gameObject()), model->offset), Vec3{model->scale});
         // Clips of an Animation on the object (or its parent) move the whole figure.
         const GameObject& o = model->gameObject();
         const Animation* anim = o.getComponent<Animation>();
         if (!anim && o.parent()) anim = o.parent()->getComponent<Animation>();
-        if (anim && anim->isActiveAndEnabled()) {
-            auto h = heights.find(model->mesh.name);
-            if (h == heights.end()) {
-                Vec3 lo, hi;
-                libraryMesh(model->mesh.name).bounds(lo, hi);
-                h = heights.emplace(model->mesh.name, std::max(hi.y - lo.y, 0.1f)).first;
-            }
-            m *= poseMatrix(poseFor(anim->states(), h->second), h->second);
-        }
-        draw(it->second, m, model->tint);
+        if (anim && anim->isActiveAndEnabled())
+            m *= poseMatrix(poseFor(anim->states(), figure.height, engine.poses(), model->mesh.name), figure.height);
+        draw(figure.mesh, m, model->tint);
     }
     for (Component* c : engine.components()) {
         auto* col = dynamic_cast<Collider*>(c);
         if (!col || !col->isActiveAndEnabled() || col->trigger || col->shape == "terrain") continue;
         const GameObject& o = col->gameObject();
-        if (auto* model = o.getComponent<Model>(); model && model->isActiveAndEnabled() && knownMesh(model->mesh.name))
+        if (auto* model = o.getComponent<Model>(); model && model->isActiveAndEnabled() && !model->mesh.empty() &&
+                                                  modelFor(model->mesh.name).known)
             continue;
         const glm::mat4 base = glm::translate(placed(o), col->center);
         const Vec3 color = shapeColor(o.tag());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/math.hpp"
-#include "engine/platform/mesh.hpp"
+#include "engine/mesh.hpp"
 
 namespace tl::platform {
 

@@ -3,25 +3,20 @@
 #include <SDL2/SDL.h>
 
 #include "engine/log.hpp"
-#include "engine/platform/sound_synth.hpp"
 
 namespace tl::platform {
 
-namespace {
-constexpr float kMusicVolume = 0.5f;
-}
-
-void loadGameClips(Mixer& mixer, const nlohmann::json& assets) {
+void loadClips(Mixer& mixer, const SoundLibrary& clips, const nlohmann::json& assets) {
     const nlohmann::json* sounds = nullptr;
     if (assets.is_object() && assets.contains("sounds") && assets["sounds"].is_object()) sounds = &assets["sounds"];
-    for (const std::string& name : synthesizedClipNames()) {
-        float volume = name == "music_loop" ? kMusicVolume : 1.0f;
+    for (const std::string& name : clips.names()) {
+        float volume = clips.volume(name);
         if (sounds && sounds->contains(name)) {
             const auto& entry = (*sounds)[name];
             if (entry.is_object() && entry.contains("volume") && entry["volume"].is_number())
                 volume = entry["volume"].get<float>();
         }
-        mixer.addClip(name, synthesizeClip(name, mixer.sampleRate()), volume);
+        mixer.addClip(name, clips.samples(name, mixer.sampleRate()), volume);
     }
 }
 
@@ -49,7 +44,7 @@ SdlAudio::SdlAudio() {
 
 void SdlAudio::loadClips(const nlohmann::json& assets) {
     if (!device_ || !mixer_) return;
-    loadGameClips(*mixer_, assets);
+    if (clips_) platform::loadClips(*mixer_, *clips_, assets);
     SDL_PauseAudioDevice(device_, 0);
 }
 

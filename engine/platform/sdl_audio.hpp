@@ -1,5 +1,5 @@
-// Sound through SDL2's audio device: the game's clips made at start, mixed
-// by our mixer. Without a device it stays silent and answers as the
+// Sound through SDL2's audio device: the clips of the engine's SoundLibrary
+// made at start, mixed by our mixer. Without a device it stays silent and answers as the
 // recording backend does. Every request is also kept, as RecordingAudio keeps it.
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include "engine/audio.hpp"
 #include "engine/platform/mixer.hpp"
+#include "engine/sound_library.hpp"
 
 namespace tl::platform {
 
@@ -16,7 +17,8 @@ class SdlAudio : public RecordingAudio {
 public:
     // Opens the default output, paused until the clips are made.
     SdlAudio();
-    // Makes the clips, with volumes from assets.json "sounds", and starts the output.
+    // Makes the clips of the engine's library (see AudioBackend::setClips), with
+    // volumes from assets.json "sounds", and starts the output.
     void loadClips(const nlohmann::json& assets);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -37,7 +39,8 @@ private:
     bool sdlAudio_ = false;
 };
 
-// Makes every clip we synthesise into the mixer, with volumes from assets.json "sounds".
-void loadGameClips(Mixer& mixer, const nlohmann::json& assets);
+// Makes every clip of the library into the mixer, at the volume assets.json
+// "sounds" gives it, else the library's own.
+void loadClips(Mixer& mixer, const SoundLibrary& clips, const nlohmann::json& assets);
 
 }  // namespace tl::platform

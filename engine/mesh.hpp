@@ -1,11 +1,16 @@
 // Meshes built in code: triangles with a normal and a colour per vertex, each
 // wound so that, seen from the side its normals point to, a->b->c turns the
 // way cross(b - a, c - a) says (the front face; the back can be culled).
-// Primitives for collider shapes, scenery (trees, rocks) and the library of
-// low-poly animal figures chosen by name. No GPU here: these are plain data.
+// Primitives for collider shapes and scenery (trees, rocks), and the engine's
+// library of meshes by name that a Model names. No GPU here: plain data, so
+// headless runs and tests build the same meshes the window draws.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +19,7 @@
 
 #include "engine/math.hpp"
 
-namespace tl::platform {
+namespace tl {
 
 struct Vertex {
     Vec3 position;
@@ -75,10 +80,33 @@ MeshData pineTree(float height, uint32_t seed, bool snowy);
 MeshData broadleafTree(float height, uint32_t seed);
 MeshData rockMesh(float radius, uint32_t seed, bool snowy);
 
-// The figures of the mesh library by name ("wolf", "stag", ...): feet on the
-// origin, facing +Z, about life size. Empty for an unknown name.
-MeshData libraryMesh(std::string_view name);
-// The names the library knows.
-const std::vector<std::string>& libraryMeshNames();
+// The meshes a Model may name, per engine. The game registers its figures at
+// start-up (feet on the origin, facing +Z); a builder runs on first use.
+class MeshLibrary {
+public:
+    using Build = std::function<void(MeshBuilder&)>;
 
-}  // namespace tl::platform
+    // Adds or replaces the mesh of that name.
+    void add(const std::string& name, Build build);
+    void add(const std::string& name, MeshData mesh);
+    bool has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+    // The mesh of that name, built on first use; nullptr for a name never
+    // registered, with one log line per name.
+    const MeshData* find(std::string_view name) const;
+    // The registered names, sorted.
+    std::vector<std::string> names() const;
+    // Changes with every add, across all libraries: what was made from an
+    // older revision may be stale.
+    uint64_t revision() const { return revision_; }
+
+private:
+    struct Entry {
+        Build build;
+        mutable std::optional<MeshData> mesh;
+    };
+    std::map<std::string, Entry, std::less<>> entries_;
+    mutable std::set<std::string, std::less<>> missing_;  // already logged
+    uint64_t revision_ = 0;
+};
+
+}  // namespace tl

@@ -1,95 +1,16 @@
-#include "engine/platform/sound_synth.hpp"
+#include "game/art/art.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <map>
 
-namespace tl::platform {
+#include "engine/synth.hpp"
+
+namespace tl::game {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
-
-// Our own noise, so every machine makes the same sounds.
-struct Noise {
-    uint32_t s;
-    explicit Noise(uint32_t seed) : s(seed * 2654435761u + 1u) {}
-    float next() {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return static_cast<float>(s) / 2147483648.0f - 1.0f;
-    }
-};
-
-// A one-pole low-pass filter.
-struct LowPass {
-    float a, y = 0;
-    LowPass(float cutoff, int rate) : a(1.0f - std::exp(-kTwoPi * cutoff / static_cast<float>(rate))) {}
-    float operator()(float x) { return y += a * (x - y); }
-};
-
-struct Buffer {
-    int rate;
-    std::vector<float> s;
-    Buffer(int r, float seconds) : rate(r), s(static_cast<size_t>(seconds * static_cast<float>(r)), 0.0f) {}
-    float t(size_t i) const { return static_cast<float>(i) / static_cast<float>(rate); }
-    size_t at(float seconds) const { return std::min(s.size(), static_cast<size_t>(seconds * static_cast<float>(rate))); }
-    void normalize(float peak) {
-        float m = 0;
-        for (float v : s) m = std::max(m, std::abs(v));
-        if (m > 0)
-            for (float& v : s) v *= peak / m;
-    }
-    // Fades the first and last milliseconds, so no clip starts or ends with a click.
-    void edges(float seconds = 0.002f) {
-        const size_t n = std::min(s.size() / 2, at(seconds));
-        for (size_t i = 0; i < n; ++i) {
-            const float g = static_cast<float>(i) / static_cast<float>(n);
-            s[i] *= g;
-            s[s.size() - 1 - i] *= g;
-        }
-    }
-};
-
-// A tone of rising then falling loudness with a few harmonics, added at `start`.
-void note(Buffer& b, float start, float length, float freq, float amp, std::initializer_list<float> harmonics,
-          float attack = 0.005f, float decay = 0.0f) {
-    const size_t i0 = b.at(start), i1 = b.at(start + length);
-    float phase = 0;
-    for (size_t i = i0; i < i1; ++i) {
-        const float t = b.t(i) - start;
-        float env = std::min(1.0f, t / attack) * std::min(1.0f, (length - t) / 0.03f);
-        if (decay > 0) env *= std::exp(-t / decay);
-        phase += kTwoPi * freq / static_cast<float>(b.rate);
-        float v = 0, k = 1;
-        for (float h : harmonics) {
-            v += h * std::sin(phase * k);
-            k += 1;
-        }
-        b.s[i] += amp * env * v;
-    }
-}
-
-// A voice whose pitch follows `pitch(t)`, loudness `env(t)`, with weighted harmonics.
-void glide(Buffer& b, float start, float length, const std::function<float(float)>& pitch,
-           const std::function<float(float)>& env, const std::vector<float>& harmonics) {
-    const size_t i0 = b.at(start), i1 = b.at(start + length);
-    float phase = 0;
-    for (size_t i = i0; i < i1; ++i) {
-        const float t = b.t(i) - start;
-        phase += kTwoPi * pitch(t) / static_cast<float>(b.rate);
-        float v = 0;
-        for (size_t k = 0; k < harmonics.size(); ++k) v += harmonics[k] * std::sin(phase * static_cast<float>(k + 1));
-        b.s[i] += env(t) * v;
-    }
-}
-
-float bell(float t, float length, float rise) {
-    return std::min(1.0f, t / rise) * std::clamp((length - t) / (length * 0.35f), 0.0f, 1.0f);
-}
+using namespace tl::synth;
 
 std::vector<float> gunshot(int rate) {
     Buffer b(rate, 1.3f);
@@ -273,45 +194,25 @@ std::vector<float> musicLoop(int rate) {
     return b.s;
 }
 
-using Maker = std::function<std::vector<float>(int)>;
-
-const std::map<std::string, Maker, std::less<>>& makers() {
-    static const std::map<std::string, Maker, std::less<>> table = {
-        {"gunshot", gunshot},
-        {"click", click},
-        {"clock_tick", clockTick},
-        {"impact", impact},
-        {"mission_complete", [](int r) { return jingle(r, true); }},
-        {"mission_failed", [](int r) { return jingle(r, false); }},
-        {"wolf_call", wolfCall},
-        {"stag_call", [](int r) { return growl(r, 2.0f, 95.0f, 60.0f, 9.0f, 21); }},
-        {"rabbit_call", rabbitCall},
-        {"boar_call", boarCall},
-        {"duck_call", duckCall},
-        {"eagle_call", eagleCall},
-        {"lion_call", [](int r) { return growl(r, 2.2f, 70.0f, 70.0f, 14.0f, 31); }},
-        {"bear_call", [](int r) { return growl(r, 1.6f, 62.0f, 20.0f, 25.0f, 41); }},
-        {"music_loop", musicLoop},
-    };
-    return table;
-}
-
 }  // namespace
 
-std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
-    if (sampleRate < 8000 || sampleRate > 192000) return {};
-    const auto& table = makers();
-    auto it = table.find(name);
-    return it == table.end() ? std::vector<float>{} : it->second(sampleRate);
+void registerCalls(SoundLibrary& clips) {
+    clips.add("gunshot", gunshot);
+    clips.add("click", click);
+    clips.add("clock_tick", clockTick);
+    clips.add("impact", impact);
+    clips.add("mission_complete", [](int r) { return jingle(r, true); });
+    clips.add("mission_failed", [](int r) { return jingle(r, false); });
+    clips.add("wolf_call", wolfCall);
+    clips.add("stag_call", [](int r) { return growl(r, 2.0f, 95.0f, 60.0f, 9.0f, 21); });
+    clips.add("rabbit_call", rabbitCall);
+    clips.add("boar_call", boarCall);
+    clips.add("duck_call", duckCall);
+    clips.add("eagle_call", eagleCall);
+    clips.add("lion_call", [](int r) { return growl(r, 2.2f, 70.0f, 70.0f, 14.0f, 31); });
+    clips.add("bear_call", [](int r) { return growl(r, 1.6f, 62.0f, 20.0f, 25.0f, 41); });
+    // Under everything else, at half loudness unless assets.json says otherwise.
+    clips.add("music_loop", musicLoop, 0.5f);
 }
 
-const std::vector<std::string>& synthesizedClipNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& [name, maker] : makers()) out.push_back(name);
-        return out;
-    }();
-    return names;
-}
-
-}  // namespace tl::platform
+}  // namespace tl::game

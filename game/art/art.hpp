@@ -1,0 +1,30 @@
+// What the game shows and sounds like, made in code: the animal figures, the
+// poses their clips mean, and the calls, jingles and effects. The engine draws
+// and plays only what is registered with it, so every engine the game runs on
+// gets these at start-up.
+#pragma once
+
+#include "engine/mesh.hpp"
+#include "engine/pose.hpp"
+#include "engine/sound_library.hpp"
+
+namespace tl {
+class Engine;
+}
+
+namespace tl::game {
+
+// Registers the figures, poses and sounds below with the engine.
+void registerGameContent(Engine& engine);
+
+// The figures by name (wolf, stag, rabbit, boar, duck, eagle, lion, bear):
+// feet on the origin, facing +Z, about life size.
+void registerFigures(MeshLibrary& meshes);
+// Which pose each clip of the scenes means.
+void registerPoses(PoseTable& poses);
+// gunshot, click, clock_tick (one second, so a loop ticks once a second),
+// impact, mission_complete, mission_failed, the animal calls "<animal>_call"
+// and music_loop (16 s that loop without a seam).
+void registerCalls(SoundLibrary& clips);
+
+}  // namespace tl::game
