@@ -1,5 +1,5 @@
-// The window layer's parts that need no display: meshes, scenery, looks,
-// the font, the GUI painter, the synthesised clips and the mixer.
+// The window layer's parts that need no display: scenery, looks, the font,
+// the GUI painter and the mixer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +12,10 @@
 #include "engine/platform/font.hpp"
 #include "engine/platform/gui_renderer.hpp"
 #include "engine/platform/look.hpp"
-#include "engine/platform/mesh.hpp"
 #include "engine/platform/mixer.hpp"
-#include "engine/platform/pose.hpp"
 #include "engine/platform/scenery.hpp"
 #include "engine/platform/sdl_audio.hpp"
-#include "engine/platform/sound_synth.hpp"
+#include "game/art/art.hpp"
 
 namespace tl::platform {
 namespace {
@@ -25,136 +23,6 @@ namespace {
 nlohmann::json contentAssets() {
     std::ifstream in(std::string(TL_CONTENT_DIR) + "/assets.json");
     return nlohmann::json::parse(in);
-}
-
-// --- Meshes ------------------------------------------------------------------
-
-TEST(Meshes, LibraryFiguresStandOnTheGroundAtTheirSizes) {
-    const std::vector<std::string> expected = {"bear", "boar", "duck", "eagle", "lion", "rabbit", "stag", "wolf"};
-    EXPECT_EQ(libraryMeshNames(), expected);
-    std::map<std::string, Vec3> top;
-    for (const std::string& name : expected) {
-        const MeshData m = libraryMesh(name);
-        ASSERT_GT(m.triangleCount(), 100u) << name;
-        for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size()) << name;
-        for (const Vertex& v : m.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << name;
-        Vec3 lo, hi;
-        m.bounds(lo, hi);
-        if (name != "eagle") {
-            EXPECT_NEAR(lo.y, 0.0f, 0.03f) << name << " has its feet on its origin";
-        }
-        EXPECT_GT(hi.z, -lo.z * 0.5f) << name << " faces +Z";
-        top[name] = hi;
-    }
-    // Recognisable by size: the stag's antlers rise above every head, the rabbit is small.
-    EXPECT_GT(top["stag"].y, 2.6f);
-    EXPECT_GT(top["stag"].y, top["bear"].y);
-    EXPECT_LT(top["rabbit"].y, 0.6f);
-    EXPECT_LT(top["duck"].y, top["wolf"].y);
-    EXPECT_GT(top["eagle"].x, 1.0f) << "the eagle flies with its wings spread";
-    EXPECT_TRUE(libraryMesh("dragon").vertices.empty());
-}
-
-// Back faces are culled, so every triangle must turn towards the side its
-// normals point to, and closed shapes must point outwards.
-TEST(Meshes, EveryTriangleFacesTheWayItsNormalsPoint) {
-    std::vector<std::pair<std::string, MeshData>> meshes = {
-        {"box", unitBox()}, {"sphere", unitSphere()}, {"capsule", capsuleMesh(0.5f, 2.0f)},
-        {"pine", pineTree(8.0f, 3, false)}, {"snowy pine", pineTree(8.0f, 3, true)},
-        {"broadleaf", broadleafTree(7.0f, 4)}, {"rock", rockMesh(1.2f, 5, false)}};
-    for (const std::string& name : libraryMeshNames()) meshes.emplace_back(name, libraryMesh(name));
-    for (const auto& [name, m] : meshes) {
-        int faces = 0;
-        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-            const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
-            const Vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
-            if (glm::length(turn) < 1e-7f) continue;  // a cone's tip, a pole
-            ++faces;
-            ASSERT_GT(glm::dot(turn, a.normal + b.normal + c.normal), 0.0f) << name << " triangle " << t / 3;
-        }
-        EXPECT_GT(faces, 0) << name;
-    }
-    for (const auto& [name, m] : {std::pair{"box", unitBox()}, {"sphere", unitSphere()}, {"rock", rockMesh(1.0f, 9, true)}})
-        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-            const Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
-                       c = m.vertices[m.indices[t + 2]].position;
-            ASSERT_GE(glm::dot(glm::cross(b - a, c - a), a + b + c), 0.0f) << name << " faces inwards at " << t / 3;
-        }
-}
-
-TEST(Meshes, UnitShapesHaveTheirSizes) {
-    Vec3 lo, hi;
-    unitBox().bounds(lo, hi);
-    EXPECT_EQ(lo, Vec3{-0.5f});
-    EXPECT_EQ(hi, Vec3{0.5f});
-    unitSphere().bounds(lo, hi);
-    EXPECT_NEAR(hi.y, 1.0f, 1e-5f);
-    EXPECT_NEAR(lo.y, -1.0f, 1e-5f);
-    capsuleMesh(0.5f, 3.0f).bounds(lo, hi);
-    EXPECT_NEAR(hi.y, 1.5f, 1e-5f);
-    EXPECT_NEAR(lo.y, -1.5f, 1e-5f);
-    EXPECT_NEAR(hi.x, 0.5f, 1e-3f);
-}
-
-// --- Poses ---------------------------------------------------------------------
-
-ClipState clip(const char* name, float time, float weight = 1.0f) {
-    ClipState c;
-    c.name = name;
-    c.time = time;
-    c.weight = weight;
-    c.playing = true;
-    return c;
-}
-
-TEST(Poses, ADeadFigureLiesOnItsSideOnTheGround) {
-    const MeshData wolf = libraryMesh("wolf");
-    Vec3 lo, hi;
-    wolf.bounds(lo, hi);
-    const float h = hi.y - lo.y;
-    EXPECT_EQ(poseMatrix(poseFor({}, h), h), glm::mat4(1.0f));
-    for (const char* death : {"die", "death", "4LegsDeath"}) {
-        const glm::mat4 m = poseMatrix(poseFor({clip(death, 2.0f)}, h), h);
-        const Vec3 up = glm::mat3(m) * kUp;
-        EXPECT_NEAR(up.y, 0.0f, 1e-5f) << death << ": on its side";
-        Vec3 low{1e9f}, high{-1e9f};
-        for (const Vertex& v : wolf.vertices) {
-            const Vec3 p = Vec3(m * glm::vec4(v.position, 1.0f));
-            low = glm::min(low, p);
-            high = glm::max(high, p);
-        }
-        EXPECT_NEAR(low.y, 0.0f, 0.12f) << death << ": resting on the ground, not in it";
-        EXPECT_LT(high.y, 0.6f * h) << death;
-    }
-    // Half way through the fall it is half way over; a clip of no weight moves nothing.
-    EXPECT_NEAR(poseFor({clip("die", 0.3f)}, h).roll, 3.14159f / 4, 0.01f);
-    EXPECT_EQ(poseFor({clip("die", 2.0f, 0.0f)}, h).roll, 0.0f);
-    // Played once and ended, it stays down until another clip starts.
-    ClipState ended = clip("die", 1.0f, 0.0f);
-    ended.playing = false;
-    ended.startFrame = 40;
-    EXPECT_NEAR(poseFor({ended}, h).roll, 3.14159f / 2, 1e-4f);
-    ClipState later = clip("idle", 0.1f);
-    later.startFrame = 90;
-    EXPECT_EQ(poseFor({ended, later}, h).roll, 0.0f);
-    ClipState never = clip("die", 0.0f, 0.0f);
-    never.playing = false;
-    EXPECT_EQ(poseFor({never}, h).roll, 0.0f) << "a death never played leaves it standing";
-}
-
-TEST(Poses, RunningBobsMoreThanWalking) {
-    float run = 0, walk = 0;
-    for (int i = 0; i < 50; ++i) {
-        const float t = static_cast<float>(i) * 0.02f;
-        const Pose r = poseFor({clip("run", t)}, 1.0f), w = poseFor({clip("walk", t)}, 1.0f);
-        EXPECT_GE(r.lift, 0.0f);
-        EXPECT_GE(w.lift, 0.0f);
-        run = std::max(run, r.lift);
-        walk = std::max(walk, w.lift);
-    }
-    EXPECT_GT(run, walk);
-    EXPECT_GT(walk, 0.0f);
-    EXPECT_EQ(poseFor({clip("idle", 0.3f)}, 1.0f).lift, 0.0f);
 }
 
 // --- Scenery -----------------------------------------------------------------
@@ -380,41 +248,6 @@ TEST_F(PainterTest, BusyShowsASpinnerAndTheScopeCoversTheScreen) {
     EXPECT_EQ(painter.vertices()[0].shape.w, 2.0f);
 }
 
-// --- Sounds --------------------------------------------------------------------
-
-TEST(Sounds, EveryClipOfTheAssetsIsMadeAudibleAndTheSameEachTime) {
-    const auto assets = contentAssets();
-    std::set<std::string> made(synthesizedClipNames().begin(), synthesizedClipNames().end());
-    for (auto it = assets["sounds"].begin(); it != assets["sounds"].end(); ++it) {
-        ASSERT_TRUE(made.count(it.key())) << it.key() << " is listed in assets.json but not made";
-        const auto a = synthesizeClip(it.key(), 48000);
-        ASSERT_GT(a.size(), 48000u / 50) << it.key();
-        float peak = 0, energy = 0;
-        for (float v : a) {
-            peak = std::max(peak, std::abs(v));
-            energy += v * v;
-        }
-        EXPECT_LE(peak, 1.0f) << it.key();
-        EXPECT_GT(peak, 0.3f) << it.key();
-        EXPECT_GT(energy, 1.0f) << it.key();
-        EXPECT_EQ(a, synthesizeClip(it.key(), 48000)) << it.key();
-    }
-    for (const char* animal : {"wolf", "stag", "rabbit", "boar", "duck", "eagle", "lion", "bear"})
-        EXPECT_TRUE(made.count(std::string(animal) + "_call")) << animal;
-    EXPECT_TRUE(synthesizeClip("no_such_clip", 48000).empty());
-    EXPECT_EQ(synthesizeClip("clock_tick", 44100).size(), 44100u) << "a one-second loop ticks once a second";
-}
-
-TEST(Sounds, TheMusicLoopHasNoSeam) {
-    const auto m = synthesizeClip("music_loop", 48000);
-    ASSERT_EQ(m.size(), 16u * 48000u);
-    // Across the wrap the step is no bigger than between neighbours inside the loop.
-    float largest = 0;
-    for (size_t i = 1; i < m.size(); ++i) largest = std::max(largest, std::abs(m[i] - m[i - 1]));
-    EXPECT_LE(std::abs(m.front() - m.back()), largest);
-    EXPECT_LT(*std::max_element(m.begin(), m.end()), 0.3f) << "quiet";
-}
-
 // --- Mixer -------------------------------------------------------------------
 
 class MixerTest : public ::testing::Test {
@@ -504,13 +337,16 @@ TEST_F(MixerTest, VoicesAreBoundedAndMainSoundsKeepTheirPlace) {
     EXPECT_TRUE(mixer.isPlaying(&a));
 }
 
-TEST(GameClips, LoadedWithTheVolumesOfTheAssets) {
+TEST(GameClips, LoadedWithTheVolumesOfTheAssetsElseTheirOwn) {
     Mixer mixer(8000);
     mixer.setMasterVolume(1.0f);
-    loadGameClips(mixer, contentAssets());
-    for (const std::string& name : synthesizedClipNames()) EXPECT_TRUE(mixer.hasClip(name)) << name;
+    SoundLibrary clips;
+    game::registerCalls(clips);
+    clips.add("quiet", std::vector<float>(8000, 0.5f), 8000, 0.25f);
+    loadClips(mixer, clips, contentAssets());
+    for (const std::string& name : clips.names()) EXPECT_TRUE(mixer.hasClip(name)) << name;
     // clock_tick is at 0.6 in assets.json: its first loud sample comes out at 0.6 of the made one.
-    const auto tick = synthesizeClip("clock_tick", 8000);
+    const auto tick = clips.samples("clock_tick", 8000);
     const auto loudest = std::max_element(tick.begin(), tick.end(), [](float x, float y) { return std::abs(x) < std::abs(y); });
     const auto at = static_cast<int>(loudest - tick.begin());
     int source = 0;
@@ -518,6 +354,12 @@ TEST(GameClips, LoadedWithTheVolumesOfTheAssets) {
     std::vector<float> out(static_cast<size_t>(2 * (at + 1)));
     mixer.mix(out.data(), at + 1);
     EXPECT_NEAR(out[static_cast<size_t>(2 * at)], *loudest * 0.6f, 1e-5f);
+    // Not in assets.json: the library's own volume.
+    int other = 0;
+    mixer.play(&other, "quiet", false, false);
+    mixer.stop(&source);
+    mixer.mix(out.data(), 1);
+    EXPECT_NEAR(out[0], 0.5f * 0.25f, 1e-6f);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 
 #include "engine/log.hpp"
 #include "engine/platform/sdl_audio.hpp"
-#include "engine/platform/sound_synth.hpp"
+#include "engine/sound_library.hpp"
+#include "game/art/art.hpp"
 #include "engine/scene_loader.hpp"
 
 namespace tl::platform {
@@ -54,9 +55,12 @@ TEST(SdlAudio, MixesTheGunshotIntoTheDevice) {
     env.set("SDL_AUDIODRIVER", "disk");
     env.set("SDL_DISKAUDIOFILE", file.string());
     const FileSceneSource content(TL_CONTENT_DIR);
+    SoundLibrary clips;
+    game::registerCalls(clips);
     {
         SdlAudio audio;
         ASSERT_TRUE(audio.hasDevice());
+        audio.setClips(&clips);
         audio.loadClips(content.assets());
         int source = 0;
         audio.play(&source, SoundRef{"gunshot"}, true, false);

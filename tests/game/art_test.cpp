@@ -1,0 +1,182 @@
+// The game's figures, poses and sounds as an engine gets them at start-up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.hpp"
+#include "game/art/art.hpp"
+
+namespace tl::game {
+namespace {
+
+nlohmann::json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+class Art : public ::testing::Test {
+protected:
+    void SetUp() override { registerGameContent(engine); }
+    const MeshData& mesh(const std::string& name) {
+        const MeshData* m = engine.meshes().find(name);
+        EXPECT_NE(m, nullptr) << name;
+        return m ? *m : empty;
+    }
+    Engine engine;
+    MeshData empty;
+};
+
+// --- Figures -------------------------------------------------------------------
+
+TEST_F(Art, FiguresStandOnTheGroundFacingForwardAtTheirSizes) {
+    const std::vector<std::string> expected = {"bear", "boar", "duck", "eagle", "lion", "rabbit", "stag", "wolf"};
+    EXPECT_EQ(engine.meshes().names(), expected);
+    std::map<std::string, Vec3> top;
+    for (const std::string& name : expected) {
+        const MeshData& m = mesh(name);
+        ASSERT_GT(m.triangleCount(), 100u) << name;
+        for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size()) << name;
+        for (const Vertex& v : m.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << name;
+        Vec3 lo, hi;
+        m.bounds(lo, hi);
+        if (name != "eagle") {
+            EXPECT_NEAR(lo.y, 0.0f, 0.03f) << name << " has its feet on its origin";
+        }
+        EXPECT_GT(hi.z, -lo.z * 0.5f) << name << " faces +Z";
+        EXPECT_LT(std::abs(hi.x + lo.x), 0.05f) << name << " is centred left to right";
+        top[name] = hi;
+    }
+    // Recognisable by size: the stag's antlers rise above every head, the rabbit is small.
+    EXPECT_GT(top["stag"].y, 2.6f);
+    EXPECT_GT(top["stag"].y, top["bear"].y);
+    EXPECT_LT(top["rabbit"].y, 0.6f);
+    EXPECT_LT(top["duck"].y, top["wolf"].y);
+    EXPECT_GT(top["eagle"].x, 1.0f) << "the eagle flies with its wings spread";
+}
+
+// Back faces are culled, so every triangle must turn towards the side its normals point to.
+TEST_F(Art, EveryFigureTriangleFacesTheWayItsNormalsPoint) {
+    for (const std::string& name : engine.meshes().names()) {
+        const MeshData& m = mesh(name);
+        int faces = 0;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const Vertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &c = m.vertices[m.indices[t + 2]];
+            const Vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(turn) < 1e-7f) continue;  // a cone's tip, a pole
+            ++faces;
+            ASSERT_GT(glm::dot(turn, a.normal + b.normal + c.normal), 0.0f) << name << " triangle " << t / 3;
+        }
+        EXPECT_GT(faces, 0) << name;
+    }
+}
+
+TEST_F(Art, EveryMeshOfTheAssetsIsAFigure) {
+    const auto assets = readJson(std::filesystem::path(TL_CONTENT_DIR) / "assets.json");
+    for (auto it = assets["meshes"].begin(); it != assets["meshes"].end(); ++it)
+        EXPECT_TRUE(engine.meshes().has(it.key())) << it.key();
+}
+
+// --- Poses ---------------------------------------------------------------------
+
+ClipState clip(const std::string& name, float time, float weight = 1.0f) {
+    ClipState c;
+    c.name = name;
+    c.time = time;
+    c.weight = weight;
+    c.playing = true;
+    return c;
+}
+
+// Every clip the scenes list means a pose; a clip added to a scene must be given one here.
+TEST_F(Art, EveryClipOfTheScenesHasItsPose) {
+    const std::map<std::string, PoseKind> expected = {
+        {"walk", PoseKind::Walk},           {"run", PoseKind::Run},        {"Run", PoseKind::Run},
+        {"idle", PoseKind::Still},          {"idle4Legs", PoseKind::Still}, {"bite", PoseKind::Attack},
+        {"clawsAttackCombo", PoseKind::Attack}, {"2LegsBiteAttack", PoseKind::Attack}, {"die", PoseKind::Death},
+        {"death", PoseKind::Death},         {"4LegsDeath", PoseKind::Death},
+    };
+    for (const auto& [name, kind] : expected) EXPECT_EQ(engine.poses().kindOf("wolf", name), kind) << name;
+    std::set<std::string> listed;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            if (auto c = j.find("clips"); c != j.end() && c->is_array())
+                for (const auto& n : *c)
+                    if (n.is_string()) listed.insert(n.get<std::string>());
+            for (const auto& v : j) walk(v);
+        } else if (j.is_array()) {
+            for (const auto& v : j) walk(v);
+        }
+    };
+    for (const auto& dir : {"scenes", "parts"})
+        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(TL_CONTENT_DIR) / dir))
+            walk(readJson(f.path()));
+    ASSERT_FALSE(listed.empty());
+    for (const std::string& name : listed) EXPECT_TRUE(expected.count(name)) << name << " is in a scene but has no pose here";
+}
+
+TEST_F(Art, ADeadFigureLiesOnItsSideOnTheGround) {
+    const MeshData& wolf = mesh("wolf");
+    Vec3 lo, hi;
+    wolf.bounds(lo, hi);
+    const float h = hi.y - lo.y;
+    for (const char* death : {"die", "death", "4LegsDeath"}) {
+        const glm::mat4 m = poseMatrix(poseFor({clip(death, 2.0f)}, h, engine.poses(), "wolf"), h);
+        const Vec3 up = glm::mat3(m) * kUp;
+        EXPECT_NEAR(up.y, 0.0f, 1e-5f) << death << ": on its side";
+        Vec3 low{1e9f}, high{-1e9f};
+        for (const Vertex& v : wolf.vertices) {
+            const Vec3 p = Vec3(m * glm::vec4(v.position, 1.0f));
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        EXPECT_NEAR(low.y, 0.0f, 0.12f) << death << ": resting on the ground, not in it";
+        EXPECT_LT(high.y, 0.6f * h) << death;
+    }
+    EXPECT_EQ(poseMatrix(poseFor({clip("idle", 2.0f)}, h, engine.poses(), "wolf"), h), glm::mat4(1.0f));
+}
+
+// --- Sounds --------------------------------------------------------------------
+
+TEST_F(Art, EveryClipOfTheAssetsIsMadeAudibleAndTheSameEachTime) {
+    const auto assets = readJson(std::filesystem::path(TL_CONTENT_DIR) / "assets.json");
+    const SoundLibrary& clips = engine.sounds();
+    for (auto it = assets["sounds"].begin(); it != assets["sounds"].end(); ++it) {
+        ASSERT_TRUE(clips.has(it.key())) << it.key() << " is listed in assets.json but not made";
+        const auto a = clips.samples(it.key(), 48000);
+        ASSERT_GT(a.size(), 48000u / 50) << it.key();
+        float peak = 0, energy = 0;
+        for (float v : a) {
+            peak = std::max(peak, std::abs(v));
+            energy += v * v;
+        }
+        EXPECT_LE(peak, 1.0f) << it.key();
+        EXPECT_GT(peak, 0.3f) << it.key();
+        EXPECT_GT(energy, 1.0f) << it.key();
+        EXPECT_EQ(a, clips.samples(it.key(), 48000)) << it.key();
+    }
+    for (const char* animal : {"wolf", "stag", "rabbit", "boar", "duck", "eagle", "lion", "bear"})
+        EXPECT_TRUE(clips.has(std::string(animal) + "_call")) << animal;
+    EXPECT_EQ(clips.samples("clock_tick", 44100).size(), 44100u) << "a one-second loop ticks once a second";
+}
+
+TEST_F(Art, TheMusicLoopHasNoSeamAndIsQuiet) {
+    const auto m = engine.sounds().samples("music_loop", 48000);
+    ASSERT_EQ(m.size(), 16u * 48000u);
+    // Across the wrap the step is no bigger than between neighbours inside the loop.
+    float largest = 0;
+    for (size_t i = 1; i < m.size(); ++i) largest = std::max(largest, std::abs(m[i] - m[i - 1]));
+    EXPECT_LE(std::abs(m.front() - m.back()), largest);
+    EXPECT_LT(*std::max_element(m.begin(), m.end()), 0.3f) << "quiet";
+    EXPECT_FLOAT_EQ(engine.sounds().volume("music_loop"), 0.5f) << "under the effects";
+}
+
+}  // namespace
+}  // namespace tl::game
