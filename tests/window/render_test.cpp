@@ -221,6 +221,51 @@ TEST_F(WindowTest, CollidersAreDrawnAsShapesAndModelsAsTheirFigures) {
     EXPECT_FALSE(world().at(cx, cy).near(empty.at(cx, cy), 10)) << "the bear stands in the view";
 }
 
+// The renderer draws the meshes of the engine it draws, whatever it drew before.
+TEST_F(WindowTest, ModelsDrawOnlyWhatTheirEngineHasRegistered) {
+    ASSERT_TRUE(engine->loadSceneNow("Level4"));
+    engine->frame();
+    GameObject* player = engine->findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    player->setRotation(Quat{1, 0, 0, 0});
+    const Vec3 eye = player->position();
+    const float cx = width() * 0.5f, cy = height() * 0.5f;
+    const Picture empty = world();
+    const int shapes = window->renderer().stats().shapes;
+
+    GameObject& marker = engine->createObject("Marker");
+    marker.setPosition(Vec3{eye.x, eye.y - 1.0f, eye.z + 4});
+    auto* model = static_cast<Model*>(engine->addComponent(marker, "Model"));
+    ASSERT_NE(model, nullptr);
+    log::clear();
+    model->mesh.name = "totem";
+    world();
+    EXPECT_TRUE(world().at(cx, cy).near(empty.at(cx, cy), 2)) << "an unknown mesh draws nothing";
+    EXPECT_EQ(window->renderer().stats().shapes, shapes);
+    int lines = 0;
+    for (const std::string& l : log::tail()) lines += l.find("no mesh \"totem\"") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "said once, not every frame";
+
+    // Registered later, it is drawn; replaced, the new one is drawn.
+    engine->meshes().add("totem", [](MeshBuilder& b) { b.box({0, 1, 0}, {0.4f, 1, 0.4f}, {0.9f, 0.1f, 0.1f}); });
+    const Pixel red = world().at(cx, cy);
+    EXPECT_GT(red.r, red.g + 40) << red;
+    engine->meshes().add("totem", [](MeshBuilder& b) { b.box({0, 1, 0}, {0.4f, 1, 0.4f}, {0.1f, 0.1f, 0.9f}); });
+    const Pixel blue = world().at(cx, cy);
+    EXPECT_GT(blue.b, blue.r + 40) << blue;
+
+    // Another engine that never registered a bear draws none, though the renderer drew one before.
+    model->mesh.name = "bear";
+    EXPECT_FALSE(world().at(cx, cy).near(empty.at(cx, cy), 10));
+    Engine bare;
+    GameObject& other = bare.createObject("Marker");
+    other.setPosition(marker.position());
+    static_cast<Model*>(bare.addComponent(other, "Model"))->mesh.name = "bear";
+    window->renderer().render(bare, platform::Camera{eye, Quat{1, 0, 0, 0}}, width(), height());
+    EXPECT_EQ(window->renderer().stats().shapes, 0);
+    window->present();
+}
+
 TEST_F(WindowTest, ScopeBlacksOutAllButItsCircle) {
     ASSERT_TRUE(engine->loadSceneNow("Level4"));
     engine->frame();
