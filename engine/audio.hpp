@@ -39,7 +39,7 @@ public:
     void play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume = 1.0f) override;
     void stop(const void* source) override;
     bool isPlaying(const void* source) const override;
-    // Names of the clips asked for, in order ("gunshot", ...).
+    // Names of the clips asked for, in order.
     const std::vector<std::string>& played() const { return played_; }
 
 private:

@@ -1,5 +1,5 @@
-// What an object looks like in the window: a mesh of the renderer's library,
-// chosen by name. Headless runs carry it and draw nothing.
+// What an object looks like in the window: a mesh of the engine's library
+// (Engine::meshes), chosen by name. Headless runs carry it and draw nothing.
 #pragma once
 
 #include "engine/math.hpp"
@@ -12,7 +12,7 @@ template <class T> class TypeBuilder;
 
 class Model : public Component {
 public:
-    MeshRef mesh;          // a name of assets.json "meshes": "wolf", "stag", "rabbit", ...
+    MeshRef mesh;          // a name of assets.json "meshes"
     Vec3 tint{1.0f};       // multiplies the mesh's colours
     float scale = 1.0f;    // on top of the object's own scale
     Vec3 offset{0.0f};     // from the object's position, in its space
