@@ -6,11 +6,20 @@
 #include "game/animals/bear_controller_snow.hpp"
 #include "game/animals/bear_enemy.hpp"
 #include "game/animals/bear_enemy1.hpp"
+#include "game/animals/boar_controller_walk.hpp"
 #include "game/animals/floating_label.hpp"
+#include "game/animals/idle_animals.hpp"
 #include "game/animals/lion_controller.hpp"
+#include "game/animals/loop_birds.hpp"
+#include "game/animals/rabbit_controller.hpp"
+#include "game/animals/rabbit_controller_new.hpp"
+#include "game/animals/roaming_birds.hpp"
 #include "game/animals/stag_controller.hpp"
 #include "game/animals/stag_controller_snow.hpp"
+#include "game/animals/stag_controller_walking.hpp"
+#include "game/animals/stag_head_shoot_controller.hpp"
 #include "game/animals/wolf_controller.hpp"
+#include "game/animals/wolf_controller_new.hpp"
 #include "game/hunt/bullet_hit.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
@@ -53,6 +62,19 @@ void registerAllTypes() {
     r.add<Stag_Controller_Snow>("Stag_Controller_Snow");
     r.add<BearEnemy>("BearEnemy");
     r.add<BearEnemy1>("BearEnemy1");
+    r.add<Wolf_Controller_New>("Wolf_Controller_New");
+    r.add<BoarController_Walk>("BoarController_Walk");
+    r.add<Rabbit_ControllerNew>("Rabbit_ControllerNew");
+    r.add<StagController_Walking>("StagController_Walking");
+    r.add<StagHeadShoot_Controller>("StagHeadShoot_Controller");
+    r.add<Duck_Controller>("Duck_Controller");
+    r.add<Eagle_Controller>("Eagle_Controller");
+    r.add<Duck_ControllerNew>("Duck_ControllerNew");
+    r.add<Eagle_controllerNew>("Eagle_controllerNew");
+    r.add<Wolf_Idle>("Wolf_Idle");
+    r.add<BoarController_Idle>("BoarController_Idle");
+    r.add<Rabbit_Idle>("Rabbit_Idle");
+    r.add<Rabbit_Controller>("Rabbit_Controller");
     r.add<FloatingLabel>("FloatingLabel");
     r.add<SoundSettings>("SoundSettings");
 }

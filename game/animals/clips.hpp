@@ -18,6 +18,12 @@ inline constexpr std::string_view kIdle4Legs = "idle4Legs";
 inline constexpr std::string_view kTwoLegsBiteAttack = "2LegsBiteAttack";
 inline constexpr std::string_view kFourLegsDeath = "4LegsDeath";
 inline constexpr std::string_view kRunCapital = "Run";                // BearEnemy's run
+// The birds'.
+inline constexpr std::string_view kFly = "fly";
+inline constexpr std::string_view kFlyNormal = "flyNormal";           // the eagle's flight
+inline constexpr std::string_view kFalling = "falling";
+inline constexpr std::string_view kFallingToHitTheFloor = "FallingToHitTheFloor";
+inline constexpr std::string_view kHitTheGround = "hitTheGround";     // the eagle's landing
 
 }  // namespace tl::game::clips
 

@@ -3,6 +3,7 @@
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
 #include "engine/ui.hpp"
+#include "game/animals/ground_movement.hpp"
 
 namespace tl::game {
 
@@ -11,7 +12,18 @@ void drift(GameObject& o, float dy) {
     if (auto* text = o.getComponent<UiText>()) text->rect.y -= dy;
     for (GameObject* child : o.children()) drift(*child, dy);
 }
+UiText* textOf(GameObject& o) {
+    if (auto* t = o.getComponent<UiText>()) return t;
+    for (GameObject* child : o.children())
+        if (UiText* t = textOf(*child)) return t;
+    return nullptr;
+}
 }  // namespace
+
+void showLabel(Engine& engine, const TemplateRef& label, std::string_view text) {
+    if (GameObject* copy = animals::spawnAsPlaced(engine, label).get())
+        if (UiText* t = textOf(*copy)) t->text = std::string(text);
+}
 
 void FloatingLabel::describe(TypeBuilder<FloatingLabel>& t) {
     t.field("rise", &FloatingLabel::rise).field("lifetime", &FloatingLabel::lifetime);

@@ -3,13 +3,20 @@
 // template; the stags set the text of the copy they spawn.
 #pragma once
 
+#include <string_view>
+
 #include "engine/object.hpp"
+#include "engine/refs.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;
 }
 
 namespace tl::game {
+
+// Spawns a copy of the label template where the template stands and sets the
+// text of its screen text (on the copy or the first below it); nothing without a template.
+void showLabel(Engine& engine, const TemplateRef& label, std::string_view text);
 
 class FloatingLabel : public tl::Component {
 public:

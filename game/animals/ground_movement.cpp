@@ -42,6 +42,12 @@ void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRa
     body.setPosition(body.position() + body.forward() * (speed * dt));
 }
 
+void flyTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt) {
+    const Vec3 d = point - body.position();
+    if (glm::dot(d, d) > 0.0f) body.setRotation(slerp(body.rotation(), lookRotation(d), turnRate * dt));
+    body.setPosition(body.position() + body.forward() * (speed * dt));
+}
+
 void moveStraight(GameObject& self, const Vec3& point, float maxStep) {
     lookAt(self, point);
     self.setPosition(moveTowards(self.position(), point, maxStep));
@@ -132,7 +138,7 @@ void GroundAnimal::patrol(const PatrolTable& table) {
 void GroundAnimal::patrolLeg(int leg, const ObjectRef& point, const PatrolTable& table) {
     moveTo(point, moveSpeed, table.walk, kPatrolMoves);
     if (!(distance < kPatrolArrive)) return;
-    play(table.arrive);
+    play(table.arrivalClip(leg));
     // One wait per arrival: standing at the point asks for "idle" every frame, not for more waits.
     if (waitedLeg_ == leg) return;
     waitedLeg_ = leg;
@@ -172,27 +178,23 @@ Routine GroundAnimal::Waitfour(float waitTime) {
     number = 4;
 }
 
-// --- The roaming bears -----------------------------------------------------------
+// --- Roaming between tagged targets -------------------------------------------------
 
-void RoamingBear::startRoaming() {
-    objname = gameObject().name();
+void TaggedRoamer::drawOrder() {
     way1 = randomWhole(engine(), 1, 3);
     way2 = randomWhole(engine(), 1, 3);
     way3 = randomWhole(engine(), 1, 3);
     path = 0;
-    if (!GUI_Controller::gameover) crossFade(clips::kWalk, kWalkFade);
-    takeTarget(way3);
 }
 
-void RoamingBear::takeTarget(int k) {
+void TaggedRoamer::takeTarget(int k) {
     GameObject* target = findNumbered(engine(), tags::kTargetPrefix, k);
-    if (!target) return;  // a scene without the tag: the bear keeps its old point
+    if (!target) return;  // a scene without the tag: the roamer keeps its old point
     player = target->ref();
     targetPosition = target->position();
 }
 
-void RoamingBear::roamingWalk() {
-    crossFade(clips::kWalk, kWalkFade);
+void TaggedRoamer::roam() {
     GameObject& self = gameObject();
     // The three tests run one after another, so targets at one spot pass in one frame.
     if (positionsEqual(self.position(), targetPosition) && path == 0) {
@@ -209,6 +211,20 @@ void RoamingBear::roamingWalk() {
     }
     targetPosition.y = self.position().y;
     moveStraight(self, targetPosition, Speed * time().deltaTime);
+}
+
+// --- The roaming bears -----------------------------------------------------------
+
+void RoamingBear::startRoaming() {
+    objname = gameObject().name();
+    drawOrder();
+    if (!GUI_Controller::gameover) crossFade(clips::kWalk, kWalkFade);
+    takeTarget(way3);
+}
+
+void RoamingBear::roamingWalk() {
+    crossFade(clips::kWalk, kWalkFade);
+    roam();
 }
 
 }  // namespace tl::game::animals

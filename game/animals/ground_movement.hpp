@@ -1,7 +1,8 @@
 // How ground animals move, written once for all of them: terrain following,
 // steering along the facing towards a point, the four-point patrol with one
 // wait per arrival, the staged routes of the charge and the flight, and the
-// straight moves between tagged targets. Each controller calls these with
+// straight moves between tagged targets, and the turning flight of a bird.
+// Each controller calls these with
 // its own numbers, clips and distance tests; its table of differences stays
 // in its own file.
 #pragma once
@@ -38,6 +39,9 @@ void followTerrain(GameObject* body, TerrainCell& cell);
 // Turns the body towards the horizontal direction to `point` by the fraction
 // turnRate × dt, then steps it along its new facing by speed × dt.
 void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt);
+// Turns the body towards the direction to `point` itself, climbing or diving,
+// by the fraction turnRate × dt, then steps it along its new facing by speed × dt.
+void flyTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt);
 // Turns the object to look at `point` and moves it straight there by at most `maxStep`.
 void moveStraight(GameObject& self, const Vec3& point, float maxStep);
 // The three-dimensional distance between two objects (0 when either is missing).
@@ -76,11 +80,17 @@ private:
 // --- The patrolling animals ------------------------------------------------------
 
 // A member's patrol: moving and arrival clips, and the waits started on
-// arrival at the first point and then on legs 1 to 4.
+// arrival at the first point and then on legs 1 to 4. `arriveOnLeg` names
+// the arrival clip of a leg where it is not `arrive` (the rabbit bites at two).
 struct PatrolTable {
     std::string_view walk;
     std::string_view arrive;
     std::array<float, 5> waits;
+    std::array<std::string_view, 5> arriveOnLeg{};
+    std::string_view arrivalClip(int leg) const {
+        const std::string_view own = arriveOnLeg[static_cast<size_t>(leg)];
+        return own.empty() ? arrive : own;
+    }
 };
 
 // The stages of a route towards scene points: moving clip, move test and arrival limit.
@@ -153,21 +163,50 @@ private:
     TerrainCell ground_;  // under the body
 };
 
-// --- The roaming bears -----------------------------------------------------------
+// --- Roaming between tagged targets -------------------------------------------------
 
-// What both roaming bears share: the roaming fields and the walk between the
-// tagged targets "target1".."target3" in a random order, moving straight.
-class RoamingBear : public tl::Component {
+// What every animal that roams between the objects tagged "target1".."target3"
+// shares (roaming bears, the roaming rabbit, the roaming birds): the fields,
+// the random visiting order and the straight, level move. The visiting order
+// is way3, way1, way2, way3, ...; a target is reached when the roamer's
+// position equals it within 0.00001.
+class TaggedRoamer : public tl::Component {
 public:
     ObjectRef Myself;           // the body: animated, measured from, shape switched off at death
-    float Speed = 3;            // roaming speed, units per second
-    Vec3 targetPosition{0.0f};  // the point walked or run to
+    float Speed = 3;            // units per second
+    Vec3 targetPosition{0.0f};  // the point walked, run or flown to
     ObjectRef player;           // the roaming target found last (not the player)
-    int path = 0;               // position in the roaming order, 0 to 2
+    int path = 0;               // position in the visiting order, 0 to 2
     int way1 = 0, way2 = 0, way3 = 0;
     std::string objname;        // the identity: the name of the controller's own object
     bool animstatus = true;     // can still be killed
     bool death = false;
+
+protected:
+    // Draws way1..way3, each 1 to 3, and starts the order (path 0).
+    void drawOrder();
+    // Takes target number k: `player` and `targetPosition` become that target's.
+    void takeTarget(int k);
+    // Moves on in the visiting order when standing on the target (the three
+    // tests in turn, so targets at one spot pass in one frame), then moves the
+    // controller's object level and straight towards it by Speed × frame time.
+    void roam();
+    void play(std::string_view clip) { clips_.Play(Myself.get(), clip); }
+    void crossFade(std::string_view clip, float seconds) { clips_.CrossFade(Myself.get(), clip, seconds); }
+    // Terrain following of the body.
+    void followTerrain() { animals::followTerrain(Myself.get(), ground_); }
+
+private:
+    ClipPlayer clips_;
+    TerrainCell ground_;  // under the body
+};
+
+// --- The roaming bears -----------------------------------------------------------
+
+// What both roaming bears share: the roaming fields and the walk between the
+// tagged targets "target1".."target3" in a random order, moving straight.
+class RoamingBear : public TaggedRoamer {
+public:
     ObjectRef myplayer;         // the player
     float distance = 0;         // from Myself to myplayer
     int attackpoint = 0;
@@ -204,16 +243,6 @@ protected:
     void startRoaming();
     // The roaming walk.
     void roamingWalk();
-    // Takes target number k: `player` and `targetPosition` become that target's.
-    void takeTarget(int k);
-    void play(std::string_view clip) { clips_.Play(Myself.get(), clip); }
-    void crossFade(std::string_view clip, float seconds) { clips_.CrossFade(Myself.get(), clip, seconds); }
-    // Terrain following of the body.
-    void followTerrain() { animals::followTerrain(Myself.get(), ground_); }
-
-private:
-    ClipPlayer clips_;
-    TerrainCell ground_;  // under the body
 };
 
 }  // namespace tl::game::animals

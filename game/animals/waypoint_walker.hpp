@@ -1,0 +1,101 @@
+// What every waypoint walker shares: a loop of four points with a wait at
+// each, walked until the animal is shot; it pays no heed to the player, to
+// missed shots or to other animals. The members that die by the published
+// name (wolf, boar, rabbit) and the stag walkers, which keep their own head
+// and body receivers, build on it; each member's file has its table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/animals/clips.hpp"
+#include "game/animals/ground_movement.hpp"
+
+namespace tl::game {
+
+class Hit_Body;
+class Hit_Head;
+
+namespace animals {
+
+class WaypointWalker : public GroundAnimal {
+public:
+    std::string transformname;  // the identity: the body's name
+    bool death = false;
+    bool animstate = true;      // can still be killed
+    SoundRef deathsound;
+
+protected:
+    // The loop's fields, `moveSpeed` to `number` (walkers have no run speed).
+    template <class T>
+    static void describeLoop(TypeBuilder<T>& t) {
+        t.field("moveSpeed", &WaypointWalker::moveSpeed)
+            .field("rotationSpeed", &WaypointWalker::rotationSpeed)
+            .field("starttarget", &WaypointWalker::starttarget)
+            .field("target2", &WaypointWalker::target2)
+            .field("target3", &WaypointWalker::target3)
+            .field("target4", &WaypointWalker::target4)
+            .field("myTransform", &WaypointWalker::myTransform)
+            .field("player", &WaypointWalker::player)
+            .field("distance", &WaypointWalker::distance)
+            .field("starttar", &WaypointWalker::starttar)
+            .field("number", &WaypointWalker::number);
+    }
+    // The identity and kill fields, `transformname` to `deathsound`.
+    template <class T>
+    static void describeIdentity(TypeBuilder<T>& t) {
+        t.field("transformname", &WaypointWalker::transformname)
+            .field("death", &WaypointWalker::death)
+            .field("animstate", &WaypointWalker::animstate)
+            .field("deathsound", &WaypointWalker::deathsound);
+    }
+
+    // The start step: alive, and the identity taken from the body (the
+    // controller's own object when `ownBody`, which then becomes the body).
+    void startWalker(bool ownBody);
+    // The published-name kill; true when the animal died this frame.
+    bool killedByName(bool tagsDeadBody);
+};
+
+// A stag walker's label texts.
+struct WalkerLabels {
+    std::string_view head;
+    std::string_view body;
+};
+
+// The stag walkers: killed through their own head and body receivers, which
+// tell a head shot (headshoots) from a body shot (bodyshoots), with a cash label.
+class StagWalker : public WaypointWalker {
+public:
+    float runnumber = 1;      // not read
+    ObjectRef bodyhit;        // the object carrying the body's Hit_Body
+    ObjectRef headhit;        // the object carrying the head's Hit_Head
+    bool headshoot = false;   // copy of the head receiver's flag
+    bool bodyshoot = false;   // copy of the body receiver's flag
+    TemplateRef labelobject;  // the floating cash label spawned at the kill
+
+protected:
+    // The receivers and the label, `bodyhit` to `labelobject`.
+    template <class T>
+    static void describeScoring(TypeBuilder<T>& t) {
+        t.field("bodyhit", &StagWalker::bodyhit)
+            .field("headhit", &StagWalker::headhit)
+            .field("headshoot", &StagWalker::headshoot)
+            .field("bodyshoot", &StagWalker::bodyshoot)
+            .field("labelobject", &StagWalker::labelobject);
+    }
+
+    // Refreshes headshoot from the head receiver (the start step), or both copies.
+    void copyHeadFlag();
+    void copyReceiverFlags();
+    // Head first, then body; true when the stag was killed this frame.
+    bool scoreHits(const WalkerLabels& labels);
+
+private:
+    void killWithLabel(std::string_view label);
+    Hit_Body* bodyReceiver() const;
+    Hit_Head* headReceiver() const;
+};
+
+}  // namespace animals
+}  // namespace tl::game
