@@ -41,7 +41,8 @@ namespace fs = std::filesystem;
 
 // Every clip any animal asks for, so each body can play all of them.
 inline const std::vector<std::string> kAllClips = {
-    "walk", "idle", "run", "bite", "die", "death", "clawsAttackCombo", "idle4Legs", "2LegsBiteAttack", "4LegsDeath", "Run"};
+    "walk", "idle", "run", "bite", "die", "death", "clawsAttackCombo", "idle4Legs", "2LegsBiteAttack", "4LegsDeath", "Run",
+    "fly", "flyNormal", "falling", "FallingToHitTheFloor", "hitTheGround"};
 
 class AnimalTest : public ::testing::Test {
 protected:
