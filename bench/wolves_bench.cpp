@@ -1,5 +1,7 @@
 // Wolves patrolling over terrain in one headless scene: the cost of a frame
-// and of one wolf in it, at 100 and at 10,000 wolves.
+// and of one wolf in it, at 100, 1,000 and 10,000 wolves. The patrol points
+// stand on the ground, so the wolves arrive, wait and walk on: the waits and
+// their timed routines are measured with the walking.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,10 +64,19 @@ void buildPack(Engine& engine, int n, bool shapes) {
         ObjectRef* legs[] = {&w.starttarget, &w.target2, &w.target3, &w.target4};
         for (int k = 0; k < 4; ++k) {
             GameObject& p = engine.createObject("p");
-            p.setPosition(corners[k]);
+            // Distances are three-dimensional: a point above or below the ground is never reached.
+            p.setPosition(Vec3{corners[k].x, t.sampleHeight(corners[k]), corners[k].z});
             *legs[k] = p.ref();
         }
     }
+}
+
+// How many wolves have left their first leg (arrived at the start point and waited there).
+size_t waitsStarted(const Engine& engine) {
+    size_t k = 0;
+    for (Component* c : engine.components())
+        if (auto* w = dynamic_cast<game::Wolf_Controller*>(c); w && !w->starttar) ++k;
+    return k;
 }
 
 void runPack(benchmark::State& state, bool shapes) {
@@ -82,6 +93,8 @@ void runPack(benchmark::State& state, bool shapes) {
     for (auto _ : state) engine.frame();
     if (engine.find("wolf0")->position() == before && state.iterations() > 60)
         state.SkipWithError("the wolves did not move");
+    // Every wolf is on some leg beyond the first once it has arrived and waited.
+    state.counters["arrived"] = static_cast<double>(waitsStarted(engine)) / n;
 
     state.counters["wolves"] = n;
     // Seconds per wolf per frame.
@@ -91,10 +104,10 @@ void runPack(benchmark::State& state, bool shapes) {
 
 // The wolves' own work: terrain, steering, patrol, clips.
 void BM_WolvesPatrol(benchmark::State& state) { runPack(state, false); }
-BENCHMARK(BM_WolvesPatrol)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WolvesPatrol)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // As the hunts have them, with a shape each that the physics world follows.
 void BM_WolvesPatrolWithShapes(benchmark::State& state) { runPack(state, true); }
-BENCHMARK(BM_WolvesPatrolWithShapes)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WolvesPatrolWithShapes)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
