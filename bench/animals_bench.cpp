@@ -105,7 +105,8 @@ void run(benchmark::State& state, Build build, const char* first, bool shapes) {
     const int n = static_cast<int>(state.range(0));
     Engine engine;
     build(engine, n, shapes);
-    for (int i = 0; i < 120; ++i) engine.frame();  // start, and spread them over their legs
+    // Start, and let every animal reach its loop, so arrivals, waits and walking mix as they will.
+    for (int i = 0; i < 8 * 60; ++i) engine.frame();
 
     const Vec3 before = engine.find(first)->position();
     for (auto _ : state) engine.frame();

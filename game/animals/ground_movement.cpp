@@ -1,5 +1,8 @@
 #include "game/animals/ground_movement.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/key_store.hpp"
@@ -35,9 +38,35 @@ void followTerrain(GameObject* body, TerrainCell& cell) {
     body->setPosition(p);
 }
 
+namespace {
+// The turn of an upright body (a rotation about the vertical alone), said in
+// its yaw: the same spherical interpolation towards the upright facing along
+// (x, 0, z) as turnTowards, without building and interpolating quaternions.
+// False when the body leans, which the general turn handles.
+bool turnUpright(const Quat& q, const Vec3& h, float fraction, Quat& out) {
+    constexpr float kUpright = 1e-6f;
+    if (std::fabs(q.x) > kUpright || std::fabs(q.z) > kUpright) return false;
+    constexpr float kPi = 3.14159265358979f;
+    const float from = 2.0f * std::atan2(q.y, q.w);
+    float turn = std::atan2(h.x, h.z) - from;
+    // The shorter way round, as the interpolation takes it.
+    while (turn > kPi) turn -= 2.0f * kPi;
+    while (turn < -kPi) turn += 2.0f * kPi;
+    const float half = 0.5f * (from + std::clamp(fraction, 0.0f, 1.0f) * turn);
+    out = Quat{std::cos(half), 0.0f, std::sin(half), 0.0f};
+    return true;
+}
+}  // namespace
+
 void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt) {
     const Vec3 d = point - body.position();
-    body.setRotation(turnTowards(body.rotation(), d, turnRate * dt));
+    const Vec3 h = flattened(d);
+    // A point straight above or below leaves the facing as it is.
+    if (glm::dot(h, h) > 1e-12f) {
+        Quat turned;
+        if (!turnUpright(body.rotation(), h, turnRate * dt, turned)) turned = turnTowards(body.rotation(), d, turnRate * dt);
+        body.setRotation(turned);
+    }
     // Along the facing, not at the point: a point to the side is reached in a curve.
     body.setPosition(body.position() + body.forward() * (speed * dt));
 }
