@@ -34,7 +34,10 @@ void followTerrain(GameObject* body, TerrainCell& cell) {
     const Terrain* ground = body->engine().terrain();
     if (!ground) return;
     Vec3 p = body->position();
-    p.y = ground->sampleHeight(p, cell);
+    const float h = ground->sampleHeight(p, cell);
+    // An animal standing on the ground is not moved, so the physics world need not look at it again.
+    if (p.y == h) return;
+    p.y = h;
     body->setPosition(p);
 }
 
