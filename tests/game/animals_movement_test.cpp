@@ -24,6 +24,25 @@ TEST_F(MovementTest, AStepTurnsByTheRateTimesTheFrameAndMovesAlongTheNewFacing) 
     EXPECT_NEAR(glm::length(b.position() - expected), 0.0f, 1e-6f);
 }
 
+// The upright turn is said in yaw alone; it must be the interpolation turnTowards makes.
+TEST_F(MovementTest, AnUprightTurnIsTheSameInterpolationAsTurnTowards) {
+    const float headings[] = {0.0f, 30.0f, 179.0f, -170.0f, 350.0f, 720.0f - 5.0f};
+    const Vec3 directions[] = {Vec3{1, 0, 0}, Vec3{-1, 3, -0.2f}, Vec3{0.3f, 0, -1}, Vec3{-0.01f, 0, 1}, Vec3{5, -2, 5}};
+    const float fractions[] = {0.05f, 0.5f, 1.0f, 2.0f};
+    for (float heading : headings)
+        for (const Vec3& d : directions)
+            for (float f : fractions) {
+                GameObject& b = point("Body", Vec3{0.0f});
+                Quat start = quatFromEulerDegrees(Vec3{0, heading, 0});
+                if (heading > 360.0f) start = -start;  // the same turn written with the other sign
+                b.setRotation(start);
+                steerTowards(b, d, 0.0f, f, 1.0f);
+                const Quat expected = turnTowards(start, d, f);
+                EXPECT_LT(angleDegrees(b.rotation(), expected), 0.01f) << heading << " " << f;
+                engine->remove(b);
+            }
+}
+
 TEST_F(MovementTest, APointStraightAboveLeavesTheFacingAsItIs) {
     GameObject& b = point("Body", Vec3{0.0f});
     b.setRotation(quatFromEulerDegrees(Vec3{0, 30, 0}));
