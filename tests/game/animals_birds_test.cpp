@@ -101,7 +101,9 @@ TEST_P(EveryBird, AShotBirdFallsUnderPhysicsLandsOnTheGroundAndStaysThere) {
     auto& f = fall(b, GetParam());
     for (int i = 0; i < 60 * 6 && !f.grounded; ++i) {
         engine->frame();
-        if (!f.grounded) ASSERT_EQ(DragonCounter::killedanimals, countedAtHit()) << "counted while falling";
+        if (!f.grounded) {
+            ASSERT_EQ(DragonCounter::killedanimals, countedAtHit()) << "counted while falling";
+        }
     }
     ASSERT_TRUE(f.grounded);
     EXPECT_EQ(clip(b), GetParam().landing);
