@@ -33,7 +33,7 @@ protected:
         engine->addComponent<Collider>(t.gameObject(), "Collider").shape = "terrain";
     }
     float groundUnder(const Vec3& p) const {
-        const Terrain* t = Terrain::activeTerrain();
+        const Terrain* t = engine->terrain();
         return t ? t->sampleHeight(p) : 0.0f;
     }
     // The tagged targets, `height` above the ground at each.

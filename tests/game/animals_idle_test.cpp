@@ -60,7 +60,7 @@ TEST_P(GroundAnimalTest, AliveItShowsItsClipAndKeepsToTheGroundAsItsKindDoes) {
     GameObject& b = animal("Animal1", Vec3{0, 30, 0});
     frames(30);
     EXPECT_EQ(clip(b), GetParam().aliveClip);
-    const float ground = Terrain::activeTerrain()->sampleHeight(b.position());
+    const float ground = engine->terrain()->sampleHeight(b.position());
     if (GetParam().followsGround)
         EXPECT_NEAR(b.position().y, ground, 0.05f);
     else

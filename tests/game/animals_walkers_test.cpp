@@ -45,8 +45,8 @@ protected:
         return walker(kind, name, at, {at, at, at, at});
     }
     // The point on the active terrain above or below `p` (p itself without one).
-    static Vec3 onGround(const Vec3& p) {
-        const Terrain* t = Terrain::activeTerrain();
+    Vec3 onGround(const Vec3& p) const {
+        const Terrain* t = engine->terrain();
         return t ? Vec3{p.x, t->sampleHeight(p), p.z} : p;
     }
     static int leg(const animals::WaypointWalker& w) { return w.starttar ? 0 : static_cast<int>(w.number); }
@@ -62,7 +62,7 @@ TEST_P(PublishedNameWalker, WalksItsLoopInOrderArrivingWithinThreeOfEachPoint) {
     auto& w = walker(GetParam(), "Walker1", onGround(Vec3{0.0f}), square);
     GameObject& b = w.gameObject();
     const std::array<Vec3, 5> legPoint = {square[0], square[1], square[2], square[3], square[0]};
-    const Terrain& ground = *Terrain::activeTerrain();
+    const Terrain& ground = *engine->terrain();
     std::vector<int> legs;
     int current = 0;
     bool walked = false;
