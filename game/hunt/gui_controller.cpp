@@ -15,7 +15,7 @@
 #include "game/core/scenes.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/player_health.hpp"
-#include "game/menus/hunt_catalogue.hpp"
+#include "game/core/hunt_table.hpp"
 #include "kit/hunt_rules.hpp"
 #include "services/video_ads.hpp"
 

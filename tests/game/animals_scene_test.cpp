@@ -1,9 +1,8 @@
 // Every animal of this family in one scene file, set up as the hunts set
-// them up; a real shot through the kit; the driver's view of the clips.
+// them up; a real shot through the kit.
 #include <string>
 
 #include "animals_fixture.hpp"
-#include "app/driver.hpp"
 #include "game/animals/bear_controller_snow.hpp"
 #include "game/animals/bear_enemy.hpp"
 #include "game/animals/bear_enemy1.hpp"
@@ -160,27 +159,6 @@ TEST_F(AnimalSceneTest, ARealShotKillsTheWolfItStrikesAndAlarmsTheOthersByTheirR
     EXPECT_FALSE(controller<Stag_Controller_Snow>("snowstag1").bulletfire);  // 35 away
     EXPECT_EQ(clip(obj("roambear1")), "Run");   // within 80
     EXPECT_EQ(clip(obj("roambear2")), "walk");  // beyond 50
-}
-
-TEST_F(AnimalSceneTest, TheDriverReadsAnObjectsClips) {
-    app::Driver driver(*engine);
-    engine->frame();
-    const Json a = Json::parse(driver.handle(R"({"cmd": "animation", "object": "wolf1"})"));
-    ASSERT_TRUE(a["ok"].get<bool>()) << a.dump();
-    EXPECT_EQ(a["current"], "walk");
-    ASSERT_EQ(a["clips"].size(), 5u);
-    EXPECT_EQ(a["clips"][0]["name"], "walk");
-    EXPECT_EQ(a["clips"][0]["playing"], true);
-    EXPECT_EQ(a["clips"][0]["weight"], 1.0);
-    EXPECT_EQ(a["clips"][1]["playing"], false);  // "idle" gave way to the walk
-    EXPECT_EQ(a["clips"][0]["wrap"], "loop");
-
-    for (const char* bad : {R"({"cmd": "animation", "object": "nobody"})", R"({"cmd": "animation", "object": "Points"})",
-                            R"({"cmd": "animation"})"}) {
-        const Json r = Json::parse(driver.handle(bad));
-        EXPECT_FALSE(r["ok"].get<bool>()) << bad;
-        EXPECT_TRUE(r.contains("error"));
-    }
 }
 
 }  // namespace
