@@ -41,5 +41,14 @@ forbid tests/kit      'services|game|app'     "kit tests link the kit and the en
 forbid tests/services 'kit|game|app'          "services tests link the services and the engine only"
 forbid tests/game     'app'                   "game tests do not link the app"
 
+# The physics' private header (Bullet's types) belongs to the physics files alone.
+found=$(grep -rnE --include='*.cpp' --include='*.hpp' "${include}engine/physics_internal\.hpp" \
+        engine kit services game app tests bench 2>/dev/null | grep -vE '^engine/physics(_[a-z]+)?\.cpp:' || true)
+if [ -n "$found" ]; then
+  echo "check_layers: engine/physics_internal.hpp is the physics files' own:" >&2
+  sed 's/^/  /' <<<"$found" >&2
+  failed=1
+fi
+
 [ "$failed" -eq 0 ] && echo "check_layers: every include points down"
 exit "$failed"
