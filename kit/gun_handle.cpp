@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
 #include "kit/bullet.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/kit_keys.hpp"
+#include "kit/sound_effects.hpp"
 
 namespace tl::kit {
 
@@ -74,8 +74,7 @@ void GunHandle::Shoot() {
     --bulletsLoaded;
     ++shots;
     lastHit.clear();
-    if (keys().getInt(keys::kFX) == 1)
-        if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(gunshot);
+    playEffect(*this, gunshot);
 
     const GameObject& view = gameObject();
     Bullet& b = Bullet::fire(engine(), view.position(), view.forward(), bulletValues(), view.ref(), bullet);

@@ -1,9 +1,7 @@
 #include "kit/hit_receiver.hpp"
 
-#include "engine/audio.hpp"
-#include "engine/key_store.hpp"
 #include "engine/registry.hpp"
-#include "kit/kit_keys.hpp"
+#include "kit/sound_effects.hpp"
 
 namespace tl::kit {
 
@@ -24,8 +22,7 @@ void HitReceiver::OnHit(const RaycastHit& hit, GameObject&) {
 // The sound source sits at the receiver, so the point only matters to a
 // backend that places sounds; ours plays it on the object's source.
 void HitReceiver::playImpactSound(const Vec3&) {
-    if (keys().getInt(keys::kFX) != 1) return;
-    if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(impact);
+    playEffect(*this, impact);
 }
 
 }  // namespace tl::kit

@@ -1,7 +1,6 @@
 #include "game/animals/bear_controller_snow.hpp"
 
 #include "game/animals/clips.hpp"
-#include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"
 #include "kit/input_controller.hpp"
@@ -24,6 +23,7 @@ constexpr MoveTest kChaseMoves = above(3.0f);
 constexpr float kBiteReach = 3.0f;
 constexpr float kBiteDamage = 0.8f;
 constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle4Legs, {2.0f, 2.5f, 2.0f, 2.5f, 2.0f}};
+constexpr KillTable kKill{clips::kFourLegsDeath, true, true, true};
 }  // namespace
 
 void Bear_Controller_Snow::describe(TypeBuilder<Bear_Controller_Snow>& t) {
@@ -63,13 +63,7 @@ void Bear_Controller_Snow::onUpdate() {
     if (death) return;
 
     if (transformname == Hit_Body::name && animstate) {
-        playDeathSound(*this, deathsound);
-        gameObject().setTag(std::string(tags::kDeadBody));
-        play(clips::kFourLegsDeath);
-        switchShapeOff(myTransform.get());
-        animstate = false;
-        DragonCounter::killedanimals += 1;
-        death = true;
+        kill(kKill, &deathsound, animstate, death);
         return;
     }
 

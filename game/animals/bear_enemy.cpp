@@ -25,6 +25,7 @@ constexpr float kPlayerSpeed = 6.0f;
 constexpr float kBiteReach = 3.0f;
 constexpr float kDeathWait = 2.0f;
 constexpr int kLastAttackPoint = 5;  // drawn from 5 up to 6: always 5, never 4
+constexpr KillTable kKill{clips::kDie, true, true, false};
 }  // namespace
 
 void BearEnemy::describe(TypeBuilder<BearEnemy>& t) {
@@ -46,11 +47,7 @@ void BearEnemy::onUpdate() {
     if (GUI_Controller::gameover || death) return;
 
     if (objname == Hit_Body::name && animstatus) {
-        gameObject().setTag(std::string(tags::kDeadBody));
-        play(clips::kDie);
-        switchShapeOff(Myself.get());
-        animstatus = false;
-        death = true;
+        kill(kKill, nullptr);
         return;
     }
 

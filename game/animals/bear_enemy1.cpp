@@ -2,7 +2,6 @@
 
 #include "engine/engine.hpp"
 #include "game/animals/clips.hpp"
-#include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"
 #include "kit/input_controller.hpp"
@@ -21,6 +20,7 @@ using namespace animals;
 constexpr float kChaseRange = 50.0f;
 constexpr float kBiteReach = 5.0f;
 constexpr float kBiteDamage = 0.8f;
+constexpr KillTable kKill{clips::kFourLegsDeath, true, true, true};
 }  // namespace
 
 void BearEnemy1::describe(TypeBuilder<BearEnemy1>& t) {
@@ -42,13 +42,7 @@ void BearEnemy1::onUpdate() {
     if (GUI_Controller::gameover || death) return;
 
     if (objname == Hit_Body::name && animstatus) {
-        playDeathSound(*this, deathsound);
-        gameObject().setTag(std::string(tags::kDeadBody));
-        play(clips::kFourLegsDeath);
-        switchShapeOff(Myself.get());
-        animstatus = false;
-        DragonCounter::killedanimals += 1;
-        death = true;
+        kill(kKill, &deathsound);
         return;
     }
 

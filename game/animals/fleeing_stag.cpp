@@ -12,6 +12,8 @@ namespace tl::game::animals {
 namespace {
 constexpr RouteTable kFlight{clips::kRun, above(3.0f), 3.0f};
 constexpr float kLastArrive = 3.0f;
+// The stag keeps its shape and is counted by its receivers' kind (head or body).
+constexpr KillTable kStagKill{clips::kDie, false, false, false};
 
 // The label's screen text: on the copy itself or the first found below it.
 UiText* textOf(GameObject& o) {
@@ -77,10 +79,7 @@ bool FleeingStag::scoreHits(const StagLabels& labels) {
 void FleeingStag::killWithLabel(std::string_view label) {
     if (GameObject* copy = spawnAsPlaced(engine(), labelobject).get())
         if (UiText* text = textOf(*copy)) text->text = std::string(label);
-    playDeathSound(*this, deathsound);
-    play(clips::kDie);
-    animstate = false;
-    death = true;
+    kill(kStagKill, &deathsound, animstate, death);
 }
 
 void FleeingStag::flee(MoveTest lastMoves) {

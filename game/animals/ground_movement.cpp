@@ -12,8 +12,10 @@
 #include "engine/transform.hpp"
 #include "game/animals/clips.hpp"
 #include "game/core/keys.hpp"
+#include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/player_health.hpp"
+#include "kit/sound_effects.hpp"
 
 namespace tl::game::animals {
 
@@ -25,6 +27,17 @@ constexpr float kPatrolArrive = 3.0f;
 constexpr int kFirstLeg = 0;
 // Roaming bears blend into their walk over this long.
 constexpr float kWalkFade = 0.1f;
+// The kill sequence every animal that can be shot shares; the table holds a member's differences.
+void killBody(Component& self, GameObject* body, ClipPlayer& clips, const KillTable& table, const SoundRef* call,
+              bool& alive, bool& dead) {
+    if (call) kit::playEffect(self, *call);
+    if (table.tagsDeadBody) self.gameObject().setTag(std::string(tags::kDeadBody));
+    clips.Play(body, table.clip);
+    if (table.switchesShapeOff) switchShapeOff(body);
+    alive = false;
+    if (table.counts) DragonCounter::killedanimals += 1;
+    dead = true;
+}
 }  // namespace
 
 // --- Small pieces --------------------------------------------------------------
@@ -87,13 +100,6 @@ void moveStraight(GameObject& self, const Vec3& point, float maxStep) {
 
 float distanceBetween(const GameObject* a, const GameObject* b) {
     return a && b ? glm::length(a->position() - b->position()) : 0.0f;
-}
-
-bool effectsOn(const KeyStore& keys) { return keys.getInt(keys::kFX) == 1; }
-
-void playDeathSound(const Component& self, const SoundRef& clip) {
-    if (!effectsOn(self.keys())) return;
-    if (auto* source = self.gameObject().getComponent<AudioSource>()) source->PlayOneShot(clip);
 }
 
 void switchShapeOff(GameObject* body) {
@@ -190,6 +196,10 @@ void GroundAnimal::startWait(int leg, float seconds) {
     }
 }
 
+void GroundAnimal::kill(const KillTable& table, const SoundRef* call, bool& alive, bool& dead) {
+    killBody(*this, myTransform.get(), clips_, table, call, alive, dead);
+}
+
 Routine GroundAnimal::Waitone(float waitTime) {
     co_await wait(waitTime);
     number = 1;
@@ -217,6 +227,10 @@ void TaggedRoamer::drawOrder() {
     way2 = randomWhole(engine(), 1, 3);
     way3 = randomWhole(engine(), 1, 3);
     path = 0;
+}
+
+void TaggedRoamer::kill(const KillTable& table, const SoundRef* call) {
+    killBody(*this, Myself.get(), clips_, table, call, animstatus, death);
 }
 
 void TaggedRoamer::takeTarget(int k) {

@@ -47,10 +47,6 @@ void moveStraight(GameObject& self, const Vec3& point, float maxStep);
 // The three-dimensional distance between two objects (0 when either is missing).
 float distanceBetween(const GameObject* a, const GameObject* b);
 
-// Whether "FX" holds 1: sound effects play.
-bool effectsOn(const KeyStore& keys);
-// Plays `clip` once on the sound source of `self`'s object, when "FX" holds 1.
-void playDeathSound(const Component& self, const SoundRef& clip);
 // Switches the body's collision shape off, so bullets pass through the dead.
 void switchShapeOff(GameObject* body);
 // Takes `damage` off the hunter's health while it is 0 or more, so it never falls below -1.
@@ -59,6 +55,16 @@ void biteHunter(float damage);
 GameObject* findNumbered(const Engine& engine, std::string_view word, int number);
 // Copies a template where the template itself stands (Engine::spawn places copies elsewhere).
 ObjectRef spawnAsPlaced(Engine& engine, const TemplateRef& templ);
+
+// What a member's kill does beyond the clip: whether the controller's object is
+// tagged "deadbody", the body's shape goes off (bullets pass through the dead)
+// and the kill counts in DragonCounter::killedanimals.
+struct KillTable {
+    std::string_view clip;
+    bool tagsDeadBody;
+    bool switchesShapeOff;
+    bool counts;
+};
 
 // A uniform whole number from `low` to `high`, both included, from the
 // engine's random source (Engine::random(); seed it for a repeatable run).
@@ -149,6 +155,10 @@ protected:
     void routeStage(float& stageField, float stage, const ObjectRef& point, const RouteTable& route);
     // The patrol: the first leg while `starttar`, then legs 1 to 4 by `number`.
     void patrol(const PatrolTable& table);
+    // The kill, top to bottom: the call (none for nullptr; when "FX" holds 1),
+    // the tag, the clip on the body, the shape off, the count; then `alive`
+    // turns false and `dead` true.
+    void kill(const KillTable& table, const SoundRef* call, bool& alive, bool& dead);
 
 private:
     void patrolLeg(int leg, const ObjectRef& point, const PatrolTable& table);
@@ -195,6 +205,8 @@ protected:
     void crossFade(std::string_view clip, float seconds) { clips_.CrossFade(Myself.get(), clip, seconds); }
     // Terrain following of the body.
     void followTerrain() { animals::followTerrain(Myself.get(), ground_); }
+    // The kill, as GroundAnimal's, on Myself; `animstatus` and `death` change.
+    void kill(const KillTable& table, const SoundRef* call);
 
 private:
     ClipPlayer clips_;

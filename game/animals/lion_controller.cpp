@@ -2,7 +2,6 @@
 
 #include "engine/transform.hpp"
 #include "game/animals/clips.hpp"
-#include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"
 #include "kit/input_controller.hpp"
@@ -25,6 +24,7 @@ constexpr RouteTable kRoute{clips::kRun, atLeast(3.0f), 3.0f};
 constexpr MoveTest kChaseMoves = atLeast(3.0f);
 constexpr float kClawDamage = 1.0f;
 constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}};
+constexpr KillTable kKill{clips::kDeath, true, true, true};
 }  // namespace
 
 void LionController::describe(TypeBuilder<LionController>& t) {
@@ -45,13 +45,7 @@ void LionController::onUpdate() {
     }
 
     if (!death && transformname == Hit_Body::name && animstate) {
-        playDeathSound(*this, deathsound);
-        gameObject().setTag(std::string(tags::kDeadBody));
-        play(clips::kDeath);
-        switchShapeOff(myTransform.get());
-        animstate = false;
-        DragonCounter::killedanimals += 1;
-        death = true;
+        kill(kKill, &deathsound, animstate, death);
     }
 
     if (attackmode && !death) charge();

@@ -5,6 +5,7 @@
 #include "game/animals/named_kill.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/hit_receivers.hpp"
+#include "kit/sound_effects.hpp"
 
 namespace tl::game::animals {
 
@@ -70,7 +71,7 @@ bool StagWalker::scoreHits(const WalkerLabels& labels) {
 void StagWalker::killWithLabel(std::string_view label) {
     // The shape stays on and killedanimals is not touched: the stags count head and body shots.
     showLabel(engine(), labelobject, label);
-    playDeathSound(*this, deathsound);
+    kit::playEffect(*this, deathsound);
     play(clips::kDie);
     animstate = false;
     death = true;

@@ -1,7 +1,6 @@
 #include "game/animals/wolf_controller.hpp"
 
 #include "game/animals/clips.hpp"
-#include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"
 #include "kit/input_controller.hpp"
@@ -24,6 +23,7 @@ constexpr MoveTest kChaseMoves = above(4.0f);
 constexpr float kBiteReach = 4.0f;
 constexpr float kBiteDamage = 1.0f;
 constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}};
+constexpr KillTable kKill{clips::kDie, false, true, true};
 }  // namespace
 
 void Wolf_Controller::describe(TypeBuilder<Wolf_Controller>& t) {
@@ -48,12 +48,7 @@ void Wolf_Controller::onUpdate() {
     }
 
     if (!death && transformname == Hit_Body::name && animstate) {
-        playDeathSound(*this, deathsound);
-        play(clips::kDie);
-        switchShapeOff(myTransform.get());
-        animstate = false;
-        DragonCounter::killedanimals += 1;
-        death = true;
+        kill(kKill, &deathsound, animstate, death);
     }
 
     if (attackmode && !death) charge();

@@ -17,6 +17,7 @@
 #include "game/hunt/player_health.hpp"
 #include "game/core/hunt_table.hpp"
 #include "kit/hunt_rules.hpp"
+#include "kit/sound_effects.hpp"
 #include "services/video_ads.hpp"
 
 namespace tl::game {
@@ -155,7 +156,7 @@ void GUI_Controller::onUpdate() {
     if (!gameover && !timerstop) timeCount = time_Limit - (now - a);
     // Also while the countdown is held.
     if (timeCount <= 0) missionfailed = true;
-    if (effectsOn()) {
+    if (kit::effectsOn(keys())) {
         if (GameObject* ticking = timeraudio.get())
             ticking->setActive(!pause && !gameover && timeCount >= 0 && timeCount <= kTickingFrom);
     }
@@ -171,7 +172,7 @@ void GUI_Controller::overmethod() {
 void GUI_Controller::PasueBtn() {
     show(PauseMenu, true);
     show(AllMenu, true);
-    playSound(btnaudio);
+    kit::playEffect(*this, btnaudio);
     engine().setTimeScale(0.0f);
     OnEndGame();
     services::videoAds(engine()).show();
@@ -180,7 +181,7 @@ void GUI_Controller::PasueBtn() {
 void GUI_Controller::ResumeBtn() {
     show(PauseMenu, false);
     show(AllMenu, false);
-    playSound(btnaudio);
+    kit::playEffect(*this, btnaudio);
     engine().setTimeScale(1.0f);
     invoke("overmethod", kStartDelay);
 }
@@ -196,7 +197,7 @@ void GUI_Controller::OnEndGame() {
 
 // The reloaded controller puts the time scale back to 1 when it is created.
 void GUI_Controller::ReStartBtn() {
-    playSound(btnaudio);
+    kit::playEffect(*this, btnaudio);
     engine().device().showBusy(BusyStyle::Small);
     engine().loadScene(engine().sceneName());
 }
@@ -205,12 +206,12 @@ void GUI_Controller::MainMenuBtn() {
     engine().setTimeScale(1.0f);
     show(PauseMenu, false);
     show(AllMenu, false);
-    playSound(btnaudio);
+    kit::playEffect(*this, btnaudio);
     engine().loadScene(scenes::kNewmenu_OLD);
 }
 
 void GUI_Controller::NextLevelBtn() {
-    playSound(btnaudio);
+    kit::playEffect(*this, btnaudio);
     engine().device().showBusy(BusyStyle::Small);
     engine().loadScene(scenes::kLevelSelection);
 }
@@ -255,7 +256,7 @@ void GUI_Controller::endWon() {
     OnEndGame();
     show(MissionCom, true);
     if (adstatus) {
-        playSound(completesound);
+        kit::playEffect(*this, completesound);
         headbonus = DragonCounter::headshoots * kHeadShotPay;
         otherbonus = (DragonCounter::killedanimals + DragonCounter::bodyshoots) * kOtherKillPay;
         bonus = timeCount * kSecondPay;
@@ -284,7 +285,7 @@ void GUI_Controller::endLost() {
         total = DragonCounter::killedanimals * kLostKillPay + bonus;
         earn = Coins::earning + total;
         earnings(earn);
-        playSound(failedsound);
+        kit::playEffect(*this, failedsound);
         adstatus = false;
         services::VideoAdService& video = services::videoAds(engine());
         if (video.isReady())
@@ -298,13 +299,6 @@ void GUI_Controller::endLost() {
     for (size_t i = 0; i < kLostLines.size(); ++i)
         gui().label({kSummaryX, middle + kLostLines[i].fromMiddle, kSummaryWidth, kSummaryHeight},
                     std::string(kLostLines[i].caption) + std::to_string(values[i]), rewardstyle);
-}
-
-bool GUI_Controller::effectsOn() const { return keys().getInt(keys::kFX) == 1; }
-
-void GUI_Controller::playSound(const SoundRef& clip) {
-    if (!effectsOn()) return;
-    if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(clip);
 }
 
 void installHuntRules(Engine& engine) {

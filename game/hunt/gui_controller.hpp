@@ -89,8 +89,6 @@ private:
     void drawHud();
     void endWon();
     void endLost();
-    void playSound(const SoundRef& clip);
-    bool effectsOn() const;
 };
 
 // Tells the shooting kit of `engine` the hunt's rules: no shot while play is

@@ -1,0 +1,17 @@
+#include "kit/sound_effects.hpp"
+
+#include "engine/audio.hpp"
+#include "engine/key_store.hpp"
+#include "engine/object.hpp"
+#include "kit/kit_keys.hpp"
+
+namespace tl::kit {
+
+bool effectsOn(const KeyStore& keys) { return keys.getInt(keys::kFX) == 1; }
+
+void playEffect(const Component& self, const SoundRef& clip) {
+    if (!effectsOn(self.keys())) return;
+    if (auto* source = self.gameObject().getComponent<AudioSource>()) source->PlayOneShot(clip);
+}
+
+}  // namespace tl::kit

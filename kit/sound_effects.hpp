@@ -1,0 +1,19 @@
+// Sound effects: the "FX" key switches them on (1) and off for the kit and
+// the game alike, so every effect asks here.
+#pragma once
+
+#include "engine/refs.hpp"
+
+namespace tl {
+class Component;
+class KeyStore;
+}  // namespace tl
+
+namespace tl::kit {
+
+// Whether "FX" holds 1: sound effects play.
+bool effectsOn(const KeyStore& keys);
+// Plays `clip` once on the sound source of `self`'s object, when "FX" holds 1.
+void playEffect(const Component& self, const SoundRef& clip);
+
+}  // namespace tl::kit
