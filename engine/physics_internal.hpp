@@ -29,13 +29,13 @@
 namespace tl::detail {
 
 inline constexpr double kFixedStep = 1.0 / 120.0;
-inline constexpr int kMaxSubSteps = 8;          // past this the world runs slow rather than spiral
-inline constexpr float kTouchDistance = 0.01f;  // a manifold point this close counts as touching
-inline constexpr float kFriction = 0.8f;        // Bullet multiplies the two: 0.64 between two shapes
+inline constexpr int kMaxSubSteps = 8;           // past this the world runs slow rather than spiral
+inline constexpr float kTouchDistance = 0.01f;   // a manifold point this close counts as touching
+inline constexpr float kFriction = 0.8f;         // Bullet multiplies the two: 0.64 between two shapes
 inline constexpr float kAngularDamping = 0.05f;
 inline constexpr float kRollingFriction = 0.1f;  // so balls and capsules come to rest on slopes
 inline constexpr float kTinySize = 1e-4f;
-inline constexpr float kRayLimit = 1e7f;  // stands for "unlimited" before clipping to the world's bounds
+inline constexpr float kRayLimit = 1e7f;         // stands for "unlimited" before clipping to the world's bounds
 inline constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 inline constexpr int kMask = btBroadphaseProxy::AllFilter;
 
