@@ -15,7 +15,7 @@ namespace {
 TEST(AnimationCommandTest, TheDriverReadsAnObjectsClips) {
     log::setEcho(false);
     registerEngineTypes();
-    registry().resetShared();
+    resetSharedState();
     auto engine = std::make_unique<Engine>();
     GameObject& wolf = engine->createObject("wolf1");
     auto& animation = engine->addComponent<Animation>(wolf, "Animation");
