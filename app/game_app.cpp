@@ -9,6 +9,7 @@
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
 #include "game/art/art.hpp"
+#include "game/core/scenes.hpp"
 #include "game/game.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
@@ -159,6 +160,20 @@ bool launch(Engine& engine, const LaunchRequest& request, std::string& error, in
     return game::launchAnimalHunt(engine, request.animal, request.number);
 }
 
+bool boot(Engine& engine, const AppOptions& options, std::string& error) {
+    if (options.launch) return launch(engine, *options.launch, error);
+    if (engine.buildOrder().empty()) {
+        error = "the build order names no scene";
+        return false;
+    }
+    return engine.loadSceneNow(engine.buildOrder().front(), &error);
+}
+
+bool startHunt(Engine& engine) {
+    GameObject* player = engine.findWithTag(game::tags::kPlayer);
+    return player && player->sendMessage("StartBtn") > 0;
+}
+
 namespace {
 void printSummary(Engine& engine) {
     for (const DrawCall& c : engine.gui().lastPass())
@@ -181,8 +196,7 @@ int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
     std::printf("Hunt: %s in %s, %d to kill in %d s. \"%s\"\n", request.animal.empty() ? "map" : request.animal.c_str(),
                 engine.sceneName().c_str(), game::DragonCounter::totalanimals, GUI_Controller::time_Limit,
                 GUI_Controller::hint.c_str());
-    GameObject* player = engine.findWithTag("Player");
-    if (!player || player->sendMessage("StartBtn") == 0) {
+    if (!startHunt(engine)) {
         std::fprintf(stderr, "timberline: the scene has no hunt controller\n");
         return 1;
     }

@@ -45,6 +45,10 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
 inline constexpr int kDefaultMapTime = 60;
 // Launches a catalogue row; false with a reason when there is no such row.
 bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime = kDefaultMapTime);
+// Boots the game: the command line's launch when it has one, else the scene at build index 0.
+bool boot(Engine& engine, const AppOptions& options, std::string& error);
+// Presses the running hunt's Start as its button does; false without a hunt.
+bool startHunt(Engine& engine);
 // Plays one hunt headless to its end and prints what happened.
 int runHeadlessHunt(Engine& engine, const LaunchRequest& request);
 

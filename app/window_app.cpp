@@ -13,72 +13,20 @@
 #include "engine/log.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/platform/window_device.hpp"
-#include "engine/registry.hpp"
 #include "engine/scene_loader.hpp"
 
 namespace tl::app {
 
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
-constexpr const char* kHuntController = "GUI_Controller";
-constexpr const char* kPauseOp = "PasueBtn";
-constexpr const char* kLookOp = "Look";
-constexpr const char* kFireMessage = "Fire";
-constexpr const char* kZoomMessage = "Zoom";
-constexpr const char* kReloadMessage = "Reload";
-constexpr const char* kGunHandle = "GunHandle";
-constexpr const char* kBulletCamera = "BulletCamera";
-constexpr float kArrowLookSpeed = 500.0f;  // arrow keys turn like a drag of this many pixels a second
-constexpr float kScopeFov = 12.0f;         // when the kit says "zoomed" but gives no field of view
-
 using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// A field of the Player's component of that type, as JSON; null when there is none.
-Json playerField(const Engine& engine, const char* component, const char* field) {
-    GameObject* player = engine.findWithTag(kPlayerTag);
-    if (!player) return nullptr;
-    Component* c = player->getComponent(component);
-    if (!c || !c->isActiveAndEnabled()) return nullptr;
-    const FieldDesc* f = c->type().field(field);
-    if (!f) return nullptr;
-    return readValue(f->kind, f->address(c));
-}
-
-// Runs a two-argument operation on the first component of the object that has it.
-bool callOp(GameObject& object, const char* op, const Json& args) {
-    for (const auto& c : object.components()) {
-        const OpDesc* d = c->type().op(op, static_cast<int>(args.size()));
-        if (!d || !c->isActiveAndEnabled()) continue;
-        std::string error;
-        return d->call(*c, args, error);
-    }
-    return false;
-}
-
-// The kit's bullet camera object while it follows something (its field "target" holds an object).
-const GameObject* followingBulletCamera(const Engine& engine) {
-    for (Component* c : engine.components()) {
-        if (c->type().name != kBulletCamera || !c->isActiveAndEnabled()) continue;
-        const FieldDesc* f = c->type().field("target");
-        if (f && f->kind == FieldKind::Object && static_cast<const ObjectRef*>(f->address(c))->get())
-            return &c->gameObject();
-    }
-    return nullptr;
-}
-
-bool onButton(Engine& engine, Vec2 p) {
-    for (const DrawCall& c : engine.gui().lastPass())
-        if (c.kind == DrawKind::Button && c.screen.contains(p)) return true;
-    return false;
-}
-
-platform::GuiFrameInfo frameInfo(Engine& engine, const platform::InputState& input, double time, bool scope) {
+platform::GuiFrameInfo frameInfo(Engine& engine, double time, bool scope) {
     platform::GuiFrameInfo info;
-    info.pointer = input.pointer;
-    info.pointerDown = input.pointerDown;
+    info.pointer = engine.input().pointer();
+    info.pointerDown = engine.input().pointerDown();
     info.time = time;
     info.scope = scope;
     if (auto* d = dynamic_cast<HeadlessDevice*>(&engine.device())) info.busy = d->busyShown();
@@ -91,54 +39,9 @@ platform::GuiFrameInfo frameInfo(Engine& engine, const platform::InputState& inp
 
 }  // namespace
 
-// --- Hooks -------------------------------------------------------------------
-
-void defaultInput(Engine& engine, const platform::InputState& in, float dt) {
-    GameObject* player = engine.findWithTag(kPlayerTag);
-    if (!player) return;
-    Vec2 look = in.drag;
-    // Arrow keys turn as a drag would: right turns right, up looks up (a drag upwards).
-    look += Vec2{in.lookKeys.x, -in.lookKeys.y} * kArrowLookSpeed * dt;
-    if (look != Vec2{0.0f}) callOp(*player, kLookOp, Json::array({look.x, look.y}));
-    bool fire = in.fire;
-    for (Vec2 tap : in.taps)
-        if (!onButton(engine, tap)) fire = true;
-    if (fire) player->sendMessage(kFireMessage);
-    if (in.zoom) player->sendMessage(kZoomMessage);
-    if (in.reload) player->sendMessage(kReloadMessage);
-}
-
-ViewState defaultView(const Engine& engine) {
-    ViewState v;
-    if (followingBulletCamera(engine)) return v;
-    const Json zoomed = playerField(engine, kGunHandle, "zoomed");
-    const Json fov = playerField(engine, kGunHandle, "fieldOfView");
-    v.scope = zoomed.is_boolean() && zoomed.get<bool>();
-    if (fov.is_number() && fov.get<float>() > 0.0f)
-        v.fieldOfView = fov.get<float>();
-    else if (v.scope)
-        v.fieldOfView = kScopeFov;
-    return v;
-}
-
-platform::Camera defaultCamera(const Engine& engine) {
-    if (const GameObject* cam = followingBulletCamera(engine)) return platform::Camera{cam->position(), cam->rotation()};
-    return platform::cameraFromPlayer(engine);
-}
-
-WindowHooks defaultHooks() { return WindowHooks{defaultInput, defaultCamera, defaultView}; }
-
-bool backKey(Engine& engine) {
-    GameObject* player = engine.findWithTag(kPlayerTag);
-    if (!player || !player->getComponent(kHuntController)) return true;
-    // Already paused: the pause menu is up, and back leaves its buttons to the player.
-    if (engine.time().timeScale > 0.0f) player->sendMessage(kPauseOp);
-    return false;
-}
-
 // --- The window --------------------------------------------------------------
 
-WindowApp::WindowApp() : hooks_(defaultHooks()), started_(Clock::now()) {}
+WindowApp::WindowApp() : started_(Clock::now()) {}
 WindowApp::~WindowApp() = default;
 
 bool WindowApp::open(const platform::WindowConfig& config, const Json& assets, std::string& error) {
@@ -154,10 +57,10 @@ bool WindowApp::open(const platform::WindowConfig& config, const Json& assets, s
 
 void WindowApp::draw(Engine& engine) {
     const int w = window_.width(), h = window_.height();
-    const ViewState view = hooks_.view ? hooks_.view(engine) : ViewState{};
+    const platform::Camera view = platform::activeCamera(engine);
     renderer_.setFieldOfView(view.fieldOfView);
-    renderer_.render(engine, hooks_.camera ? hooks_.camera(engine) : platform::cameraFromPlayer(engine), w, h);
-    gui_.draw(engine.gui().lastPass(), w, h, frameInfo(engine, state_, seconds(Clock::now() - started_), view.scope));
+    renderer_.render(engine, view, w, h);
+    gui_.draw(engine.gui().lastPass(), w, h, frameInfo(engine, seconds(Clock::now() - started_), view.scope));
 }
 
 bool WindowApp::step(Engine& engine, float dt) {
@@ -166,29 +69,22 @@ bool WindowApp::step(Engine& engine, float dt) {
     const Vec2 drawable{static_cast<float>(window_.width()), static_cast<float>(window_.height())};
     const Vec2 scale = ww > 0 && wh > 0 ? drawable / Vec2{static_cast<float>(ww), static_cast<float>(wh)} : Vec2{1.0f};
     engine.gui().setScreenSize(drawable.x, drawable.y);
-    input_.poll(state_, &engine.gui(), scale, drawable);
-    if (state_.quit) return false;
-    bool end = false;
-    if (state_.back && backKey(engine)) end = true;
-    // The close button asks as the back key does; asked again while paused, it ends the game.
-    if (state_.closeRequested) {
-        const bool paused = engine.time().timeScale <= 0.0f;
-        if (backKey(engine) || paused) end = true;
-    }
-    if (end) return false;
-    dt = std::clamp(dt, 0.0f, kMaxFrameTime);
-    if (hooks_.input) hooks_.input(engine, state_, dt);
-    engine.frame(dt);
+    input_.poll(engine.input(), scale, drawable);
+    if (input_.quitRequested()) return false;
+    engine.frame(std::clamp(dt, 0.0f, kMaxFrameTime));
+    // What the back key does belongs to the scripts; when none took it, there
+    // is nothing to go back to and the game ends.
+    if (engine.input().backPressed() && !engine.input().backConsumed()) return false;
     draw(engine);
     present();
     return !engine.device().quitRequested();
 }
 
 void WindowApp::pumpEvents() {
-    // A reader of its own, so the player's input state is not disturbed.
+    // A reader and an input of their own, so the player's input is not disturbed.
     platform::Input discard;
-    platform::InputState ignored;
-    discard.poll(ignored, nullptr, Vec2{1.0f}, Vec2{1.0f});
+    Input ignored;
+    discard.poll(ignored, Vec2{1.0f}, Vec2{1.0f});
 }
 
 bool WindowApp::screenshot(Engine& engine, const std::filesystem::path& file, std::string& error) {
@@ -235,8 +131,7 @@ int runWindowed(const AppOptions& options) {
         std::fprintf(stderr, "timberline: %s\n  (--headless plays a hunt without a window)\n", error.c_str());
         return 1;
     }
-    // Until the menus exist, play starts on a hunt of the catalogue.
-    if (!launch(*engine, options.launch.value_or(LaunchRequest{"wolf", 1}), error)) {
+    if (!boot(*engine, options, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 2;
     }
@@ -323,7 +218,7 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     app.draw(*engine);
     app.present();
     const double startup = seconds(Clock::now() - processStart);
-    if (GameObject* player = engine->findWithTag(kPlayerTag)) player->sendMessage("StartBtn");
+    startHunt(*engine);
     // Game time is stepped in fixed frames so every run plays the same hunt; the clock measures the work.
     std::vector<double> times;
     times.reserve(static_cast<size_t>(options.benchFrames));

@@ -1,27 +1,16 @@
 // The game in a window: the windowed main loop, the driver with a window,
 // and the render benchmark.
 //
-// One frame of play (WindowApp::step), top to bottom: read the window's
-// events into an InputState (presses also go to the GUI, so HUD buttons
-// work); hand the input to the game through hooks.input; Engine::frame(real
-// dt, clamped); draw the 3D view from hooks.camera with the field of view of
-// hooks.view; draw the GUI pass (and the scope overlay when zoomed); swap.
-//
-// The kit's hooks. The default hooks talk to the kit by operation and field
-// names only, so they work whether or not its pieces are there yet:
-//   look    a drag of (dx, dy) pixels, or the arrow keys  -> op "Look"(dx, dy) on the "Player" object
-//   fire    Space / Enter, or a tap no HUD button took    -> message "Fire" to the "Player"
-//   zoom    Z or the right mouse button                   -> message "Zoom"
-//   reload  R                                             -> message "Reload"
-//   view    the Player's GunHandle fields "fieldOfView" and "zoomed" give the field of view and the scope
-//   camera  the Player object, or the kit's BulletCamera object while its field "target" holds something
-// A kit that wants the raw input instead sets hooks.input (and hooks.view)
-// before the loop runs: everything the player did is in platform::InputState.
+// One frame of play (WindowApp::step), top to bottom: feed the window's
+// events to the engine's input; Engine::frame(real dt, clamped), in which
+// the scripts read that input; end the game when the back key went unread
+// (no script consumed it); draw the 3D view from the active Camera component
+// with its field of view; draw the GUI pass (and the scope overlay while the
+// camera says scope); swap. The loop knows nothing of the kit or the game.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -34,35 +23,6 @@
 #include "engine/platform/window.hpp"
 
 namespace tl::app {
-
-// What the view shows: its field of view and whether the scope is up.
-struct ViewState {
-    float fieldOfView = platform::Renderer::kDefaultFov;
-    bool scope = false;
-};
-
-struct WindowHooks {
-    // Before each frame: what the player did this frame.
-    std::function<void(Engine&, const platform::InputState&, float dt)> input;
-    // The view to draw from.
-    std::function<platform::Camera(const Engine&)> camera;
-    // Field of view and scope.
-    std::function<ViewState(const Engine&)> view;
-};
-
-// The default hooks described above.
-WindowHooks defaultHooks();
-// The default input hook alone (the app hands the InputState to the kit by names).
-void defaultInput(Engine& engine, const platform::InputState& input, float dt);
-// The default camera hook: the BulletCamera while it follows a target, else the Player.
-platform::Camera defaultCamera(const Engine& engine);
-// The default view hook: the Player's GunHandle fields, else 60 degrees and no scope
-// (and always those while the bullet camera has the view).
-ViewState defaultView(const Engine& engine);
-
-// The back key: pauses a running hunt (the pause button's "PasueBtn" on the
-// "Player"); true when there is nothing to go back to and the game should end.
-bool backKey(Engine& engine);
 
 class WindowApp {
 public:
@@ -87,8 +47,6 @@ public:
     platform::Window& window() { return window_; }
     platform::Renderer& renderer() { return renderer_; }
     platform::GuiRenderer& gui() { return gui_; }
-    const platform::InputState& input() const { return state_; }
-    WindowHooks& hooks() { return hooks_; }
     // Largest frame time handed to the engine, seconds.
     static constexpr float kMaxFrameTime = 0.1f;
 
@@ -97,8 +55,6 @@ private:
     platform::Renderer renderer_;
     platform::GuiRenderer gui_;
     platform::Input input_;
-    platform::InputState state_;
-    WindowHooks hooks_;
     std::chrono::steady_clock::time_point started_;
 };
 

@@ -118,7 +118,11 @@ void Engine::frame(float dt) {
     time_.realtimeSinceStartup += dt;
     ++time_.frameCount;
 
-    // Input arrives through the backends (GUI presses are queued by the caller).
+    // Read input: what was fed since the last frame becomes this frame's; every
+    // touch that begins is also a press for this frame's GUI pass.
+    input_.beginFrame();
+    for (const Touch& t : input_.touches())
+        if (t.phase == TouchPhase::Began) gui_.press(t.position);
 
     // A requested scene load takes effect here, between frames.
     applyPendingLoad();

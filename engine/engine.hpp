@@ -12,6 +12,7 @@
 #include "engine/audio.hpp"
 #include "engine/device.hpp"
 #include "engine/gui.hpp"
+#include "engine/input.hpp"
 #include "engine/key_store.hpp"
 #include "engine/mesh.hpp"
 #include "engine/object.hpp"
@@ -183,6 +184,9 @@ public:
     KeyStore& keys() { return *keys_; }
     Device& device() { return *device_; }
     Gui& gui() { return gui_; }
+    // What the player did this frame (fed by the window or the driver).
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
     AudioBackend& audio() { return *audio_; }
     SceneSource* scenes() { return scenes_.get(); }
     // What Models, Animations and AudioSources may name: registered by the game at start-up.
@@ -245,6 +249,7 @@ private:
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<PhysicsWorld> physics_;
     Gui gui_;
+    Input input_;
     Time time_;
     Scheduler scheduler_{time_};
     float fixedDelta_;

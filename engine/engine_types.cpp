@@ -1,5 +1,6 @@
 #include "engine/animation.hpp"
 #include "engine/audio.hpp"
+#include "engine/camera.hpp"
 #include "engine/model.hpp"
 #include "engine/physics.hpp"
 #include "engine/registry.hpp"
@@ -19,6 +20,7 @@ void registerEngineTypes() {
     r.add<Terrain>("Terrain");
     r.add<Model>("Model");
     r.add<Animation>("Animation");
+    r.add<Camera>("Camera");
 }
 
 }  // namespace tl

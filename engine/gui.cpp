@@ -75,4 +75,10 @@ void Gui::endPass() {
     passPresses_.clear();
 }
 
+bool Gui::buttonAt(Vec2 p) const {
+    for (const DrawCall& c : last_)
+        if (c.kind == DrawKind::Button && c.screen.contains(p)) return true;
+    return false;
+}
+
 }  // namespace tl

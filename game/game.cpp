@@ -28,6 +28,7 @@
 #include "game/hunt/player_health.hpp"
 #include "game/hunt/scene_setup.hpp"
 #include "game/hunt/status.hpp"
+#include "game/menus/hunt_launcher.hpp"
 #include "game/menus/sound_settings.hpp"
 #include "kit/kit.hpp"
 
@@ -77,6 +78,7 @@ void registerAllTypes() {
     r.add<Rabbit_Controller>("Rabbit_Controller");
     r.add<FloatingLabel>("FloatingLabel");
     r.add<SoundSettings>("SoundSettings");
+    r.add<HuntLauncher>("HuntLauncher");
 }
 
 void installGameServices(Engine& engine) { installHuntRules(engine); }

@@ -1,5 +1,6 @@
 #include "kit/bullet_camera.hpp"
 
+#include "engine/camera.hpp"
 #include "engine/registry.hpp"
 #include "kit/bullet.hpp"
 #include "kit/view.hpp"
@@ -14,10 +15,23 @@ void BulletCamera::describe(TypeBuilder<BulletCamera>& t) {
         .field("followBullets", &BulletCamera::followBullets);
 }
 
+void BulletCamera::onCreate() {
+    if (Camera* cam = viewCamera(gameObject())) {
+        cam->priority = kViewPriority;
+        cam->setEnabled(target.get() != nullptr);
+    }
+}
+
 void BulletCamera::onUpdate() { follow(); }
+
+void BulletCamera::show(ObjectRef object) {
+    target = object;
+    follow();
+}
 
 bool BulletCamera::follow() {
     GameObject* t = target.get();
+    if (Camera* cam = gameObject().getComponent<Camera>(); cam && cam->enabled() != (t != nullptr)) cam->setEnabled(t != nullptr);
     if (!t) return false;
     GameObject& self = gameObject();
     const Vec3 at = t->position();

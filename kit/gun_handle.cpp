@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/camera.hpp"
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
 #include "kit/bullet.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/kit_keys.hpp"
 #include "kit/sound_effects.hpp"
+#include "kit/view.hpp"
 
 namespace tl::kit {
 
@@ -48,6 +50,7 @@ void GunHandle::onStart() {
         if (GameObject* o = g.get()) o->setActive(false);
     if (GameObject* o = currentGunObject()) o->setActive(true);
     fieldOfView = zoomed ? zoomFov : normalFov;
+    showView();
     // A hunt starts with the gun loaded as a reload would load it.
     bulletsLoaded = capacity();
     reloading = false;
@@ -80,18 +83,27 @@ void GunHandle::Shoot() {
     Bullet& b = Bullet::fire(engine(), view.position(), view.forward(), bulletValues(), view.ref(), bullet);
     if (!b.ended())
         if (auto* cam = engine().findObjectOfType<BulletCamera>(); cam && cam->followBullets)
-            cam->target = b.object();
+            cam->show(b.object());
     if (bulletsLoaded == 0) Reload();
 }
 
 void GunHandle::Zoom() {
     zoomed = !zoomed;
     fieldOfView = zoomed ? zoomFov : normalFov;
+    showView();
 }
 
 void GunHandle::diszoom() {
     zoomed = false;
     fieldOfView = normalFov;
+    showView();
+}
+
+void GunHandle::showView() {
+    if (Camera* cam = viewCamera(gameObject())) {
+        cam->fieldOfView = fieldOfView;
+        cam->scope = zoomed;
+    }
 }
 
 void GunHandle::Reload() {

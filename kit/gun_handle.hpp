@@ -1,7 +1,8 @@
 // The shooting kit's gun handle on the player: takes the messages "Shoot",
 // "Zoom" and "diszoom" (leave the scope view) and "Reload". It carries the
 // guns (objects listed in `guns`, one visible at a time), their magazines,
-// the timed reload, the scope's field of view and the gun sound.
+// the timed reload, the scope's field of view (shown through the object's
+// Camera) and the gun sound.
 #pragma once
 
 #include <string>
@@ -74,6 +75,8 @@ public:
     float lookScale() const { return normalFov > 0.0f ? fieldOfView / normalFov : 1.0f; }
 
 private:
+    // The view's field of view and scope go to the object's Camera.
+    void showView();
     Routine reloadRoutine();
     double reloadStarted_ = 0.0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.hpp"
+#include "engine/input.hpp"
 #include "engine/registry.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hunt_rules.hpp"
@@ -44,7 +45,45 @@ void InputController::onStart() {
     setView(yaw, pitch);
 }
 
-void InputController::onUpdate() { readView(); }
+void InputController::onCreate() { viewCamera(gameObject()); }
+
+void InputController::onUpdate() {
+    readView();
+    readInput();
+}
+
+void InputController::readInput() {
+    const Input& in = engine().input();
+    Vec2 turn{0.0f};
+    bool shoot = false;
+    for (const Touch& t : in.touches()) {
+        if (t.phase == TouchPhase::Began && aimTouch_ < 0) {
+            aimTouch_ = t.id;
+            aimStart_ = aimLast_ = t.position;
+            aimTravel_ = 0.0f;
+            aimOnButton_ = gui().buttonAt(t.position);
+            continue;
+        }
+        if (t.id != aimTouch_ || t.phase == TouchPhase::Stationary) continue;
+        turn += t.position - aimLast_;
+        aimLast_ = t.position;
+        aimTravel_ = std::max(aimTravel_, glm::length(t.position - aimStart_));
+        if (t.phase == TouchPhase::Ended) {
+            if (!aimOnButton_ && aimTravel_ < kTapSlop) shoot = true;
+            aimTouch_ = -1;
+        }
+    }
+    if (aimTouch_ >= 0 && !in.touch(aimTouch_)) aimTouch_ = -1;  // input cleared under it
+    // The arrow keys turn as a drag would: right turns right, up looks up (a drag upwards).
+    const auto axis = [&](Key plus, Key minus) {
+        return static_cast<float>(in.keyHeld(plus)) - static_cast<float>(in.keyHeld(minus));
+    };
+    turn += Vec2{axis(Key::Right, Key::Left), -axis(Key::Up, Key::Down)} * kArrowLookSpeed * time().unscaledDeltaTime;
+    if (turn != Vec2{0.0f}) look(turn.x, turn.y);
+    if (shoot || in.keyPressed(Key::Space) || in.keyPressed(Key::Enter)) fire();
+    if (in.keyPressed(Key::Z) || in.keyPressed(Key::MouseRight)) gameObject().sendMessage(kZoomMessage);
+    if (in.keyPressed(Key::R)) gameObject().sendMessage(kReloadMessage);
+}
 
 void InputController::readView() {
     const YawPitch v = yawPitchOf(viewForward());

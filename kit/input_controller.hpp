@@ -1,7 +1,9 @@
 // The shooting kit's input controller on the player: the view (yaw and
-// pitch of the player object itself, which is the camera), aiming by drag,
-// and the fire control with the class-wide shot flag the hunt's animals
-// listen to. The on-screen shoot button is a UiButton sending "Fire".
+// pitch of the player object itself, which carries the view's Camera), and
+// the fire control with the class-wide shot flag the hunt's animals listen
+// to. Each frame it reads the engine's input: a drag (or the arrow keys)
+// aims, a tap that no GUI button took or Space / Enter fires, Z or the right
+// button zooms, R reloads. The on-screen shoot button is a UiButton sending "Fire".
 #pragma once
 
 #include <string_view>
@@ -36,9 +38,12 @@ public:
     float maxPitch = 80.0f;
 
     static void describe(TypeBuilder<InputController>& t);
+    // Puts the view's Camera on the object.
+    void onCreate() override;
     // Clears the shot flag and counter, asks for 60 frames a second, reads the view.
     void onStart() override;
-    // Follows turns made by others (a shooting position that rotates the player).
+    // Follows turns made by others (a shooting position that rotates the player),
+    // then acts on the frame's input.
     void onUpdate() override;
 
     // The fire control: fires through the gun handle unless the hunt, the reload
@@ -62,8 +67,20 @@ public:
     // The gun handle beside this controller, or nullptr.
     GunHandle* gun() const;
 
+    // Movement under which a touch that ends still counts as a tap, in pixels.
+    static constexpr float kTapSlop = 8.0f;
+    // The arrow keys turn like a drag of this many pixels a second.
+    static constexpr float kArrowLookSpeed = 500.0f;
+
 private:
     void readView();
+    void readInput();
+
+    // The touch that aims: the first one down, followed until it ends.
+    int aimTouch_ = -1;
+    Vec2 aimStart_{0.0f}, aimLast_{0.0f};
+    float aimTravel_ = 0.0f;
+    bool aimOnButton_ = false;
 };
 
 }  // namespace tl::kit

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/camera.hpp"
+#include "engine/engine.hpp"
+
 namespace tl::kit {
 
 // The engine's rotation about X turns forward downwards for positive angles,
@@ -19,5 +22,10 @@ YawPitch yawPitchOf(const Vec3& d) {
 }
 
 Vec3 viewDirection(float yaw, float pitch) { return viewRotation(yaw, pitch) * kForward; }
+
+Camera* viewCamera(GameObject& object) {
+    if (auto* c = object.getComponent<Camera>()) return c;
+    return static_cast<Camera*>(object.engine().addComponent(object, "Camera"));
+}
 
 }  // namespace tl::kit

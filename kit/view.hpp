@@ -4,6 +4,11 @@
 
 #include "engine/math.hpp"
 
+namespace tl {
+class Camera;
+class GameObject;
+}  // namespace tl
+
 namespace tl::kit {
 
 struct YawPitch {
@@ -17,5 +22,9 @@ Quat viewRotation(float yaw, float pitch);
 YawPitch yawPitchOf(const Vec3& direction);
 // The unit direction of yaw and pitch.
 Vec3 viewDirection(float yaw, float pitch);
+
+// The object's Camera, added when it has none: how the kit shows the engine where
+// its view is (nullptr only when the engine's types are not registered).
+Camera* viewCamera(GameObject& object);
 
 }  // namespace tl::kit

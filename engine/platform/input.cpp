@@ -2,112 +2,118 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/gui.hpp"
+#include <algorithm>
+#include <optional>
+
+#include "engine/input.hpp"
 
 namespace tl::platform {
 
-void Input::beginFrame(InputState& s) {
-    s.drag = Vec2{0.0f};
-    s.presses.clear();
-    s.taps.clear();
-    s.fire = s.zoom = s.reload = s.back = false;
-    s.closeRequested = s.resized = s.quit = false;
-    s.wheel = 0.0f;
-}
+namespace {
 
-void Input::press(InputState& s, Gui* gui, Vec2 p) {
-    s.pointer = p;
-    s.pointerDown = true;
-    s.presses.push_back(p);
-    if (gui) gui->press(p);
-    pressedAt_ = p;
-    travelled_ = 0.0f;
-    held_ = true;
-}
-
-void Input::release(InputState& s, Vec2 p) {
-    s.pointer = p;
-    s.pointerDown = false;
-    if (held_ && travelled_ < kTapSlop) s.taps.push_back(pressedAt_);
-    held_ = false;
-}
-
-void Input::move(InputState& s, Vec2 p) {
-    if (held_) {
-        s.drag += p - s.pointer;
-        travelled_ = glm::max(travelled_, glm::length(p - pressedAt_));
+std::optional<Key> keyOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (k - SDLK_0));
+    switch (k) {
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return Key::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return Key::Control;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        default: return std::nullopt;
     }
-    s.pointer = p;
 }
 
-void Input::handle(const SDL_Event& e, InputState& s, Gui* gui, Vec2 scale, Vec2 drawable) {
+}  // namespace
+
+int Input::fingerTouch(long long finger, bool add) {
+    auto it = std::find(fingers_.begin(), fingers_.end(), finger);
+    if (it == fingers_.end()) {
+        if (!add) return -1;
+        // A free place first, so touch ids stay small.
+        it = std::find(fingers_.begin(), fingers_.end(), -1LL);
+        if (it == fingers_.end()) it = fingers_.insert(fingers_.end(), finger);
+        *it = finger;
+    }
+    return static_cast<int>(it - fingers_.begin()) + 1;
+}
+
+void Input::handle(const SDL_Event& e, tl::Input& in, Vec2 scale, Vec2 drawable) {
     switch (e.type) {
-        case SDL_QUIT: s.quit = true; break;
+        case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) s.resized = true;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.closeRequested = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.back(true);
             break;
         // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; the finger events take them.
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            if (e.button.button == SDL_BUTTON_LEFT) press(s, gui, Vec2{e.button.x, e.button.y} * scale);
-            if (e.button.button == SDL_BUTTON_RIGHT) s.zoom = true;
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                in.addTouch(kMouseTouch, Vec2{e.button.x, e.button.y} * scale, TouchPhase::Began);
+                mouseHeld_ = true;
+            }
+            if (e.button.button == SDL_BUTTON_RIGHT) in.keyDown(Key::MouseRight);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            if (e.button.button == SDL_BUTTON_LEFT) release(s, Vec2{e.button.x, e.button.y} * scale);
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            move(s, Vec2{e.motion.x, e.motion.y} * scale);
-            break;
-        case SDL_MOUSEWHEEL: s.wheel += static_cast<float>(e.wheel.y); break;
-        case SDL_FINGERDOWN: {
-            const Vec2 p = Vec2{e.tfinger.x, e.tfinger.y} * drawable;
-            if (finger_ < 0) {
-                finger_ = static_cast<long long>(e.tfinger.fingerId);
-                press(s, gui, p);
-            } else {
-                // A second finger presses a button without taking over the aim.
-                s.presses.push_back(p);
-                if (gui) gui->press(p);
+            if (e.button.button == SDL_BUTTON_LEFT && mouseHeld_) {
+                in.addTouch(kMouseTouch, Vec2{e.button.x, e.button.y} * scale, TouchPhase::Ended);
+                mouseHeld_ = false;
             }
+            if (e.button.button == SDL_BUTTON_RIGHT) in.keyUp(Key::MouseRight);
+            break;
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            const Vec2 p = Vec2{e.motion.x, e.motion.y} * scale;
+            if (mouseHeld_)
+                in.addTouch(kMouseTouch, p, TouchPhase::Moved);
+            else
+                in.movePointer(p);
             break;
         }
-        case SDL_FINGERUP:
-            if (static_cast<long long>(e.tfinger.fingerId) == finger_) {
-                release(s, Vec2{e.tfinger.x, e.tfinger.y} * drawable);
-                finger_ = -1;
-            }
+        case SDL_MOUSEWHEEL: in.addWheel(static_cast<float>(e.wheel.y)); break;
+        case SDL_FINGERDOWN:
+            in.addTouch(fingerTouch(static_cast<long long>(e.tfinger.fingerId), true),
+                        Vec2{e.tfinger.x, e.tfinger.y} * drawable, TouchPhase::Began);
             break;
         case SDL_FINGERMOTION:
-            if (static_cast<long long>(e.tfinger.fingerId) == finger_) move(s, Vec2{e.tfinger.x, e.tfinger.y} * drawable);
+        case SDL_FINGERUP: {
+            const int id = fingerTouch(static_cast<long long>(e.tfinger.fingerId), false);
+            if (id < 0) break;
+            const bool up = e.type == SDL_FINGERUP;
+            in.addTouch(id, Vec2{e.tfinger.x, e.tfinger.y} * drawable, up ? TouchPhase::Ended : TouchPhase::Moved);
+            if (up) fingers_[static_cast<size_t>(id - 1)] = -1;
             break;
+        }
         case SDL_KEYDOWN:
+        case SDL_KEYUP: {
             if (e.key.repeat) break;
-            switch (e.key.keysym.sym) {
-                case SDLK_SPACE:
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER: s.fire = true; break;
-                case SDLK_z: s.zoom = true; break;
-                case SDLK_r: s.reload = true; break;
-                case SDLK_ESCAPE:
-                case SDLK_AC_BACK: s.back = true; break;
-                default: break;
-            }
+            if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.back();
+            const auto k = keyOf(e.key.keysym.sym);
+            if (!k) break;
+            if (e.type == SDL_KEYDOWN)
+                in.keyDown(*k);
+            else
+                in.keyUp(*k);
             break;
+        }
         default: break;
     }
 }
 
-void Input::poll(InputState& s, Gui* gui, Vec2 scale, Vec2 drawable) {
-    beginFrame(s);
+void Input::poll(tl::Input& in, Vec2 scale, Vec2 drawable) {
+    quit_ = resized_ = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e, s, gui, scale, drawable);
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    s.fireHeld = keys[SDL_SCANCODE_SPACE] != 0;
-    s.lookKeys = Vec2{static_cast<float>(keys[SDL_SCANCODE_RIGHT]) - static_cast<float>(keys[SDL_SCANCODE_LEFT]),
-                      static_cast<float>(keys[SDL_SCANCODE_UP]) - static_cast<float>(keys[SDL_SCANCODE_DOWN])};
+    while (SDL_PollEvent(&e)) handle(e, in, scale, drawable);
 }
 
 }  // namespace tl::platform

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/animation.hpp"
+#include "engine/camera.hpp"
 #include "engine/engine.hpp"
 #include "engine/model.hpp"
 #include "engine/physics.hpp"
@@ -223,11 +224,14 @@ struct Renderer::Gpu {
     }
 };
 
-Camera cameraFromPlayer(const Engine& engine) {
+Camera activeCamera(const Engine& engine) {
     Camera c;
-    if (GameObject* p = engine.findWithTag("Player")) {
-        c.position = p->position();
-        c.rotation = p->rotation();
+    if (const tl::Camera* cam = tl::Camera::active(engine)) {
+        const GameObject& o = cam->gameObject();
+        c.position = o.position();
+        c.rotation = o.rotation();
+        c.fieldOfView = cam->fieldOfView;
+        c.scope = cam->scope;
     }
     return c;
 }
@@ -278,7 +282,9 @@ void Renderer::prepareWorld(const Engine& engine, const Terrain* terrain) {
     Gpu& g = *gpu_;
     ScatterParams params;
     params.seed = hashText(engine.sceneName()) ^ hashText(look_.name);
-    if (GameObject* p = engine.findWithTag("Player")) params.clearCenter = Vec2{p->position().x, p->position().z};
+    // A clearing round where the view stands as the scene begins.
+    const Vec3 viewAt = activeCamera(engine).position;
+    params.clearCenter = Vec2{viewAt.x, viewAt.z};
     std::function<float(float, float)> ground;
     if (terrain && !terrain->heights().empty()) {
         g.ground.upload(terrainMesh(*terrain, origin, look_));
@@ -300,6 +306,12 @@ void Renderer::prepareWorld(const Engine& engine, const Terrain* terrain) {
         ground = [](float, float) { return 0.0f; };
     }
     g.scenery.upload(buildSceneryMesh(scatterScenery(params, ground), look_.snowy));
+}
+
+void Renderer::render(const Engine& engine, int width, int height) {
+    const Camera camera = activeCamera(engine);
+    setFieldOfView(camera.fieldOfView);
+    render(engine, camera, width, height);
 }
 
 void Renderer::render(const Engine& engine, const Camera& camera, int width, int height) {

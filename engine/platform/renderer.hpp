@@ -20,14 +20,16 @@ class Terrain;
 
 namespace tl::platform {
 
-// Where the view is.
+// Where the view is, and what it shows.
 struct Camera {
     Vec3 position{0.0f, 1.7f, 0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // +Z forward, Y up
+    float fieldOfView = 60.0f;              // vertical, degrees
+    bool scope = false;                     // seen through a scope
 };
 
-// The camera at the object tagged "Player" (its position and rotation), or the default.
-Camera cameraFromPlayer(const Engine& engine);
+// The view of the engine's active Camera component (Camera::active), or the default.
+Camera activeCamera(const Engine& engine);
 
 struct RenderStats {
     int drawCalls = 0;
@@ -51,6 +53,8 @@ public:
     void setScenery(bool on) { scenery_ = on; }
     // Draws the engine's world from the camera into a viewport of that size.
     void render(const Engine& engine, const Camera& camera, int width, int height);
+    // The same from the active camera, with its field of view.
+    void render(const Engine& engine, int width, int height);
     // The look of the last frame drawn.
     const Look& look() const { return look_; }
     const RenderStats& stats() const { return stats_; }

@@ -146,6 +146,7 @@ void GUI_Controller::onStart() {
 }
 
 void GUI_Controller::onUpdate() {
+    backKey();
     const int now = static_cast<int>(time().time);
     // While waiting or paused the origin follows the clock, so every return
     // to play counts down from the full time limit.
@@ -159,6 +160,19 @@ void GUI_Controller::onUpdate() {
     if (kit::effectsOn(keys())) {
         if (GameObject* ticking = timeraudio.get())
             ticking->setActive(!pause && !gameover && timeCount >= 0 && timeCount <= kTickingFrom);
+    }
+}
+
+void GUI_Controller::backKey() {
+    Input& in = engine().input();
+    if (!in.backPressed()) return;
+    // Back pauses a running hunt. Paused, the menu is up and back leaves its
+    // buttons to the player; closing the window from there ends the game.
+    if (time().timeScale > 0.0f) {
+        PasueBtn();
+        in.consumeBack();
+    } else if (!in.closeRequested()) {
+        in.consumeBack();
     }
 }
 

@@ -65,7 +65,7 @@ public:
     void onCreate() override;
     // Takes the gun handle on the same object.
     void onStart() override;
-    // The countdown.
+    // The back key, then the countdown.
     void onUpdate() override;
     // HUD, end panels, pay-out, restore of the GUI matrix.
     void onGUI() override;
@@ -73,6 +73,8 @@ public:
     // The hunt runs 0.5 s later.
     void StartBtn();
     void PasueBtn();
+    // The device's back key: pauses a running hunt.
+    void backKey();
     void ResumeBtn();
     // Reloads the current hunt scene.
     void ReStartBtn();
