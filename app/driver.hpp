@@ -1,13 +1,15 @@
 // The automation driver: one JSON command per line in, one JSON answer per
 // line out. The protocol is described in docs/protocol.md; keep it stable.
+// The commands are a table (engine/commands.hpp): the driver's own by topic
+// (app/driver_*.cpp), then the kit's and the game's, added at start-up.
 #pragma once
 
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <string>
 #include <string_view>
 
+#include "engine/commands.hpp"
 #include "engine/engine.hpp"
 
 namespace tl::app {
@@ -22,21 +24,17 @@ public:
     std::string handle(std::string_view line);
     // Adds a command (later layers extend the protocol this way).
     void add(const std::string& name, Handler handler);
+    void add(const std::string& name, Command command) { table_.add(name, std::move(command)); }
     // Whether a "quit" command has been answered.
     bool done() const { return done_; }
 
 private:
     Engine& engine_;
-    std::map<std::string, Handler, std::less<>> handlers_;
+    CommandTable table_;
     bool done_ = false;
 };
 
 // Reads commands until end of input or "quit"; answers each on `out`.
 int runDriver(Engine& engine, std::istream& in, std::ostream& out);
-
-// Failure inside a handler: turned into an error answer.
-struct CommandError {
-    std::string message;
-};
 
 }  // namespace tl::app

@@ -11,6 +11,7 @@
 #include "game/art/art.hpp"
 #include "game/core/scenes.hpp"
 #include "game/game.hpp"
+#include "game/game_commands.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/menus/hunt_catalogue.hpp"
@@ -142,22 +143,7 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
 namespace tl::app {
 
 bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime) {
-    if (request.animal.empty()) {
-        if (!game::findMapHunt(request.number)) {
-            error = "no map hunt " + std::to_string(request.number) + " (1 to 25)";
-            return false;
-        }
-        return game::launchMapHunt(engine, request.number, mapTime > 0 ? mapTime : kDefaultMapTime);
-    }
-    if (!game::huntsNamed(request.animal)) {
-        error = "no animal \"" + request.animal + "\" (stag, wolf, rabbit, boar, duck, eagle)";
-        return false;
-    }
-    if (!game::findAnimalHunt(request.animal, request.number)) {
-        error = "no " + request.animal + " hunt " + std::to_string(request.number) + " (1 to 8)";
-        return false;
-    }
-    return game::launchAnimalHunt(engine, request.animal, request.number);
+    return game::launchHunt(engine, request.animal, request.number, error, mapTime);
 }
 
 bool boot(Engine& engine, const AppOptions& options, std::string& error) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "game/game_commands.hpp"
 
 namespace tl::app {
 
@@ -42,7 +43,7 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options);
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config);
 // The time limit of a map hunt launched from here; the level map's own list
 // gives it when the hunt is launched from the map.
-inline constexpr int kDefaultMapTime = 60;
+inline constexpr int kDefaultMapTime = game::kDefaultMapTime;
 // Launches a catalogue row; false with a reason when there is no such row.
 bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime = kDefaultMapTime);
 // Boots the game: the command line's launch when it has one, else the scene at build index 0.

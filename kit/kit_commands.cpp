@@ -1,27 +1,28 @@
-#include "app/kit_commands.hpp"
+#include "kit/kit_commands.hpp"
 
 #include <cmath>
 
+#include "engine/engine.hpp"
 #include "engine/physics.hpp"
 #include "kit/bullet.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hit_receiver.hpp"
 #include "kit/input_controller.hpp"
 
-namespace tl::app {
+namespace tl::kit {
 
 namespace {
 
-[[noreturn]] void fail(std::string message) { throw CommandError{std::move(message)}; }
+using args::fail;
 
-kit::InputController& player(Engine& e) {
-    auto* c = e.findObjectOfType<kit::InputController>();
+InputController& player(Engine& e) {
+    auto* c = e.findObjectOfType<InputController>();
     if (!c) fail("no active InputController in the scene");
     return *c;
 }
 
-kit::GunHandle& gunOf(kit::InputController& p) {
-    kit::GunHandle* g = p.gun();
+GunHandle& gunOf(InputController& p) {
+    GunHandle* g = p.gun();
     if (!g) fail("the player \"" + p.gameObject().name() + "\" has no GunHandle");
     return *g;
 }
@@ -50,15 +51,15 @@ Vec3 aimPoint(const GameObject& o) {
     return o.position();
 }
 
-Json view(const kit::InputController& p) { return {{"yaw", p.yaw}, {"pitch", p.pitch}}; }
+Json view(const InputController& p) { return {{"yaw", p.yaw}, {"pitch", p.pitch}}; }
 
-Json state(Engine& e, kit::InputController& p) {
+Json state(Engine& e, InputController& p) {
     Json out = view(p);
-    out["firestatus"] = kit::InputController::firestatus;
-    out["firecount"] = kit::InputController::firecount;
-    out["bullets"] = e.findAllWithTag(kit::kBulletTag).size();
-    out["lastHitName"] = kit::HitReceiver::lastHitName;
-    if (const kit::GunHandle* g = p.gun()) {
+    out["firestatus"] = InputController::firestatus;
+    out["firecount"] = InputController::firecount;
+    out["bullets"] = e.findAllWithTag(kBulletTag).size();
+    out["lastHitName"] = HitReceiver::lastHitName;
+    if (const GunHandle* g = p.gun()) {
         out["gun"] = g->currentGun;
         out["bulletsLoaded"] = g->bulletsLoaded;
         out["capacity"] = g->capacity();
@@ -73,11 +74,9 @@ Json state(Engine& e, kit::InputController& p) {
 
 }  // namespace
 
-void addKitCommands(Driver& driver, Engine& engine) {
-    Engine& e = engine;
-
-    driver.add("aim", [&e](const Json& r) {
-        kit::InputController& p = player(e);
+void addKitCommands(CommandTable& table) {
+    table.add("aim", [](Engine& e, const Json& r) {
+        InputController& p = player(e);
         const bool byObject = r.contains("object"), byPoint = r.contains("point");
         if (byObject == byPoint) fail("give \"object\" or \"point\"");
         Vec3 at;
@@ -95,47 +94,47 @@ void addKitCommands(Driver& driver, Engine& engine) {
         return view(p);
     });
 
-    driver.add("look", [&e](const Json& r) {
-        kit::InputController& p = player(e);
+    table.add("look", [](Engine& e, const Json& r) {
+        InputController& p = player(e);
         const float dx = number(r, "dx"), dy = number(r, "dy");
         Json out{{"turned", p.look(dx, dy)}};
         out.update(view(p));
         return out;
     });
 
-    driver.add("fire", [&e](const Json&) {
-        kit::InputController& p = player(e);
-        const kit::FireResult result = p.fire();
-        Json out{{"accepted", result == kit::FireResult::Fired}};
-        if (result != kit::FireResult::Fired) out["reason"] = kit::fireResultText(result);
+    table.add("fire", [](Engine& e, const Json&) {
+        InputController& p = player(e);
+        const FireResult result = p.fire();
+        Json out{{"accepted", result == FireResult::Fired}};
+        if (result != FireResult::Fired) out["reason"] = fireResultText(result);
         out.update(state(e, p));
         return out;
     });
 
-    driver.add("zoom", [&e](const Json& r) {
-        kit::InputController& p = player(e);
-        kit::GunHandle& g = gunOf(p);
+    table.add("zoom", [](Engine& e, const Json& r) {
+        InputController& p = player(e);
+        GunHandle& g = gunOf(p);
         if (!r.contains("value") || !r["value"].is_boolean()) fail("\"value\" must be true or false");
         if (r["value"].get<bool>() != g.zoomed)
-            g.gameObject().sendMessage(r["value"].get<bool>() ? kit::kZoomMessage : kit::kDiszoomMessage);
+            g.gameObject().sendMessage(r["value"].get<bool>() ? kZoomMessage : kDiszoomMessage);
         return Json{{"zoomed", g.zoomed}, {"fieldOfView", g.fieldOfView}};
     });
 
-    driver.add("reload", [&e](const Json&) {
-        kit::InputController& p = player(e);
-        kit::GunHandle& g = gunOf(p);
+    table.add("reload", [](Engine& e, const Json&) {
+        InputController& p = player(e);
+        GunHandle& g = gunOf(p);
         const bool was = g.reloading;
         g.Reload();
         return Json{{"started", !was && g.reloading}, {"reloading", g.reloading}, {"bulletsLoaded", g.bulletsLoaded},
                     {"capacity", g.capacity()}};
     });
 
-    driver.add("kit", [&e](const Json&) {
-        kit::InputController& p = player(e);
+    table.add("kit", [](Engine& e, const Json&) {
+        InputController& p = player(e);
         Json out = state(e, p);
         out["player"] = p.gameObject().name();
         return out;
     });
 }
 
-}  // namespace tl::app
+}  // namespace tl::kit

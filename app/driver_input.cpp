@@ -1,0 +1,57 @@
+// Input, as the window would feed it: press (a GUI press alone), touch, keypress.
+// What they queue is seen by the next frame.
+#include <cmath>
+
+#include "app/driver_commands.hpp"
+
+namespace tl::app {
+
+using namespace args;
+
+namespace {
+
+Vec2 screenPoint(const Json& r) {
+    const double x = number(r, "x"), y = number(r, "y");
+    if (std::abs(x) > 1e6 || std::abs(y) > 1e6) fail("\"x\" and \"y\" must lie within a million pixels");
+    return Vec2{static_cast<float>(x), static_cast<float>(y)};
+}
+
+}  // namespace
+
+void addInputCommands(CommandTable& t) {
+    t.add("press", [](Engine& e, const Json& r) {
+        const double x = number(r, "x"), y = number(r, "y");
+        e.gui().press(Vec2{static_cast<float>(x), static_cast<float>(y)});
+        return Json{{"queued", true}};
+    });
+
+    // {"cmd":"touch","x":..,"y":..,"phase":"began"|"moved"|"ended"|"tap","id":0}
+    t.add("touch", [](Engine& e, const Json& r) {
+        const Vec2 at = screenPoint(r);
+        const std::string phase = r.contains("phase") ? text(r, "phase") : "tap";
+        const int id = r.contains("id") ? integer(r, "id") : 0;
+        if (id < 0 || id > 1000) fail("\"id\" must be between 0 and 1000");
+        if (phase == "tap") {
+            e.input().tap(id, at);
+        } else {
+            const auto p = touchPhaseFromName(phase);
+            if (!p || *p == TouchPhase::Stationary) fail("\"phase\" must be began, moved, ended or tap");
+            e.input().addTouch(id, at, *p);
+        }
+        return Json{{"queued", true}, {"id", id}, {"phase", phase}};
+    });
+
+    // {"cmd":"keypress","key":"space"}: down in the next frame, up in the one after.
+    // "back" is the device's back key; "escape" is both, as on the desktop.
+    t.add("keypress", [](Engine& e, const Json& r) {
+        const std::string name = text(r, "key");
+        const bool back = name == "back" || name == "escape";
+        const auto key = keyFromName(name);
+        if (!key && !back) fail("no key \"" + name + "\" (a to z, 0 to 9, space, enter, escape, back, up, down, left, right, ...)");
+        if (key) e.input().keyTap(*key);
+        if (back) e.input().back();
+        return Json{{"queued", true}, {"key", name}};
+    });
+}
+
+}  // namespace tl::app

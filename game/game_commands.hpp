@@ -1,0 +1,26 @@
+// The game's automation commands: "launch" (a hunt of the catalogue).
+// Described in docs/protocol.md.
+#pragma once
+
+#include <string>
+
+#include "engine/commands.hpp"
+
+namespace tl {
+class Engine;
+}
+
+namespace tl::game {
+
+// The time limit of a map hunt launched from outside the level map.
+inline constexpr int kDefaultMapTime = 60;
+
+// Launches a catalogue row: an animal's hunt `number`, or map hunt `number` when
+// `animal` is empty. False with a reason when there is no such row.
+bool launchHunt(Engine& engine, const std::string& animal, int number, std::string& error,
+                int mapTime = kDefaultMapTime);
+
+// Adds the game's commands to a table.
+void addGameCommands(CommandTable& table);
+
+}  // namespace tl::game
