@@ -347,5 +347,142 @@ TEST(DriverProcess, BadOptionsAreRefused) {
     EXPECT_NE(runGame({"--help"}, "").find("--driver"), std::string::npos);
 }
 
+
+// --- Input through the driver ---------------------------------------------------
+
+class DriverHuntTest : public DriverTest {
+protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        ok({{"cmd", "launch"}, {"animal", "wolf"}, {"number", 1}});
+        ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
+        ok({{"cmd", "step"}, {"seconds", 1}});
+    }
+    int fired() { return ok({{"cmd", "kit"}})["firecount"].get<int>(); }
+    void frames(int n) { ok({{"cmd", "step"}, {"frames", n}}); }
+    // The middle of the first button drawn with that picture.
+    Vec2 button(const std::string& texture) {
+        const Json gui = ok({{"cmd", "gui"}});
+        for (const auto& c : gui["calls"])
+            if (c["kind"] == "button" && c.value("texture", "") == texture)
+                return Vec2{c["screen"][0].get<float>() + c["screen"][2].get<float>() / 2,
+                            c["screen"][1].get<float>() + c["screen"][3].get<float>() / 2};
+        ADD_FAILURE() << "no button " << texture;
+        return Vec2{0.0f};
+    }
+    bool paused() { return engine->time().timeScale == 0.0f && engine->find("Canvas/PauseMenu")->activeInHierarchy(); }
+};
+
+TEST_F(DriverHuntTest, TouchAndKeypressAimFireZoomAndPause) {
+    // Space fires in the next frame.
+    ok({{"cmd", "keypress"}, {"key", "space"}});
+    EXPECT_EQ(fired(), 0) << "queued, not yet seen";
+    frames(1);
+    EXPECT_EQ(fired(), 1);
+    // A tap on open ground fires once it ends; a drag turns the view and fires nothing.
+    const Vec2 ground{640, 300};
+    ASSERT_FALSE(engine->gui().buttonAt(ground));
+    ok({{"cmd", "touch"}, {"x", ground.x}, {"y", ground.y}, {"phase", "tap"}});
+    frames(2);
+    EXPECT_EQ(fired(), 2);
+    const float yaw = ok({{"cmd", "kit"}})["yaw"].get<float>();
+    ok({{"cmd", "touch"}, {"x", 600}, {"y", 300}, {"phase", "began"}});
+    frames(1);
+    ok({{"cmd", "touch"}, {"x", 700}, {"y", 300}, {"phase", "moved"}});
+    frames(1);
+    ok({{"cmd", "touch"}, {"x", 700}, {"y", 300}, {"phase", "ended"}});
+    frames(1);
+    EXPECT_GT(ok({{"cmd", "kit"}})["yaw"].get<float>(), yaw + 5.0f) << "a drag to the right turns right";
+    EXPECT_EQ(fired(), 2);
+    // Z zooms, and again leaves the scope; the right button is Z's twin.
+    ok({{"cmd", "keypress"}, {"key", "z"}});
+    frames(1);
+    EXPECT_TRUE(ok({{"cmd", "kit"}})["zoomed"].get<bool>());
+    ok({{"cmd", "keypress"}, {"key", "mouse_right"}});
+    frames(1);
+    EXPECT_FALSE(ok({{"cmd", "kit"}})["zoomed"].get<bool>());
+    // R reloads the gun that two shots emptied in part.
+    ok({{"cmd", "keypress"}, {"key", "r"}});
+    frames(1);
+    EXPECT_TRUE(ok({{"cmd", "kit"}})["reloading"].get<bool>());
+    // A tap on the pause button is the button's: the hunt pauses and nothing fires.
+    const Vec2 pause = button("button_pause");
+    ok({{"cmd", "touch"}, {"x", pause.x}, {"y", pause.y}});
+    frames(2);
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(fired(), 2);
+}
+
+TEST_F(DriverHuntTest, TheBackKeyPausesARunningHuntAndLeavesThePauseMenuAlone) {
+    ok({{"cmd", "keypress"}, {"key", "back"}});
+    frames(1);
+    EXPECT_TRUE(paused());
+    EXPECT_TRUE(engine->input().backConsumed()) << "the hunt took it";
+    ok({{"cmd", "keypress"}, {"key", "escape"}});
+    frames(1);
+    EXPECT_TRUE(paused()) << "paused: the menu stays for the player";
+    EXPECT_TRUE(engine->input().backConsumed());
+    // The window's close from the pause menu is left to the app, which ends the game.
+    engine->input().back(true);
+    engine->frame();
+    EXPECT_TRUE(engine->input().backPressed());
+    EXPECT_FALSE(engine->input().backConsumed());
+    // Resumed, the close pauses first, as the back key does.
+    ok({{"cmd", "call"}, {"object", "Player"}, {"op", "ResumeBtn"}});
+    frames(1);
+    engine->input().back(true);
+    engine->frame();
+    EXPECT_TRUE(paused());
+    EXPECT_TRUE(engine->input().backConsumed());
+}
+
+TEST_F(DriverTest, TouchAndKeypressRefuseWhatTheyCannotFeed) {
+    const struct {
+        Json command;
+        std::string error;
+    } cases[] = {
+        {{{"cmd", "keypress"}, {"key", "hyper"}}, "no key \"hyper\""},
+        {{{"cmd", "keypress"}}, "missing \"key\""},
+        {{{"cmd", "touch"}, {"x", 1}}, "missing \"y\""},
+        {{{"cmd", "touch"}, {"x", 1}, {"y", 1}, {"phase", "stationary"}}, "\"phase\""},
+        {{{"cmd", "touch"}, {"x", 1}, {"y", 1}, {"id", -1}}, "\"id\""},
+        {{{"cmd", "touch"}, {"x", 1e9}, {"y", 1}}, "million"},
+    };
+    for (const auto& c : cases) {
+        const Json a = send(c.command);
+        EXPECT_FALSE(a["ok"].get<bool>()) << c.command.dump();
+        EXPECT_NE(a["error"].get<std::string>().find(c.error), std::string::npos) << a.dump();
+    }
+    EXPECT_EQ(engine->input().queued(), 0u) << "a refused command feeds nothing";
+}
+
+TEST(Boot, StartsOnTheSceneAtBuildIndexZeroWhichLaunchesWolfHuntOne) {
+    log::setEcho(false);
+    AppOptions options;
+    options.memoryStore = true;
+    auto engine = makeGameEngine(options);
+    resetSharedState();
+    std::string error;
+    ASSERT_TRUE(boot(*engine, options, error)) << error;
+    EXPECT_EQ(engine->sceneIndex(), 0);
+    engine->frame();
+    engine->frame();
+    std::string expected;
+    {
+        auto other = makeGameEngine(options);
+        ASSERT_TRUE(launch(*other, {"wolf", 1}, error)) << error;
+        other->frame();
+        expected = other->sceneName();
+    }
+    EXPECT_EQ(engine->sceneName(), expected);
+    EXPECT_NE(engine->findWithTag("Player"), nullptr);
+    // A launch on the command line goes straight to its hunt.
+    options.launch = LaunchRequest{"stag", 2};
+    auto shortcut = makeGameEngine(options);
+    ASSERT_TRUE(boot(*shortcut, options, error)) << error;
+    shortcut->frame();
+    EXPECT_NE(shortcut->sceneIndex(), 0);
+}
+
 }  // namespace
 }  // namespace tl::app

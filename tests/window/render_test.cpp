@@ -269,7 +269,7 @@ TEST_F(WindowTest, ModelsDrawOnlyWhatTheirEngineHasRegistered) {
 TEST_F(WindowTest, ScopeBlacksOutAllButItsCircle) {
     ASSERT_TRUE(engine->loadSceneNow("Level4"));
     engine->frame();
-    window->renderer().render(*engine, platform::cameraFromPlayer(*engine), width(), height());
+    window->renderer().render(*engine, platform::activeCamera(*engine), width(), height());
     platform::GuiFrameInfo info;
     info.scope = true;
     window->gui().draw({}, width(), height(), info);
@@ -369,6 +369,21 @@ TEST_F(WindowTest, EscapePausesTheHuntAndTheCloseButtonThenEnds) {
     close.window.windowID = SDL_GetWindowID(window->window().sdl());
     push(close);
     EXPECT_FALSE(window->step(*engine, 1.0f / 60)) << "closing a paused hunt ends the game";
+}
+
+TEST_F(WindowTest, TheCloseButtonPausesARunningHuntFirst) {
+    hunt("wolf", 1);
+    start(1.0);
+    window->pumpEvents();
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(window->window().sdl());
+    push(close);
+    EXPECT_TRUE(window->step(*engine, 1.0f / 60)) << "the hunt took the close as its back key";
+    EXPECT_EQ(engine->time().timeScale, 0.0f);
+    push(close);
+    EXPECT_FALSE(window->step(*engine, 1.0f / 60)) << "asked again from the pause menu, the game ends";
 }
 
 TEST_F(WindowTest, EscapeWithoutAHuntEnds) {

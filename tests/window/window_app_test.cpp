@@ -1,5 +1,5 @@
-// The window app's hooks for the kit and the back key (no display needed),
-// and the driver's screenshot from a real process with a window.
+// The window's view from the kit's cameras (no display needed), and the
+// driver's screenshot from a real process with a window.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,133 +16,48 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
+#include "kit/bullet_camera.hpp"
 
 namespace tl::app {
 namespace {
 
-// Takes what the default hooks send to the player.
-struct Receiver : Component {
-    std::vector<std::string> got;
-    Vec2 looked{0.0f};
-    static void describe(TypeBuilder<Receiver>& t) {
-        t.op("Fire", &Receiver::Fire).op("Zoom", &Receiver::Zoom).op("Reload", &Receiver::Reload).op("Look", &Receiver::Look);
-    }
-    void Fire() { got.push_back("Fire"); }
-    void Zoom() { got.push_back("Zoom"); }
-    void Reload() { got.push_back("Reload"); }
-    void Look(float dx, float dy) { looked += Vec2{dx, dy}; }
-};
-
-// Stands in for the kit's gun handle: the view reads these two fields by name.
-struct FakeGun : Component {
-    bool zoomed = false;
-    float fieldOfView = 60.0f;
-    static void describe(TypeBuilder<FakeGun>& t) {
-        t.field("zoomed", &FakeGun::zoomed).field("fieldOfView", &FakeGun::fieldOfView);
-    }
-};
-
-// Draws one button, so taps on it are the GUI's.
-struct OneButton : Component {
-    static void describe(TypeBuilder<OneButton>&) {}
-    void onGUI() override { gui().button(Rect{0, 0, 100, 100}, "b"); }
-};
-
-class HooksTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        log::setEcho(false);
-        registerEngineTypes();
-        registry().add<Receiver>("WindowTest_Receiver");
-        registry().add<OneButton>("WindowTest_OneButton");
-        GameObject& p = engine.createObject("Player");
-        p.setTag("Player");
-        receiver = static_cast<Receiver*>(engine.addComponent(p, "WindowTest_Receiver"));
-        engine.addComponent(p, "WindowTest_OneButton");
-        engine.frame();
-    }
-    Engine engine;
-    Receiver* receiver = nullptr;
-};
-
-TEST_F(HooksTest, InputBecomesTheKitsOperations) {
-    platform::InputState in;
-    in.drag = {12, -4};
-    in.fire = true;
-    in.zoom = true;
-    in.reload = true;
-    defaultInput(engine, in, 1.0f / 60);
-    EXPECT_EQ(receiver->got, (std::vector<std::string>{"Fire", "Zoom", "Reload"}));
-    EXPECT_EQ(receiver->looked, Vec2(12, -4));
-    // The up arrow looks up as a drag upwards does; right turns right.
-    receiver->looked = {};
-    platform::InputState keys;
-    keys.lookKeys = {1, 1};
-    defaultInput(engine, keys, 0.1f);
-    EXPECT_GT(receiver->looked.x, 0.0f);
-    EXPECT_LT(receiver->looked.y, 0.0f);
-}
-
-TEST_F(HooksTest, ATapFiresUnlessAButtonTookIt) {
-    platform::InputState in;
-    in.taps = {{50, 50}};
-    defaultInput(engine, in, 1.0f / 60);
-    EXPECT_TRUE(receiver->got.empty()) << "the tap pressed the button";
-    in.taps = {{500, 400}};
-    defaultInput(engine, in, 1.0f / 60);
-    EXPECT_EQ(receiver->got, std::vector<std::string>{"Fire"});
-}
-
-TEST_F(HooksTest, TheViewComesFromTheGunHandleFieldsOrDefaults) {
-    EXPECT_FLOAT_EQ(defaultView(engine).fieldOfView, 60.0f);
-    EXPECT_FALSE(defaultView(engine).scope);
-    // The kit's gun handle is found by its registered name; a stand-in of another name is not.
-    registry().add<FakeGun>("WindowTest_FakeGun");
-    auto* gun = static_cast<FakeGun*>(engine.addComponent(*engine.findWithTag("Player"), "WindowTest_FakeGun"));
-    gun->zoomed = true;
-    EXPECT_FALSE(defaultView(engine).scope);
-}
-
-TEST(BackKey, PausesARunningHuntAndEndsWithoutOne) {
+// The view the window draws comes from the Camera components the kit puts on:
+// the player's (zoomed through the gun handle), the bullet camera's while it follows.
+TEST(WindowView, TheViewComesFromTheKitsCameras) {
     log::setEcho(false);
     AppOptions options;
     options.memoryStore = true;
     auto engine = makeGameEngine(options);
     resetSharedState();
-    EXPECT_TRUE(backKey(*engine)) << "nothing to go back to";
+    EXPECT_FLOAT_EQ(platform::activeCamera(*engine).fieldOfView, 60.0f) << "no camera: the default view";
+    EXPECT_FALSE(platform::activeCamera(*engine).scope);
     std::string error;
     ASSERT_TRUE(launch(*engine, {"wolf", 1}, error)) << error;
     engine->frame();
-    engine->findWithTag("Player")->sendMessage("StartBtn");
+    ASSERT_TRUE(startHunt(*engine));
     engine->stepSeconds(1.0);
-    EXPECT_FALSE(backKey(*engine));
-    EXPECT_EQ(engine->time().timeScale, 0.0f);
-    EXPECT_TRUE(engine->find("Canvas/PauseMenu")->activeInHierarchy());
-    EXPECT_FALSE(backKey(*engine)) << "paused: the menu stays for the player";
-    // With the kit's gun handle on the player, the view follows its scope.
-    engine->setTimeScale(1.0f);
     GameObject* player = engine->findWithTag("Player");
-    ASSERT_NE(player->getComponent("GunHandle"), nullptr);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(platform::activeCamera(*engine).position, player->position());
+    EXPECT_FALSE(platform::activeCamera(*engine).scope);
     player->sendMessage("Zoom");
-    const ViewState zoomed = defaultView(*engine);
+    const platform::Camera zoomed = platform::activeCamera(*engine);
     EXPECT_TRUE(zoomed.scope);
     EXPECT_LT(zoomed.fieldOfView, 30.0f);
 
-    // The kit's bullet camera takes the view, unzoomed, while it follows something.
-    EXPECT_EQ(defaultCamera(*engine).position, player->position());
-    GameObject* cameraObject = engine->find("BulletCamera");
-    ASSERT_NE(cameraObject, nullptr);
-    Component* bulletCamera = cameraObject->getComponent("BulletCamera");
+    // The bullet camera takes the view, unzoomed, while it follows something.
+    auto* bulletCamera = engine->findObjectOfType<kit::BulletCamera>();
     ASSERT_NE(bulletCamera, nullptr);
-    const FieldDesc* target = bulletCamera->type().field("target");
-    ASSERT_NE(target, nullptr);
     GameObject& followed = engine->createObject("Followed");
-    *static_cast<ObjectRef*>(target->address(bulletCamera)) = followed.ref();
-    cameraObject->setPosition({5, 6, 7});
-    EXPECT_EQ(defaultCamera(*engine).position, Vec3(5, 6, 7));
-    EXPECT_FALSE(defaultView(*engine).scope);
+    followed.setPosition({5, 6, 20});
+    bulletCamera->show(followed.ref());
+    EXPECT_EQ(platform::activeCamera(*engine).position, bulletCamera->gameObject().position());
+    EXPECT_NE(platform::activeCamera(*engine).position, player->position());
+    EXPECT_FALSE(platform::activeCamera(*engine).scope);
     engine->remove(followed);
-    EXPECT_EQ(defaultCamera(*engine).position, player->position()) << "back to the player once the target is gone";
+    engine->frame();
+    EXPECT_EQ(platform::activeCamera(*engine).position, player->position()) << "back to the player once the target is gone";
+    EXPECT_TRUE(platform::activeCamera(*engine).scope);
 }
 
 // --- The driver with a window, as a separate process ---------------------------

@@ -94,7 +94,7 @@ protected:
     // The 3D view alone.
     Picture world() {
         window->renderer().setFieldOfView(platform::Renderer::kDefaultFov);
-        window->renderer().render(*engine, platform::cameraFromPlayer(*engine), width(), height());
+        window->renderer().render(*engine, platform::activeCamera(*engine), width(), height());
         Picture p = read();
         window->present();
         return p;
