@@ -172,5 +172,68 @@ TEST_F(InputControllerTest, TheShootButtonIsAUiButtonSendingFire) {
     EXPECT_EQ(gun->shots, 1);
 }
 
+// --- The engine's input ----------------------------------------------------------
+
+TEST_F(InputControllerTest, TheArrowKeysTurnWhileHeldAsADragWould) {
+    startPlayer();
+    Input& in = engine->input();
+    in.keyDown(Key::Right);
+    in.keyDown(Key::Up);
+    engine->frame();
+    EXPECT_GT(input->yaw, 0.0f) << "right turns right";
+    EXPECT_GT(input->pitch, 0.0f) << "up looks up";
+    const float yaw = input->yaw;
+    engine->frame();
+    EXPECT_GT(input->yaw, yaw) << "still held";
+    in.keyUp(Key::Right);
+    in.keyUp(Key::Up);
+    engine->frame();
+    const float stopped = input->yaw;
+    engine->frame();
+    EXPECT_FLOAT_EQ(input->yaw, stopped);
+}
+
+TEST_F(InputControllerTest, ATapFiresUnlessItDraggedOrBeganOnAButton) {
+    startPlayer();
+    Input& in = engine->input();
+    const int loaded = gun->bulletsLoaded;
+    // A drag of more than the tap's slop aims and does not fire.
+    in.addTouch(0, {100, 100}, TouchPhase::Began);
+    engine->frame();
+    in.addTouch(0, {140, 100}, TouchPhase::Moved);
+    engine->frame();
+    in.addTouch(0, {140, 100}, TouchPhase::Ended);
+    engine->frame();
+    EXPECT_NEAR(input->yaw, 40.0f * input->lookSpeed, 1e-3);
+    EXPECT_EQ(InputController::firecount, 0);
+    // A tap fires once it ends.
+    in.tap(0, {300, 300});
+    engine->frame();
+    EXPECT_EQ(InputController::firecount, 0) << "not while it is down";
+    engine->frame();
+    EXPECT_EQ(InputController::firecount, 1);
+    EXPECT_EQ(gun->bulletsLoaded, loaded - 1);
+    // A tap on a GUI button is the button's.
+    GameObject& canvas = engine->createObject("Button");
+    auto& button = engine->addComponent<UiButton>(canvas, "UiButton");
+    button.rect = Rect{0, 0, 200, 200};
+    engine->frame();
+    ASSERT_TRUE(engine->gui().buttonAt({50, 50}));
+    in.tap(0, {50, 50});
+    engine->frame();
+    engine->frame();
+    EXPECT_EQ(InputController::firecount, 1);
+    // Space fires; a second finger down with the aiming one neither aims nor fires.
+    in.keyTap(Key::Space);
+    engine->frame();
+    EXPECT_EQ(InputController::firecount, 2);
+    engine->frame();
+    in.tap(0, {300, 300});
+    in.tap(1, {600, 600});
+    engine->frame();
+    engine->frame();
+    EXPECT_EQ(InputController::firecount, 3) << "only the aiming touch's tap fires";
+}
+
 }  // namespace
 }  // namespace tl::kit::test
