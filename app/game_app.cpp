@@ -146,6 +146,8 @@ bool launch(Engine& engine, const LaunchRequest& request, std::string& error, in
     return game::launchHunt(engine, request.animal, request.number, error, mapTime);
 }
 
+LaunchRequest defaultHunt(const AppOptions& options) { return options.launch.value_or(LaunchRequest{"wolf", 1}); }
+
 bool boot(Engine& engine, const AppOptions& options, std::string& error) {
     if (options.launch) return launch(engine, *options.launch, error);
     if (engine.buildOrder().empty()) {

@@ -46,6 +46,8 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
 inline constexpr int kDefaultMapTime = game::kDefaultMapTime;
 // Launches a catalogue row; false with a reason when there is no such row.
 bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime = kDefaultMapTime);
+// The hunt of the headless mode and the render benchmark: the command line's launch, else wolf hunt 1.
+LaunchRequest defaultHunt(const AppOptions& options);
 // Boots the game: the command line's launch when it has one, else the scene at build index 0.
 bool boot(Engine& engine, const AppOptions& options, std::string& error);
 // Presses the running hunt's Start as its button does; false without a hunt.

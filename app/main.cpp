@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     }
     if (options.headless) {
         auto engine = tl::app::makeGameEngine(options);
-        return tl::app::runHeadlessHunt(*engine, options.launch.value_or(tl::app::LaunchRequest{"wolf", 1}));
+        return tl::app::runHeadlessHunt(*engine, tl::app::defaultHunt(options));
     }
     return tl::app::runWindowed(options);
 }

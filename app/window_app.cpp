@@ -173,9 +173,7 @@ int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& o
     }
     Driver driver(*engine);
     driver.add("screenshot", [&](const Json& r) {
-        if (!r.contains("file") || !r["file"].is_string() || r["file"].get<std::string>().empty())
-            throw CommandError{"\"file\" must be a non-empty text"};
-        const std::string file = r["file"].get<std::string>();
+        const std::string file = args::text(r, "file");
         std::string why;
         if (!app.screenshot(*engine, file, why)) throw CommandError{why};
         return Json{{"file", file}, {"width", app.window().width()}, {"height", app.window().height()}};
@@ -209,7 +207,7 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
         return 1;
     }
     engine->gui().setScreenSize(static_cast<float>(app.window().width()), static_cast<float>(app.window().height()));
-    const LaunchRequest hunt = options.launch.value_or(LaunchRequest{"wolf", 1});
+    const LaunchRequest hunt = defaultHunt(options);
     if (!launch(*engine, hunt, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 2;
