@@ -1,13 +1,13 @@
 // The registry of component types. Each component class declares, once, in a
 // static `describe` function beside its fields:
 //
-//   static void describe(TypeBuilder<GUI_Controller>& t) {
-//       t.field("originalWidth", &GUI_Controller::originalWidth)   // set-up field
-//        .shared("gameover", &GUI_Controller::gameover)            // class-wide field
-//        .op("StartBtn", &GUI_Controller::StartBtn);               // public operation
+//   static void describe(TypeBuilder<Lamp>& t) {
+//       t.field("brightness", &Lamp::brightness)   // set-up field
+//        .shared("lit", &Lamp::lit)                // class-wide field
+//        .op("Switch", &Lamp::Switch);             // public operation
 //   }
 //
-// and is registered with registry().add<GUI_Controller>("GUI_Controller").
+// and is registered with registry().add<Lamp>("Lamp").
 // The scene loader sets fields from that list, messages and delayed calls find
 // operations there, and the driver reads `Class.field` and calls operations
 // through it. Class-wide fields are remembered as they are at registration
