@@ -10,11 +10,13 @@
 #include "engine/scene_loader.hpp"
 #include "game/art/art.hpp"
 #include "game/core/scenes.hpp"
+#include "game/core/settings.hpp"
 #include "game/game.hpp"
 #include "game/game_commands.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/menus/hunt_catalogue.hpp"
+#include "services/ad_services.hpp"
 
 namespace tl::app {
 
@@ -35,6 +37,7 @@ const char* usage() {
            "                      the window takes the clock and logs it)\n"
            "  --content DIR       read scenes and assets from DIR (default: $TIMBERLINE_CONTENT,\n"
            "                      else the content folder of the source tree)\n"
+           "  --test-ads          a simulated ad network, as on a phone (ads shown in the window)\n"
            "  --help              this text\n";
 }
 
@@ -86,6 +89,8 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
                 return false;
             }
             out.seed = static_cast<uint64_t>(v);
+        } else if (a == "--test-ads") {
+            out.testAds = true;
         } else if (a == "--memory-store") {
             out.memoryStore = true;
         } else if (a == "--store") {
@@ -132,9 +137,15 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
     if (!options.memoryStore) config.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
     config.scenes = std::make_unique<FileSceneSource>(contentDir(options));
     if (options.seed) config.seed = *options.seed;
+    std::string error;
+    game::loadGameSettings(contentDir(options), error);  // a bad file is logged; its defaults stay
     auto engine = std::make_unique<Engine>(std::move(config));
     game::installGameServices(*engine);
     game::registerGameContent(*engine);
+    if (options.testAds) {
+        if (auto* device = dynamic_cast<HeadlessDevice*>(&engine->device())) device->setPlatform(Platform::Android);
+        services::useTestAds(*engine);
+    }
     return engine;
 }
 

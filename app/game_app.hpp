@@ -28,6 +28,7 @@ struct AppOptions {
     int benchFrames = 0;            // above 0: the render benchmark of that many frames
     std::optional<uint64_t> seed;   // the random source's start; none: the fixed default, the clock when playing in the window
     std::optional<LaunchRequest> launch;
+    bool testAds = false;           // a simulated ad network; the device reports Android
     bool help = false;
 };
 

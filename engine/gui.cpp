@@ -29,6 +29,7 @@ Rect Gui::toScreen(const Rect& r) const {
 bool Gui::hit(const Rect& screen) {
     bool any = false;
     for (size_t i = 0; i < passPresses_.size(); ++i) {
+        if (modal_ && !top_ && modal_->contains(passPresses_[i])) continue;
         if (!claimed_[i] && screen.contains(passPresses_[i])) {
             claimed_[i] = true;
             any = true;
@@ -38,24 +39,24 @@ bool Gui::hit(const Rect& screen) {
 }
 
 void Gui::label(const Rect& r, std::string_view text, const StyleRef& style) {
-    current_.push_back({DrawKind::Label, std::string(text), style.name, {}, toScreen(r), r});
+    calls().push_back({DrawKind::Label, std::string(text), style.name, {}, toScreen(r), r});
 }
 
 void Gui::drawTexture(const Rect& r, const TextureRef& texture) {
-    current_.push_back({DrawKind::Texture, {}, {}, texture.name, toScreen(r), r});
+    calls().push_back({DrawKind::Texture, {}, {}, texture.name, toScreen(r), r});
 }
 
 bool Gui::button(const Rect& r, std::string_view text, const StyleRef& style, const TextureRef& picture) {
     DrawCall call{DrawKind::Button, std::string(text), style.name, picture.name, toScreen(r), r};
     call.pressed = hit(call.screen);
-    current_.push_back(call);
+    calls().push_back(call);
     return call.pressed;
 }
 
 bool Gui::button(const Rect& r, const TextureRef& picture, const StyleRef& style) {
     DrawCall call{DrawKind::Button, {}, style.name, picture.name, toScreen(r), r};
     call.pressed = hit(call.screen);
-    current_.push_back(call);
+    calls().push_back(call);
     return call.pressed;
 }
 
@@ -68,6 +69,9 @@ void Gui::beginPass() {
 }
 
 void Gui::endPass() {
+    current_.insert(current_.end(), topCalls_.begin(), topCalls_.end());
+    topCalls_.clear();
+    top_ = false;
     last_.swap(current_);
     unclaimed_.clear();
     for (size_t i = 0; i < passPresses_.size(); ++i)

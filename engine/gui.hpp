@@ -4,6 +4,7 @@
 // tests and the driver read the screen as text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,14 @@ public:
     bool button(const Rect& r, std::string_view text, const StyleRef& style = {}, const TextureRef& picture = {});
     bool button(const Rect& r, const TextureRef& picture, const StyleRef& style = {});
 
+    // A layer over everything (full-screen ads): its draw calls come last in
+    // the pass, and while a modal rectangle (screen pixels) is set, presses
+    // inside it reach only the buttons of that layer.
+    void beginTopLayer() { top_ = true; }
+    void endTopLayer() { top_ = false; }
+    void setModal(std::optional<Rect> screen) { modal_ = screen; }
+    const std::optional<Rect>& modal() const { return modal_; }
+
     // A press at a screen point, seen by the next GUI pass.
     void press(Vec2 screenPoint) { pendingPresses_.push_back(screenPoint); }
 
@@ -63,13 +72,16 @@ public:
 
 private:
     Rect toScreen(const Rect& r) const;
+    std::vector<DrawCall>& calls() { return top_ ? topCalls_ : current_; }
     bool hit(const Rect& screen);
 
     float width_ = 1280, height_ = 720;
     glm::mat4 matrix_{1.0f};
     std::vector<Vec2> pendingPresses_, passPresses_, unclaimed_;
     std::vector<bool> claimed_;
-    std::vector<DrawCall> current_, last_;
+    std::vector<DrawCall> current_, last_, topCalls_;
+    std::optional<Rect> modal_;
+    bool top_ = false;
 };
 
 }  // namespace tl

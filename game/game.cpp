@@ -3,6 +3,7 @@
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
 #include "game/ads/new_admob.hpp"
+#include "game/ads/vodra_ads_plug.hpp"
 #include "game/animals/bear_controller_snow.hpp"
 #include "game/animals/bear_enemy.hpp"
 #include "game/animals/bear_enemy1.hpp"
@@ -30,15 +31,23 @@
 #include "game/hunt/status.hpp"
 #include "game/menus/hunt_launcher.hpp"
 #include "game/menus/sound_settings.hpp"
+#include "game/shop/gun_select.hpp"
+#include "game/shop/main_menu.hpp"
 #include "kit/kit.hpp"
+#include "services/ad_services.hpp"
 
 namespace tl::game {
 
 void registerAllTypes() {
     registerEngineTypes();
     kit::registerKitTypes();
+    services::registerServiceTypes();
     Registry& r = registry();
     r.add<NewAdmob>("NewAdmob");
+    r.add<VodraAdsPlug>("VodraAdsPlug");
+    r.add<MainAdsScripts>("MainAdsScripts");
+    r.add<MainMenu>("MainMenu");
+    r.add<Gun_Select>("Gun_Select");
     r.add<GUI_Controller>("GUI_Controller");
     r.add<GUI_Score>("GUI_Score");
     r.add<DragonCounter>("DragonCounter");

@@ -16,8 +16,9 @@ constexpr std::array<BulletValues, 7> kBulletValues{{
     {650, 2000, 2500},
 }};
 
-// Row n-1 is "PlayerGuns" n: guns 5 and 7 carry more than their number.
-constexpr std::array<int, 7> kReloadCounts{1, 2, 3, 4, 8, 6, 10};
+// Row n-1 is "PlayerGuns" n: guns 5 and 7 carry more than their number; the
+// kit's eighth gun loads 8.
+constexpr std::array<int, 8> kReloadCounts{1, 2, 3, 4, 8, 6, 10, 8};
 }  // namespace
 
 std::optional<BulletValues> bulletValuesForGun(int gun) {

@@ -16,7 +16,7 @@ struct BulletValues {
 
 // The values for a "Gun" of 1 to 7; none for any other value (the kit's own stay).
 std::optional<BulletValues> bulletValuesForGun(int gun);
-// Bullets a completed reload loads for a "PlayerGuns" of 1 to 7; none for any
+// Bullets a completed reload loads for a "PlayerGuns" of 1 to 8; none for any
 // other value (the gun's own capacity applies).
 std::optional<int> reloadCountForPlayerGuns(int playerGuns);
 

@@ -10,6 +10,7 @@ namespace tl::game::scenes {
 inline constexpr std::string_view kNewmenu_OLD = "Newmenu_OLD";  // main menu and gun locker
 inline constexpr std::string_view kAnimalSelection = "AnimalSelection";
 inline constexpr std::string_view kLevelSelection = "LevelSelection";
+inline constexpr std::string_view kGunSelection = "GunSelection";  // the gun shop
 
 // Hunt scenes; there is no "Level7".
 inline constexpr std::string_view kLevel1 = "Level1";

@@ -18,7 +18,7 @@
 #include "game/core/hunt_table.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/sound_effects.hpp"
-#include "services/video_ads.hpp"
+#include "services/ad_services.hpp"
 
 namespace tl::game {
 

@@ -56,7 +56,7 @@ TEST_F(GunHandleTest, AReloadLoadsByPlayerGuns) {
         int loaded;
     } cases[] = {
         {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 8}, {6, 6}, {7, 10},
-        {8, 18},  // gun 8's own capacity
+        {8, 8},  // the eighth gun loads 8
         {0, 11},  // the default gun, with its own capacity
         {9, 11},
     };

@@ -1,0 +1,32 @@
+// The game's settings from content/settings/: the ad network's formats and
+// unit ids and the video service's game identifier (ads.json), the web pages
+// the menus open (links.json).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/ads/admob_info_holder.hpp"
+
+namespace tl::game {
+
+struct GameSettings {
+    AdmobInfoHolder admob;
+    std::string videoGameId;    // the video ad service's game identifier
+    std::string storePage;      // the game's page in the store
+    std::string privacyPolicy;  // the privacy policy page
+};
+
+// The settings of this run (defaults until loaded).
+GameSettings& gameSettings();
+// Reads <content>/settings/ads.json and links.json into gameSettings(). A
+// missing, unreadable or wrongly written file changes nothing of what it
+// would have set, and `error` names the file and the key.
+bool loadGameSettings(const std::filesystem::path& contentDir, std::string& error);
+// Reads one settings object into `out`; false (and `out` untouched) on an unknown key or a wrong type.
+bool readAdSettings(const nlohmann::json& j, GameSettings& out, std::string& error);
+bool readLinkSettings(const nlohmann::json& j, GameSettings& out, std::string& error);
+
+}  // namespace tl::game

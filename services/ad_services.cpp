@@ -1,0 +1,101 @@
+#include "services/ad_services.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/registry.hpp"
+
+namespace tl::services {
+
+namespace {
+
+constexpr const char* kLayerName = "AdLayer";
+
+}  // namespace
+
+// One per engine, among its services.
+struct AdContext {
+    std::shared_ptr<AdEventQueue> queue = std::make_shared<AdEventQueue>();
+    std::unique_ptr<TestAds> test;
+    std::unique_ptr<AdNetwork> ownedNetwork;
+    AdNetwork* network = nullptr;
+    ObjectRef layer;
+};
+
+namespace {
+
+AdContext& context(Engine& engine) {
+    AdContext& c = engine.service<AdContext>();
+    if (!c.network) {
+        c.ownedNetwork = std::make_unique<InertAdNetwork>(c.queue);
+        c.network = c.ownedNetwork.get();
+    }
+    return c;
+}
+
+void ensureLayer(Engine& engine, AdContext& c) {
+    if (c.layer) return;
+    registerServiceTypes();
+    GameObject& o = engine.createObject(kLayerName);
+    engine.addComponent(o, kLayerName);
+    engine.keepAlive(o);
+    c.layer = o.ref();
+}
+
+}  // namespace
+
+AdNetwork& adNetwork(Engine& engine) {
+    AdContext& c = context(engine);
+    if (c.test) ensureLayer(engine, c);
+    return *c.network;
+}
+
+AdNetwork& setAdNetwork(Engine& engine, std::unique_ptr<AdNetwork> network) {
+    AdContext& c = context(engine);
+    c.ownedNetwork = std::move(network);
+    c.network = c.ownedNetwork.get();
+    ensureLayer(engine, c);
+    return *c.network;
+}
+
+std::weak_ptr<AdEventQueue> adEvents(Engine& engine) { return context(engine).queue; }
+
+TestAds& useTestAds(Engine& engine, TestAdsConfig config) {
+    AdContext& c = context(engine);
+    c.test = std::make_unique<TestAds>(c.queue, config);
+    c.network = &c.test->network();
+    c.ownedNetwork.reset();
+    setVideoAds(engine, c.test->makeVideoService());
+    ensureLayer(engine, c);
+    return *c.test;
+}
+
+TestAds* testAds(Engine& engine) {
+    AdContext& c = context(engine);
+    return c.test && c.network == &c.test->network() ? c.test.get() : nullptr;
+}
+
+void pumpAds(Engine& engine) {
+    AdContext& c = context(engine);
+    if (c.test) {
+        c.test->tick(engine.time().realtimeSinceStartup);
+        // A full-screen ad takes every press until it is closed.
+        engine.gui().setModal(c.test->fullScreen()
+                                  ? std::optional<Rect>(Rect{0, 0, engine.gui().screenWidth(), engine.gui().screenHeight()})
+                                  : std::nullopt);
+    }
+    c.queue->drain();
+}
+
+void AdLayer::describe(TypeBuilder<AdLayer>&) {}
+
+void AdLayer::onUpdate() { pumpAds(engine()); }
+
+void AdLayer::onGUI() {
+    if (TestAds* t = testAds(engine())) t->draw(engine().gui());
+}
+
+// A removed layer must not leave the screen held by an ad nobody draws.
+void AdLayer::onDisable() { engine().gui().setModal(std::nullopt); }
+
+void registerServiceTypes() { registry().add<AdLayer>(kLayerName); }
+
+}  // namespace tl::services
