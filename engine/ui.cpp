@@ -1,5 +1,8 @@
 #include "engine/ui.hpp"
 
+#include <climits>
+#include <cstdlib>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.hpp"
@@ -60,6 +63,7 @@ void UiButton::describe(TypeBuilder<UiButton>& t) {
         .field("picture", &UiButton::picture)
         .field("target", &UiButton::target)
         .field("operation", &UiButton::operation)
+        .field("argument", &UiButton::argument)
         .field("show", &UiButton::show)
         .field("hide", &UiButton::hide)
         .op("Press", &UiButton::Press);
@@ -80,8 +84,27 @@ void UiButton::Press() {
         if (GameObject* o = r.get()) o->setActive(false);
     if (operation.empty()) return;
     GameObject* o = target.get();
-    if (!o || o->sendMessage(operation) == 0)
+    if (!o || (argument.empty() ? o->sendMessage(operation) : sendWithArgument(*o)) == 0)
         log::line("button " + gameObject().name() + ": nothing took \"" + operation + "\"");
+}
+
+int UiButton::sendWithArgument(GameObject& o) const {
+    // The set-up gives text; an operation taking a number gets it as one.
+    Json asNumber;
+    char* end = nullptr;
+    const long long n = std::strtoll(argument.c_str(), &end, 10);
+    if (!argument.empty() && *end == '\0' && n >= INT_MIN && n <= INT_MAX) asNumber = static_cast<int>(n);
+    int received = 0;
+    for (size_t i = 0; i < o.components().size(); ++i) {
+        Component& c = *o.components()[i];
+        const OpDesc* d = c.type().op(operation, 1);
+        if (!d) continue;
+        std::string error;
+        if (d->call(c, Json::array({argument}), error) ||
+            (!asNumber.is_null() && d->call(c, Json::array({asNumber}), error)))
+            ++received;
+    }
+    return received;
 }
 
 }  // namespace tl

@@ -55,6 +55,7 @@ public:
     TextureRef picture;
     ObjectRef target;          // object whose components receive `operation`
     std::string operation;     // operation name, sent as a message
+    std::string argument;      // when set, the operation's one argument (text, or a whole number)
     std::vector<ObjectRef> show;  // switched on when pressed
     std::vector<ObjectRef> hide;  // switched off when pressed
 
@@ -62,6 +63,9 @@ public:
     void onGUI() override;
     // Does what a press does.
     void Press();
+
+private:
+    int sendWithArgument(GameObject& o) const;
 };
 
 }  // namespace tl

@@ -57,7 +57,8 @@ void MainMenu::describe(TypeBuilder<MainMenu>& t) {
         .op("VodraVidAds", &MainMenu::VodraVidAds)
         .op("UnlockWithAds", &MainMenu::UnlockWithAds)
         .op("ReceiveReward", &MainMenu::ReceiveReward)
-        .op("OnBack", &MainMenu::OnBack);
+        .op("OnBack", &MainMenu::OnBack)
+        .op("OpenGunShop", &MainMenu::OpenGunShop);
 }
 
 // The screen must not dim while the menu shows.
@@ -178,6 +179,12 @@ void MainMenu::ReceiveReward(std::string) {
         keys().setString(keys::gunOwned(VideoAdGunNum), kTrue);
         Unlocked(VideoAdGunNum);
     }
+}
+
+void MainMenu::OpenGunShop() {
+    click();
+    engine().device().showBusy(BusyStyle::Small);
+    engine().loadScene(scenes::kGunSelection);
 }
 
 void MainMenu::OnBack() {

@@ -52,6 +52,8 @@ public:
     void ReceiveReward(std::string arg);
     // The device's back key: the exit panel, and a video or an interstitial.
     void OnBack();
+    // The menu's way to the gun shop.
+    void OpenGunShop();
 
 private:
     // What the rewarded video asked for last is to pay.

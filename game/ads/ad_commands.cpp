@@ -1,0 +1,122 @@
+#include "game/ads/ad_commands.hpp"
+
+#include <cmath>
+
+#include "engine/ui.hpp"
+#include "game/ads/new_admob.hpp"
+#include "services/ad_services.hpp"
+
+namespace tl::game {
+
+namespace {
+
+using args::fail;
+
+services::TestAds& testAdsOf(Engine& e) {
+    services::TestAds* t = services::testAds(e);
+    if (!t) fail("no test ads (start with --test-ads)");
+    return *t;
+}
+
+Json manager() {
+    NewAdmob* m = NewAdmob::Admob.get();
+    if (!m) return nullptr;
+    return Json{{"object", m->gameObject().name()},
+                {"BannerCached", m->BannerCached},
+                {"InterstitialCached", m->InterstitialCached},
+                {"InterstitialAuto", m->InterstitialAuto},
+                {"InterstitialExitAd", m->InterstitialExitAd},
+                {"RewardVideoCached", m->RewardVideoCached},
+                {"tries", m->tries},
+                {"interstitialRetryIn", m->interstitialRetryIn()},
+                {"rewardedVideoRetryIn", m->rewardedVideoRetryIn()}};
+}
+
+}  // namespace
+
+void addAdCommands(CommandTable& table) {
+
+    // What the ad layer was asked and shows now.
+    table.add("ads", [](Engine& e, const Json& r) {
+        const int count = r.value("count", 50);
+        if (count < 0 || count > 4000) fail("\"count\" must be between 0 and 4000");
+        Json out{{"platform", e.device().platform() == Platform::Android ? "android" : "other"},
+                 {"manager", manager()},
+                 {"videoReady", services::videoAds(e).isReady()}};
+        std::vector<std::string> log;
+        if (services::TestAds* t = services::testAds(e)) {
+            out["testAds"] = true;
+            out["onScreen"] = t->onScreen();
+            out["videoLeft"] = t->videoLeft();
+            out["banners"] = t->banners();
+            log = t->log();
+        } else {
+            out["testAds"] = false;
+            out["onScreen"] = "none";
+            log = services::adNetwork(e).requests();
+        }
+        const size_t from = log.size() > static_cast<size_t>(count) ? log.size() - static_cast<size_t>(count) : 0;
+        out["log"] = std::vector<std::string>(log.begin() + static_cast<long>(from), log.end());
+        return out;
+    });
+
+    // Closes the full-screen ad as the player would.
+    table.add("closeAd", [](Engine& e, const Json&) {
+        services::TestAds& t = testAdsOf(e);
+        const std::string was = t.onScreen();
+        if (!t.close()) fail("no ad on screen");
+        e.frame();  // its closed event arrives in the frame
+        return Json{{"closed", was}, {"onScreen", t.onScreen()}};
+    });
+
+    // Ends the countdown of the video on screen, so that it pays.
+    table.add("finishVideo", [](Engine& e, const Json&) {
+        services::TestAds& t = testAdsOf(e);
+        if (!t.finishVideo()) fail("no video on screen");
+        e.frame();
+        return Json{{"onScreen", t.onScreen()}};
+    });
+
+    // Scripts the test network: {"failNext": N, "failAll": bool, "loadDelay": s, "videoSeconds": s}.
+    table.add("adsScript", [](Engine& e, const Json& r) {
+        services::TestAdsConfig& c = testAdsOf(e).config();
+        auto seconds = [&](const char* key, double& into) {
+            if (!r.contains(key)) return;
+            const Json& v = r[key];
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > 3600)
+                fail(std::string("\"") + key + "\" must be seconds between 0 and 3600");
+            into = v.get<double>();
+        };
+        if (r.contains("failNext")) {
+            if (!r["failNext"].is_number_integer() || r["failNext"].get<long long>() < 0 ||
+                r["failNext"].get<long long>() > 1000000)
+                fail("\"failNext\" must be a whole number from 0");
+            c.failNext = r["failNext"].get<int>();
+        }
+        if (r.contains("failAll")) {
+            if (!r["failAll"].is_boolean()) fail("\"failAll\" must be true or false");
+            c.failAll = r["failAll"].get<bool>();
+        }
+        seconds("loadDelay", c.loadDelay);
+        seconds("videoSeconds", c.videoSeconds);
+        return Json{{"failNext", c.failNext}, {"failAll", c.failAll}, {"loadDelay", c.loadDelay},
+                    {"videoSeconds", c.videoSeconds}};
+    });
+
+    // Presses the interface button on an object, as a tap on it would.
+    table.add("pressButton", [](Engine& e, const Json& r) {
+        if (!r.contains("object") || !r["object"].is_string()) fail("missing \"object\"");
+        const std::string name = r["object"].get<std::string>();
+        GameObject* o = e.find(name);
+        if (!o) fail("no object \"" + name + "\"");
+        auto* b = o->getComponent<UiButton>();
+        if (!b) fail("\"" + name + "\" has no UiButton");
+        if (!b->isActiveAndEnabled() || !b->visible) fail("the button \"" + name + "\" is not on the screen");
+        if (services::TestAds* t = services::testAds(e); t && t->fullScreen())
+            fail("an ad covers the screen (" + t->onScreen() + ")");
+        b->Press();
+        return Json{{"pressed", name}, {"operation", b->operation}};
+    });
+}
+
+}  // namespace tl::game
