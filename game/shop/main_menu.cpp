@@ -1,5 +1,7 @@
 #include "game/shop/main_menu.hpp"
 
+#include "engine/input.hpp"
+
 #include <charconv>
 #include <climits>
 
@@ -185,6 +187,13 @@ void MainMenu::OpenGunShop() {
     click();
     engine().device().showBusy(BusyStyle::Small);
     engine().loadScene(scenes::kGunSelection);
+}
+
+void MainMenu::onUpdate() {
+    Input& in = engine().input();
+    if (!in.backPressed() || in.closeRequested()) return;
+    in.consumeBack();
+    OnBack();
 }
 
 void MainMenu::OnBack() {

@@ -36,6 +36,8 @@ public:
     static void describe(TypeBuilder<MainMenu>& t);
     void onCreate() override;
     void onStart() override;
+    // The device's back key opens the exit panel (a window's close still quits).
+    void onUpdate() override;
 
     void Play();
     void RateUS();

@@ -35,6 +35,15 @@ struct Door : tl::Component {
     void Open() { ++opened; }
 };
 
+// Receives a button's operation with its argument.
+struct Till : tl::Component {
+    std::vector<std::string> texts;
+    std::vector<int> numbers;
+    static void describe(tl::TypeBuilder<Till>& t) { t.op("Take", &Till::Take).op("Count", &Till::Count); }
+    void Take(std::string s) { texts.push_back(s); }
+    void Count(int n) { numbers.push_back(n); }
+};
+
 class GuiTest : public ::testing::Test {
 protected:
     GuiTest() {
@@ -42,6 +51,7 @@ protected:
         tl::registerEngineTypes();
         tl::registry().add<Painter>("GuiTest_Painter");
         tl::registry().add<Door>("GuiTest_Door");
+        tl::registry().add<Till>("GuiTest_Till");
     }
     static tl::EngineConfig screen(float w, float h) {
         tl::EngineConfig c;
@@ -237,6 +247,62 @@ TEST_F(GuiTest, ButtonShownByAPressIsNotPressedByTheSameTap) {
     e.gui().press({50, 50});
     e.frame();
     EXPECT_EQ(door.opened, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuiTest, AButtonPassesTheArgumentOfItsSetUpAsTextOrAsAWholeNumber) {
+    tl::Engine e;
+    GameObject& target = e.createObject("target");
+    Till& till = e.addComponent<Till>(target, "GuiTest_Till");
+    tl::UiButton& b = uiButton(e, e.createObject("button"), Rect{0, 0, 10, 10});
+    b.target = target.ref();
+    const struct {
+        const char* op;
+        const char* argument;
+    } presses[] = {{"Take", "4000:2"}, {"Take", "7"}, {"Count", "7"}, {"Count", "-3"}, {"Count", "seven"}};
+    tl::log::clear();
+    for (const auto& p : presses) {
+        b.operation = p.op;
+        b.argument = p.argument;
+        b.Press();
+    }
+    EXPECT_EQ(till.texts, (std::vector<std::string>{"4000:2", "7"}));
+    EXPECT_EQ(till.numbers, (std::vector<int>{7, -3}));
+    EXPECT_TRUE(tl::log::contains("nothing took \"Count\"")) << "a text where a number is wanted";
+}
+
+TEST_F(GuiTest, TheTopLayerIsDrawnLastAndAModalTakesPressesFromTheRest) {
+    tl::Engine e(screen(1000, 1000));
+    int under = 0, over = 0;
+    painter(e).draw = [&](tl::Gui& g) {
+        if (g.button({0, 0, 500, 500}, "under")) ++under;
+        g.beginTopLayer();
+        if (g.button({400, 400, 100, 100}, "over")) ++over;
+        g.endTopLayer();
+        g.label({0, 600, 10, 10}, "after");
+    };
+    e.frame();
+    const auto& pass = e.gui().lastPass();
+    ASSERT_EQ(pass.size(), 3u);
+    EXPECT_EQ(pass.back().text, "over");
+
+    e.gui().press({100, 100});
+    e.frame();
+    EXPECT_EQ(under, 1);
+
+    e.gui().setModal(Rect{0, 0, 1000, 1000});
+    e.gui().press({100, 100});
+    e.gui().press({450, 450});
+    e.frame();
+    EXPECT_EQ(under, 1) << "held by the modal";
+    EXPECT_EQ(over, 1);
+    e.gui().setModal(std::nullopt);
+    e.gui().press({100, 100});
+    e.frame();
+    EXPECT_EQ(under, 2);
 }
 
 }  // namespace
