@@ -12,7 +12,7 @@ namespace tl::services {
 namespace {
 constexpr float kW = 1024, kH = 768;
 const StyleRef kTitle{"title"}, kText{"textstyle"}, kButton{"button"};
-const TextureRef kBackdrop{"panel_backdrop"}, kPlate{"button_plain"};
+const TextureRef kBackdrop{"panel_pause"}, kPlate{"button_plain"};
 }  // namespace
 
 class TestAd;

@@ -33,7 +33,7 @@ TEST_F(ShopScenesTest, TheLockersButtonsBuyUnlockCarryAndPage) {
     press("Canvas/WeaponButtons/Weapon2/Buy");
     EXPECT_EQ(engine->keys().getInt(keys::kEarnings), 3000);
     EXPECT_EQ(engine->keys().getString("Gun2"), "true");
-    EXPECT_FALSE(active("Canvas/Locks/Lock2"));
+    EXPECT_FALSE(active("Canvas/WeaponButtons/Weapon2/Lock"));
     EXPECT_EQ(engine->find("Canvas/Cash")->getComponent<UiText>()->text, "3000");
     press("Canvas/WeaponButtons/Weapon2/Carry");
     EXPECT_EQ(engine->keys().getInt(keys::kPlayerGuns), 2);

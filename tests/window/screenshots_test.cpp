@@ -105,3 +105,61 @@ TEST(Screenshots, WolfHuntRunningScopedAndWon) {
 
 }  // namespace
 }  // namespace tl
+
+namespace tl {
+namespace {
+
+// The gun locker, the shop's pages of an owned and a locked gun, its cash
+// box, and a test interstitial over the shop, all with test ads on.
+TEST(Screenshots, GunLockerShopAndTestAd) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    const std::filesystem::path dir = TL_SCREENSHOT_DIR;
+    std::filesystem::create_directories(dir);
+    const auto locker = dir / "gun_locker.png", ad = dir / "test_interstitial.png", owned = dir / "gun_shop_owned.png",
+               locked = dir / "gun_shop_locked.png", box = dir / "gun_shop_cash_box.png";
+    const auto commands = dir / "shop_commands.jsonl", answers = dir / "shop_answers.jsonl";
+    auto shot = [](const std::filesystem::path& f) { return R"({"cmd":"screenshot","file":")" + f.string() + R"("})"; };
+    {
+        std::ofstream in(commands);
+        for (const std::string& line : {
+                 std::string(R"({"cmd":"load","scene":"Newmenu_OLD"})"), std::string(R"({"cmd":"step","seconds":1.5})"),
+                 shot(locker), std::string(R"({"cmd":"pressButton","object":"Canvas/GunShop"})"),
+                 std::string(R"({"cmd":"step","seconds":0.5})"), shot(ad), std::string(R"({"cmd":"closeAd"})"),
+                 std::string(R"({"cmd":"step"})"), shot(owned),
+                 std::string(R"({"cmd":"press","x":1213,"y":393})"),  // next: gun 2
+                 std::string(R"({"cmd":"step","frames":2})"), shot(locked),
+                 std::string(R"({"cmd":"key","key":"Earnings","int":100})"),
+                 std::string(R"({"cmd":"press","x":1130,"y":579})"),  // buy with too little cash
+                 std::string(R"({"cmd":"step","frames":2})"), shot(box), std::string(R"({"cmd":"ads"})"),
+                 std::string(R"({"cmd":"quit"})")})
+            in << line << '\n';
+    }
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(TL_TIMBERLINE_BIN) +
+                                " --driver --window --memory-store --test-ads < " + commands.string() + " > " +
+                                answers.string() + " 2>" + (dir / "shop_log.txt").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream out(answers);
+    std::vector<Json> lines;
+    for (std::string line; std::getline(out, line);) lines.push_back(Json::parse(line));
+    ASSERT_EQ(lines.size(), 18u);
+    for (const Json& l : lines) EXPECT_TRUE(l["ok"].get<bool>()) << l.dump();
+    EXPECT_EQ(lines[6]["closed"], "interstitial timberline-interstitial") << "the shop's start asked for it";
+
+    auto sum = [](const unsigned char* p) { return p[0] + p[1] + p[2]; };
+    // The locker: the test banner strip along the bottom, brown like a plain button.
+    const Picture l = load(locker);
+    ASSERT_EQ(l.width, 1280);
+    const unsigned char* strip = l.at(300, 712);
+    EXPECT_GT(strip[0], strip[2]) << "brown banner strip";
+    // The interstitial darkens the whole shop beneath it.
+    const Picture a = load(ad), o = load(owned);
+    EXPECT_LT(sum(a.at(200, 600)), sum(o.at(200, 600))) << "the ad covers the screen";
+    EXPECT_GT(differing(o, load(locked), 560, 80, 1000, 300), 50) << "another gun's name on the locked page";
+    // The cash box's brown plate in the middle.
+    const unsigned char* mid = load(box).at(640, 360);
+    EXPECT_NEAR(mid[0], 51, 30);
+    EXPECT_NEAR(mid[2], 20, 30);
+}
+
+}  // namespace
+}  // namespace tl
