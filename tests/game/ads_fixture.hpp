@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         registerAllTypes();
         registry().add<RewardReceiver>("RewardReceiver");
-        registry().resetShared();
+        resetSharedState();
         clearSingletons();
         log::setEcho(false);
         log::clear();
@@ -99,6 +99,7 @@ protected:
         scenes_ = scenes.get();
         config.scenes = std::move(scenes);
         engine = std::make_unique<Engine>(std::move(config));
+        installGameServices(*engine);
         if (android) ads = &services::useTestAds(*engine, {.loadDelay = delay, .videoSeconds = 3.0});
     }
 
