@@ -109,6 +109,38 @@ TEST_F(AdCommandsTest, TheShopBuysAndEquipsAGunOnItsPage) {
     EXPECT_EQ(ok({{"cmd", "key"}, {"key", "Gun"}})["int"], 5);
 }
 
+TEST_F(AdCommandsTest, AGunBoughtInTheShopAndCarriedFromTheLockerWinsAHuntWithItsBullets) {
+    ok({{"cmd", "load"}, {"scene", "GunSelection"}});
+    ok({{"cmd", "step"}, {"seconds", 1.5}});
+    if (ok({{"cmd", "ads"}})["onScreen"] != "none") ok({{"cmd", "closeAd"}});
+    for (int i = 0; i < 4; ++i) pressStyle("shop_next");
+    pressStyle("shop_buy");
+    if (ok({{"cmd", "ads"}})["onScreen"] != "none") ok({{"cmd", "closeAd"}});
+    pressStyle("shop_equip");
+    ASSERT_EQ(ok({{"cmd", "key"}, {"key", "Gun"}})["int"], 5);
+
+    ok({{"cmd", "load"}, {"scene", "Newmenu_OLD"}});
+    ok({{"cmd", "step"}, {"frames", 2}});
+    if (ok({{"cmd", "ads"}})["onScreen"] != "none") ok({{"cmd", "closeAd"}});
+    for (int i = 0; i < 4; ++i) pressButton("Canvas/Next");
+    pressButton("Canvas/WeaponButtons/Weapon5/Carry");
+    ASSERT_EQ(ok({{"cmd", "key"}, {"key", "PlayerGuns"}})["int"], 5);
+
+    ok({{"cmd", "launch"}, {"animal", "wolf"}, {"number", 1}});
+    ok({{"cmd", "call"}, {"object", "Player"}, {"op", "StartBtn"}});
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    const Json kit = ok({{"cmd", "kit"}});
+    EXPECT_EQ(kit["gun"], 5);
+    EXPECT_EQ(kit["bulletsLoaded"], 8) << "the ScoutSSG's eight bullets";
+    for (const char* wolf : {"wolf1", "wolf2"}) {
+        ok({{"cmd", "aim"}, {"object", wolf}});
+        EXPECT_TRUE(ok({{"cmd", "fire"}})["accepted"].get<bool>());
+        ok({{"cmd", "step"}, {"seconds", 0.5}});  // no reload needed between the shots
+    }
+    ok({{"cmd", "step"}, {"seconds", 2.5}});
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionsuccess"}})["value"], true);
+}
+
 TEST_F(AdCommandsTest, ScriptedFailuresAreRetriedWithBackoffAndBadScriptsAreRefused) {
     ok({{"cmd", "adsScript"}, {"failAll", true}, {"loadDelay", 0}});
     ok({{"cmd", "load"}, {"scene", "Newmenu_OLD"}});
