@@ -28,6 +28,7 @@ TEST_F(AdmobTest, AnEarlyManagerRequestsEveryFormatAndIsKeptAcrossLoadsDuplicate
         if (dynamic_cast<NewAdmob*>(c)) ++managers;
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(adLogCount("load interstitial unit-inter"), 1) << "the duplicate requested nothing";
+    EXPECT_EQ(logCount("Events Registered"), 1) << "nor listened";
 }
 
 TEST_F(AdmobTest, AManagerCreatedAfter15sRequestsNothingUntilAScreenAsks) {
