@@ -20,6 +20,9 @@ void registerGameContent(Engine& engine);
 // The figures by name (wolf, stag, rabbit, boar, duck, eagle, lion, bear):
 // feet on the origin, facing +Z, about life size.
 void registerFigures(MeshLibrary& meshes);
+// The seven guns of the locker and the shop ("gun1".."gun7"): rifles along +Z,
+// lying on the origin's plane, each with its own barrel, stock, scope and fittings.
+void registerGuns(MeshLibrary& meshes);
 // Which pose each clip of the scenes means.
 void registerPoses(PoseTable& poses);
 // gunshot, click, clock_tick (one second, so a loop ticks once a second),

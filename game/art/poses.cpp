@@ -23,6 +23,7 @@ void registerPoses(PoseTable& poses) {
 
 void registerGameContent(Engine& engine) {
     registerFigures(engine.meshes());
+    registerGuns(engine.meshes());
     registerPoses(engine.poses());
     registerCalls(engine.sounds());
 }

@@ -38,7 +38,10 @@ protected:
 
 TEST_F(Art, FiguresStandOnTheGroundFacingForwardAtTheirSizes) {
     const std::vector<std::string> expected = {"bear", "boar", "duck", "eagle", "lion", "rabbit", "stag", "wolf"};
-    EXPECT_EQ(engine.meshes().names(), expected);
+    std::vector<std::string> animals;
+    for (const std::string& n : engine.meshes().names())
+        if (n.rfind("gun", 0) != 0) animals.push_back(n);
+    EXPECT_EQ(animals, expected);
     std::map<std::string, Vec3> top;
     for (const std::string& name : expected) {
         const MeshData& m = mesh(name);
@@ -60,6 +63,29 @@ TEST_F(Art, FiguresStandOnTheGroundFacingForwardAtTheirSizes) {
     EXPECT_LT(top["rabbit"].y, 0.6f);
     EXPECT_LT(top["duck"].y, top["wolf"].y);
     EXPECT_GT(top["eagle"].x, 1.0f) << "the eagle flies with its wings spread";
+}
+
+TEST_F(Art, TheSevenGunsLieAlongZEachItsOwnShape) {
+    std::vector<size_t> triangles;
+    std::vector<float> lengths;
+    for (int n = 1; n <= 7; ++n) {
+        const std::string name = "gun" + std::to_string(n);
+        ASSERT_TRUE(engine.meshes().has(name)) << name;
+        const MeshData& m = mesh(name);
+        Vec3 lo, hi;
+        m.bounds(lo, hi);
+        EXPECT_NEAR(lo.y, 0.0f, 0.03f) << name << " lies on its origin's plane";
+        EXPECT_GT(hi.z - lo.z, 4 * (hi.x - lo.x)) << name << " is long along Z";
+        EXPECT_GT(hi.z, 0.5f) << name << "'s muzzle points to +Z";
+        triangles.push_back(m.triangleCount());
+        lengths.push_back(hi.z - lo.z);
+    }
+    // No two guns alike in both their parts and their length.
+    for (size_t i = 0; i < 7; ++i)
+        for (size_t j = i + 1; j < 7; ++j)
+            EXPECT_FALSE(triangles[i] == triangles[j] && std::abs(lengths[i] - lengths[j]) < 0.01f)
+                << "gun" << i + 1 << " and gun" << j + 1;
+    EXPECT_GT(lengths[6], lengths[0]) << "the AR 25 is the longest of the line";
 }
 
 // Back faces are culled, so every triangle must turn towards the side its normals point to.
