@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/object.hpp"
-#include "game/ads/admob_info_holder.hpp"
+#include "game/core/admob_info_holder.hpp"
 #include "services/ad_network.hpp"
 
 namespace tl {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/ads/admob_info_holder.hpp"
+#include "game/core/admob_info_holder.hpp"
 
 namespace tl::game {
 
