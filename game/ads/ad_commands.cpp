@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/engine.hpp"
 #include "engine/ui.hpp"
 #include "game/ads/new_admob.hpp"
 #include "services/ad_services.hpp"

@@ -1,12 +1,11 @@
 #include "game/shop/main_menu.hpp"
 
-#include "engine/input.hpp"
-
 #include <charconv>
 #include <climits>
 
 #include "engine/audio.hpp"
 #include "engine/engine.hpp"
+#include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/ui.hpp"

@@ -159,8 +159,9 @@ TEST_F(LockerTest, TheBackKeyOpensTheExitPanelAndAVideoOrAnInterstitial) {
     makeLocker(true);
     services::videoAds(*engine).initialize("game-id", false);
     seconds(1.1);
-    menu->OnBack();
-    EXPECT_TRUE(active("ExitMenu"));
+    engine->input().back();
+    engine->frame();
+    EXPECT_TRUE(active("ExitMenu")) << "the device's back key opens the exit panel";
     EXPECT_EQ(ads->onScreen(), "service video");
     ads->close();
     engine->frame();
