@@ -14,6 +14,7 @@
 // (program start) so that resetShared() can restore them all.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,6 +120,19 @@ public:
                         return &(static_cast<T*>(c)->*member);
                     }};
         type_.fields.push_back(std::move(d));
+        return *this;
+    }
+
+    // Numbered set-up fields over an array member: `prefix` followed by
+    // first, first + 1, ... ("levelstyle1" ... "levelstyle30").
+    template <class F, size_t N, class B>
+    TypeBuilder& fields(const std::string& prefix, std::array<F, N> B::*member, int first = 1) {
+        static_assert(std::is_base_of_v<B, T>);
+        for (size_t i = 0; i < N; ++i) {
+            FieldDesc d{prefix + std::to_string(first + static_cast<int>(i)), FieldTraits<F>::kind, assetOf<F>(),
+                        [member, i](Component* c) -> void* { return &(static_cast<T*>(c)->*member)[i]; }};
+            type_.fields.push_back(std::move(d));
+        }
         return *this;
     }
 

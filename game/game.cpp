@@ -30,6 +30,8 @@
 #include "game/hunt/scene_setup.hpp"
 #include "game/hunt/status.hpp"
 #include "game/menus/hunt_launcher.hpp"
+#include "game/menus/levelselect.hpp"
+#include "game/menus/select_level_script.hpp"
 #include "game/menus/sound_settings.hpp"
 #include "game/shop/gun_select.hpp"
 #include "game/shop/main_menu.hpp"
@@ -88,6 +90,8 @@ void registerAllTypes() {
     r.add<FloatingLabel>("FloatingLabel");
     r.add<SoundSettings>("SoundSettings");
     r.add<HuntLauncher>("HuntLauncher");
+    r.add<SelectLevelScript>("SelectLevelScript");
+    r.add<levelselect>("levelselect");
 }
 
 void installGameServices(Engine& engine) { installHuntRules(engine); }

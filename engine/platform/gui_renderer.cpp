@@ -89,14 +89,22 @@ GuiTheme GuiTheme::fromAssets(const nlohmann::json& assets) {
             if (e->contains("fontSize") && (*e)["fontSize"].is_number()) s.fontSize = (*e)["fontSize"].get<float>();
             if (e->contains("color")) readColor((*e)["color"], s.color);
             if (e->contains("align") && (*e)["align"].is_string()) s.align = (*e)["align"].get<std::string>();
+            if (e->contains("background") && (*e)["background"].is_string())
+                s.background = (*e)["background"].get<std::string>();
             t.styles.emplace(e.key(), s);
         }
+    t.pictures = readPictures(assets);
     return t;
 }
 
 const GuiTheme::Plate* GuiTheme::plate(std::string_view name) const {
     auto it = plates.find(name);
     return it == plates.end() ? nullptr : &it->second;
+}
+
+const Picture* GuiTheme::picture(std::string_view name) const {
+    auto it = pictures.find(name);
+    return it == pictures.end() ? nullptr : &it->second;
 }
 
 GuiTheme::TextStyle GuiTheme::style(std::string_view name, const char* align) const {
@@ -142,6 +150,72 @@ void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextSty
         const Vec2 c[4] = {{g.p0.x, g.p0.y}, {g.p1.x, g.p0.y}, {g.p1.x, g.p1.y}, {g.p0.x, g.p1.y}};
         const Vec2 l[4] = {{g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, {g.uv0.x, g.uv1.y}};
         quad(c, l, style.color, style.color, {0.0f, 0.0f, 0.0f, 1.0f});
+    }
+}
+
+void GuiPainter::segment(Vec2 a, Vec2 b, float width, const glm::vec4& color) {
+    const Vec2 d = b - a;
+    const float length = glm::length(d);
+    if (length <= 0.0f || width <= 0.0f) return;
+    const Vec2 along = d / length, across{-along.y, along.x};
+    const float hw = width * 0.5f, hl = length * 0.5f + hw;
+    const Vec2 mid = (a + b) * 0.5f;
+    const Vec2 c[4] = {mid - along * hl - across * hw, mid + along * hl - across * hw,
+                       mid + along * hl + across * hw, mid - along * hl + across * hw};
+    const Vec2 l[4] = {{-hl, -hw}, {hl, -hw}, {hl, hw}, {-hl, hw}};
+    quad(c, l, color, color, {hl, hw, hw, 0.0f});
+}
+
+void GuiPainter::picture(const Picture& p, const Rect& r, int depth) {
+    using Shape = PictureLayer::Shape;
+    constexpr int kMaxDepth = 4;  // pictures inside pictures; a loop stops here
+    const float sx = r.width / p.size.x, sy = r.height / p.size.y, s = std::min(sx, sy);
+    auto at = [&](float x, float y) { return Vec2{r.x + x * sx, r.y + y * sy}; };
+    for (const PictureLayer& l : p.layers) {
+        const std::vector<float>& v = l.points;
+        switch (l.shape) {
+            case Shape::Rect:
+                plate({r.x + v[0] * sx, r.y + v[1] * sy, v[2] * sx, v[3] * sy}, l.top, l.bottom, l.radius * s, l.rim * s);
+                break;
+            case Shape::Circle: {
+                const Vec2 c = at(v[0], v[1]);
+                const float rad = v[2] * s;
+                plate({c.x - rad, c.y - rad, rad * 2, rad * 2}, l.top, l.bottom, rad, l.rim * s);
+                break;
+            }
+            case Shape::Line:
+                for (size_t i = 0; i + 3 < v.size(); i += 2) {
+                    const Vec2 a = at(v[i], v[i + 1]), b = at(v[i + 2], v[i + 3]);
+                    if (l.dash <= 0) {
+                        segment(a, b, l.width * s, l.top);
+                        continue;
+                    }
+                    const float length = glm::length(b - a), on = l.dash * s, off = std::max(l.gap, 0.0f) * s;
+                    const Vec2 dir = length > 0 ? (b - a) / length : Vec2{0.0f};
+                    for (float t = 0; t < length; t += on + off)
+                        segment(a + dir * t, a + dir * std::min(t + on, length), l.width * s, l.top);
+                }
+                break;
+            case Shape::Triangle: {
+                // Filled flat: the distance test is switched off by huge half sizes.
+                const Vec2 c[4] = {at(v[0], v[1]), at(v[2], v[3]), at(v[4], v[5]), at(v[4], v[5])};
+                const Vec2 zero[4] = {};
+                quad(c, zero, l.top, l.bottom, {1e6f, 1e6f, 0.0f, 0.0f});
+                break;
+            }
+            case Shape::Picture:
+                if (const Picture* inner = theme_.picture(l.name); inner && depth < kMaxDepth)
+                    picture(*inner, {r.x + v[0] * sx, r.y + v[1] * sy, v[2] * sx, v[3] * sy}, depth + 1);
+                break;
+            case Shape::Text: {
+                GuiTheme::TextStyle style;
+                style.fontSize = l.fontSize;
+                style.color = l.top;
+                style.align = l.align;
+                text({r.x + v[0] * sx, r.y + v[1] * sy, v[2] * sx, v[3] * sy}, l.name, style, s);
+                break;
+            }
+        }
     }
 }
 
@@ -194,7 +268,9 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
     const GuiTheme::Plate* p = call.texture.empty() ? nullptr : theme_.plate(call.texture);
     if (call.kind == DrawKind::Texture) {
         if (!p) return;  // an unknown picture draws nothing
-        if (p->kind == "scope") {
+        if (p->kind == "picture") {
+            if (const Picture* art = theme_.picture(call.texture)) picture(*art, r);
+        } else if (p->kind == "scope") {
             scope(r);
         } else if (p->kind == "bar") {
             plate(r, lighten(p->color, 0.18f), shade(p->color, 0.8f), std::min(r.height * 0.25f, 8.0f * unit));
@@ -212,6 +288,20 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
     if (call.kind == DrawKind::Button) {
         const bool hover = r.contains(info.pointer);
         const bool held = hover && info.pointerDown;
+        const GuiTheme::TextStyle style = theme_.style(call.style, "center");
+        // The face: the call's picture, else the style's background.
+        if (!p && !style.background.empty()) p = theme_.plate(style.background);
+        const std::string& faceName = call.texture.empty() || !theme_.plate(call.texture) ? style.background : call.texture;
+        if (const Picture* art = p && p->kind == "picture" ? theme_.picture(faceName) : nullptr) {
+            const float sink = held ? std::max(1.0f, 2.0f * unit) : 0.0f;
+            const Rect faceRect{r.x, r.y + sink, r.width, r.height};
+            picture(*art, faceRect);
+            const float radius = std::min(r.width, r.height) * 0.12f;
+            if (hover && !held) plate(faceRect, {1, 1, 1, 0.14f}, {1, 1, 1, 0.06f}, radius);
+            if (held) plate(faceRect, {0, 0, 0, 0.22f}, {0, 0, 0, 0.22f}, radius);
+            text(faceRect, call.text, style, scale);
+            return;
+        }
         glm::vec4 face = p ? p->color : glm::vec4{0.32f, 0.32f, 0.34f, 0.92f};
         if (hover) face = lighten(face, 0.14f);
         if (held) face = shade(face, 0.72f);
@@ -223,7 +313,7 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
               radius);
         const glm::vec4 edge = shade(face, 0.55f);
         plate(faceRect, edge, edge, radius, std::max(1.0f, 1.5f * unit));
-        text(faceRect, call.text, theme_.style(call.style, "center"), scale);
+        text(faceRect, call.text, style, scale);
         return;
     }
     text(r, call.text, theme_.style(call.style, "left"), scale);

@@ -1,5 +1,6 @@
 // Draws the GUI pass for real: colour plates for the textures of
-// assets.json (kind panel, bar or button; kind scope draws the scope), buttons with normal, hover and pressed
+// assets.json (kind panel, bar or button; kind scope draws the scope; kind
+// picture is a generated picture, picture.hpp), buttons with normal, hover and pressed
 // looks, text in the styles' size, colour and alignment, the busy spinner and
 // the scope overlay. GuiPainter turns all that into triangles; GuiRenderer
 // puts them on the screen.
@@ -15,6 +16,7 @@
 #include "engine/device.hpp"
 #include "engine/gui.hpp"
 #include "engine/platform/font.hpp"
+#include "engine/platform/picture.hpp"
 
 namespace tl::platform {
 
@@ -38,13 +40,17 @@ struct GuiTheme {
         float fontSize = 16.0f;
         glm::vec4 color{1.0f};
         std::string align = "left";  // left, center, right
+        std::string background;      // a texture drawn as the face of buttons in this style
     };
     std::map<std::string, Plate, std::less<>> plates;
     std::map<std::string, TextStyle, std::less<>> styles;
+    std::map<std::string, Picture, std::less<>> pictures;
 
     // Reads the "textures" and "styles" sections; entries that do not fit keep the defaults.
     static GuiTheme fromAssets(const nlohmann::json& assets);
     const Plate* plate(std::string_view name) const;
+    // The generated picture of that name, or nullptr.
+    const Picture* picture(std::string_view name) const;
     // The style of that name, or the default one with `align`.
     TextStyle style(std::string_view name, const char* align) const;
 };
@@ -69,6 +75,10 @@ public:
     void plate(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius, float rim = 0.0f);
     // A line of text placed in a rectangle by a style, `scale` times its font size.
     void text(const Rect& r, std::string_view text, const GuiTheme::TextStyle& style, float scale);
+    // A generated picture stretched over a rectangle.
+    void picture(const Picture& p, const Rect& r, int depth = 0);
+    // A line `width` wide between two points, round at the ends.
+    void segment(Vec2 a, Vec2 b, float width, const glm::vec4& color);
     // The busy spinner around a point.
     void spinner(Vec2 center, float radius, double time);
     // The scope over a rectangle: black outside a circle, a darkening rim, the reticle.

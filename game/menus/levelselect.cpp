@@ -1,0 +1,89 @@
+#include "game/menus/levelselect.hpp"
+
+#include "engine/device.hpp"
+#include "engine/engine.hpp"
+#include "engine/gui.hpp"
+#include "engine/key_store.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+#include "game/core/keys.hpp"
+#include "game/core/scenes.hpp"
+#include "game/menus/menu_screen.hpp"
+
+namespace tl::game {
+
+namespace {
+
+constexpr int kPerPage = 4;
+constexpr float kFallbackWidth = 1024, kFallbackHeight = 768;
+
+// The device's back key in this frame. The one place that reads it, until the
+// engine's input arrives.
+bool backKeyPressed(Engine&) { return false; }
+
+}  // namespace
+
+void levelselect::describe(TypeBuilder<levelselect>& t) {
+    t.field("originalWidth", &levelselect::originalWidth)
+        .field("originalHeight", &levelselect::originalHeight)
+        .field("scale", &levelselect::scale)
+        .field("levels", &levelselect::levels)
+        .field("bg", &levelselect::bg)
+        .field("level", &levelselect::level)
+        .field("locked", &levelselect::locked)
+        .field("SelectLevelStyle", &levelselect::SelectLevelStyle)
+        .field("homestyle", &levelselect::homestyle)
+        .field("NextButton", &levelselect::NextButton)
+        .field("PrevButton", &levelselect::PrevButton)
+        .field("no", &levelselect::no);
+}
+
+void levelselect::onStart() {
+    no = 1;
+    levels = keys().getInt(keys::kLastLevel);
+    if (levels == 0) levels = 1;
+    if (originalWidth <= 0 || originalHeight <= 0) {
+        // The virtual screen has no default; a scene without one still draws, at 1024 x 768.
+        log::line("levelselect: the scene gives no virtual screen size; using 1024 x 768");
+        originalWidth = kFallbackWidth;
+        originalHeight = kFallbackHeight;
+    }
+}
+
+void levelselect::onUpdate() {
+    if (backKeyPressed(engine())) engine().device().quit();
+}
+
+void levelselect::onGUI() {
+    const float W = originalWidth, H = originalHeight;
+    if (W <= 0 || H <= 0) return;  // before the start step has mended a missing size
+    GuiScaleScope scope(gui(), W, H);
+    scale = scope.scale();
+    Gui& g = gui();
+
+    g.drawTexture({0, 0, W, H}, bg);
+    g.label({W / 1.48f, H / 4.3f - 42, 300, 100}, "SELECT LEVEL", SelectLevelStyle);
+    if (no == 1) drawPage(1, W, H);
+    if (no == 2) drawPage(1 + kPerPage, W, H);
+    if (g.button({W * 0.5f + 380, H * 0.5f + 250, 75, 75}, "", NextButton)) ++no;
+    if (g.button({W * 0.25f - 185, H / 3 - 20, 90, 90}, "", homestyle))
+        showBusyAndLoad(engine(), std::nullopt, SceneTarget(scenes::kMenu));
+}
+
+void levelselect::drawPage(int firstLevel, float W, float H) {
+    Gui& g = gui();
+    for (int j = 0; j < kPerPage; ++j) {
+        const int n = firstLevel + j;
+        const float fj = static_cast<float>(j);
+        if (n > levels) {
+            g.button({fj * 200 * 1.026f + W * 0.5f - 375, H / 1.28f, 140, 140}, locked);  // does nothing
+            continue;
+        }
+        const size_t k = static_cast<size_t>(n - 1);
+        const TextureRef picture = k < level.size() ? level[k] : TextureRef{};
+        if (g.button({fj * 200 * 1.02f + W * 0.5f - 375, H / 1.28f, 150, 150}, picture))
+            showBusyAndLoad(engine(), BusyStyle::Large, SceneTarget(n));
+    }
+}
+
+}  // namespace tl::game

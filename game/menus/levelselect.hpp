@@ -1,0 +1,42 @@
+// The numbered level list: four level pictures a page, two pages, a
+// next-page button and a home button. An open level's picture loads the
+// scene of that build index; the back key quits the game.
+#pragma once
+
+#include <vector>
+
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+#include "engine/refs.hpp"
+
+namespace tl {
+template <class T> class TypeBuilder;
+}
+
+namespace tl::game {
+
+class levelselect : public tl::Component {
+public:
+    float originalWidth = 0;   // the scene gives the virtual screen
+    float originalHeight = 0;
+    Vec3 scale{1.0f};
+    int levels = 0;            // highest open level, from "LastLevel" at start
+    TextureRef bg;
+    std::vector<TextureRef> level;  // element k: the picture of level k + 1
+    TextureRef locked;
+    StyleRef SelectLevelStyle;
+    StyleRef homestyle;
+    StyleRef NextButton;
+    StyleRef PrevButton;       // not used
+    int no = 1;                // page; it only grows
+
+    static void describe(TypeBuilder<levelselect>& t);
+    void onStart() override;
+    void onUpdate() override;
+    void onGUI() override;
+
+private:
+    void drawPage(int firstLevel, float W, float H);
+};
+
+}  // namespace tl::game
