@@ -42,11 +42,10 @@ std::filesystem::path contentDir(const AppOptions& options);
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options);
 // The same with backends of the caller's (device, sound, screen size) already in `config`.
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config);
-// The time limit of a map hunt launched from here; the level map's own list
-// gives it when the hunt is launched from the map.
-inline constexpr int kDefaultMapTime = game::kDefaultMapTime;
 // Launches a catalogue row; false with a reason when there is no such row.
-bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime = kDefaultMapTime);
+// A map hunt runs for `mapTime` seconds when above 0, else for the time the
+// level map's scene gives it.
+bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime = 0);
 // The hunt of the headless mode and the render benchmark: the command line's launch, else wolf hunt 1.
 LaunchRequest defaultHunt(const AppOptions& options);
 // Boots the game: the command line's launch when it has one, else the scene at build index 0.

@@ -963,6 +963,35 @@ bool FileSceneSource::hasAsset(AssetKind kind, std::string_view name) const {
     return section != assets_.end() && section->is_object() && section->contains(name);
 }
 
+namespace {
+const Json* findComponentFields(const Json& objects, std::string_view type) {
+    if (!objects.is_array()) return nullptr;
+    for (const Json& object : objects) {
+        if (!object.is_object()) continue;
+        if (auto cs = object.find("components"); cs != object.end() && cs->is_array())
+            for (const Json& c : *cs)
+                if (c.is_object() && c.value("type", std::string()) == type) {
+                    auto f = c.find("fields");
+                    static const Json kNoFields = Json::object();
+                    return f != c.end() ? &*f : &kNoFields;
+                }
+        if (auto children = object.find("children"); children != object.end())
+            if (const Json* found = findComponentFields(*children, type)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Json FileSceneSource::setupFields(const std::string& scene, std::string_view type) const {
+    std::string text, why;
+    Json doc;
+    if (!readFile(scenePath(scene), text, why) || !parseJson(text, doc, why) || !doc.is_object()) return nullptr;
+    auto objects = doc.find("objects");
+    if (objects == doc.end()) return nullptr;
+    const Json* fields = findComponentFields(*objects, type);
+    return fields ? *fields : Json(nullptr);
+}
+
 std::function<void(Engine&)> FileSceneSource::prepare(const std::string& name, std::string& error) {
     const std::string label = scenePath(name).string();
     std::string text, why;

@@ -40,6 +40,10 @@ public:
     static const char* assetSection(AssetKind kind);
     // The content folder given at construction.
     const std::filesystem::path& contentDir() const { return contentDir_; }
+    // The set-up fields of the first component of `type` among a scene file's own
+    // objects (depth first, parts not searched), as written; null when the file cannot
+    // be read or has none. Nothing is checked or built: for tools that want one value.
+    Json setupFields(const std::string& scene, std::string_view type) const;
     // Where a scene's file is: <content>/scenes/<name>.json.
     std::filesystem::path scenePath(const std::string& name) const;
 

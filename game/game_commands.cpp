@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "game/menus/hunt_catalogue.hpp"
+#include "game/menus/select_level_script.hpp"
 
 namespace tl::game {
 
@@ -11,7 +12,12 @@ bool launchHunt(Engine& engine, const std::string& animal, int number, std::stri
             error = "no map hunt " + std::to_string(number) + " (1 to 25)";
             return false;
         }
-        return launchMapHunt(engine, number, mapTime > 0 ? mapTime : kDefaultMapTime);
+        const int seconds = mapTime > 0 ? mapTime : mapTimeLimit(engine, number);
+        if (seconds <= 0) {
+            error = "the level map gives map hunt " + std::to_string(number) + " no time limit";
+            return false;
+        }
+        return launchMapHunt(engine, number, seconds);
     }
     if (!huntsNamed(animal)) {
         error = "no animal \"" + animal + "\" (stag, wolf, rabbit, boar, duck, eagle)";

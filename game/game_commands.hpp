@@ -12,13 +12,11 @@ class Engine;
 
 namespace tl::game {
 
-// The time limit of a map hunt launched from outside the level map.
-inline constexpr int kDefaultMapTime = 60;
-
 // Launches a catalogue row: an animal's hunt `number`, or map hunt `number` when
-// `animal` is empty. False with a reason when there is no such row.
-bool launchHunt(Engine& engine, const std::string& animal, int number, std::string& error,
-                int mapTime = kDefaultMapTime);
+// `animal` is empty. False with a reason when there is no such row. A map hunt
+// runs for `mapTime` seconds when above 0, else for the time the level map's
+// scene gives it.
+bool launchHunt(Engine& engine, const std::string& animal, int number, std::string& error, int mapTime = 0);
 
 // Adds the game's commands to a table.
 void addGameCommands(CommandTable& table);

@@ -5,6 +5,7 @@
 #include "engine/key_store.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
+#include "engine/scene_loader.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 #include "game/menus/hunt_catalogue.hpp"
@@ -224,6 +225,18 @@ void SelectLevelScript::play(const MapHuntRow& row) {
         return;
     }
     launchMapHunt(engine(), row.number, LevelTime[static_cast<size_t>(row.number - 1)]);
+}
+
+int mapTimeLimit(Engine& engine, int number) {
+    const auto* files = dynamic_cast<const FileSceneSource*>(engine.scenes());
+    const Json fields = files ? files->setupFields(std::string(scenes::kLevels), "SelectLevelScript") : Json();
+    const Json* times = fields.is_object() && fields.contains("LevelTime") ? &fields["LevelTime"] : nullptr;
+    if (number >= 1 && times && times->is_array() && static_cast<size_t>(number) <= times->size() &&
+        (*times)[static_cast<size_t>(number - 1)].is_number_integer())
+        return (*times)[static_cast<size_t>(number - 1)].get<int>();
+    log::line("level map: the scene \"" + std::string(scenes::kLevels) + "\" gives no time for map hunt " +
+              std::to_string(number));
+    return 0;
 }
 
 }  // namespace tl::game

@@ -14,6 +14,7 @@
 #include "engine/routine.hpp"
 
 namespace tl {
+class Engine;
 template <class T> class TypeBuilder;
 }
 
@@ -77,5 +78,9 @@ private:
     bool bought(int number) const;
     Routine waitforsuccess();
 };
+
+// The time limit of map hunt N as the level map's scene sets it (its
+// LevelTime); 0, with a log line, when the scene gives none.
+int mapTimeLimit(Engine& engine, int number);
 
 }  // namespace tl::game
