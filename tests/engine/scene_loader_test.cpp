@@ -821,13 +821,23 @@ TEST_F(SceneLoaderTest, TemplatesMadeFromDescriptionsPointIntoEachCopy) {
     EXPECT_EQ(probeOf(a->children()[0])->target.get(), a->children()[0]);
 }
 
+TEST_F(SceneLoaderTest, SetupFieldsAreReadWithoutBuilding) {
+    FileSceneSource real(TL_CONTENT_DIR);
+    const Json map = real.setupFields("Levels", "SelectLevelScript");
+    ASSERT_TRUE(map.is_object());
+    EXPECT_EQ(map["LevelTime"].size(), 25u);
+    EXPECT_TRUE(real.setupFields("Levels", "NoSuchType").is_null());
+    EXPECT_TRUE(real.setupFields("NoSuchScene", "SelectLevelScript").is_null());
+    EXPECT_TRUE(real.setupFields("Level4", "UiButton").is_null()) << "parts are not searched";
+}
+
 TEST_F(SceneLoaderTest, RealContentFilesParse) {
     FileSceneSource real(TL_CONTENT_DIR);
     EXPECT_TRUE(log::tail().empty()) << log::tail().front();
     EXPECT_EQ(real.buildOrder(),
-              (std::vector<std::string>{"Splash", "Newmenu_OLD", "AnimalSelection", "LevelSelection", "Level1",
-                                        "Level2", "Level3", "Level4", "Level5", "Level6", "Level8", "Level9", "Newmenu",
-                                        "Levels", "mainmenu", "Menu", "Game", "GunSelection"}));
+              (std::vector<std::string>{"Splash", "Newmenu_OLD", "AnimalSelection", "LevelSelection", "Levels",
+                                        "Newmenu", "Menu", "Game", "mainmenu", "Level1", "Level2", "Level3", "Level4",
+                                        "Level5", "Level6", "Level8", "Level9", "GunSelection"}));
     for (const char* t : {"hud_counter", "hud_health", "panel_backdrop", "panel_complete", "panel_failed",
                           "panel_pause", "button_plain", "button_start", "button_pause"})
         EXPECT_TRUE(real.hasAsset(AssetKind::Texture, t)) << t;
