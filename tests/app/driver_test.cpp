@@ -294,6 +294,46 @@ TEST_F(DriverTest, SnowBearHuntLostToTheBearAfterAMiss) {
     EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionfailed"}})["value"], true);
 }
 
+// A player on the level map buys map hunt 11 with presses alone, plays it and
+// wins it. The map is loaded by name: the front menu that leads to it is
+// another screen's. Points are the screen's (1280 x 720) for the map's
+// 1024 x 768 virtual rectangles.
+TEST_F(DriverTest, LevelMapHuntBoughtAndWonByPresses) {
+    ok({{"cmd", "key"}, {"key", "LastLevel"}, {"int", 12}});
+    ok({{"cmd", "key"}, {"key", "Earnings"}, {"int", 3300}});  // hunt 11 costs 3200
+    ok({{"cmd", "load"}, {"scene", "Levels"}});
+    ok({{"cmd", "step"}});
+    auto press = [&](float vx, float vy) {
+        ok({{"cmd", "press"}, {"x", vx * 1280.0f / 1024.0f}, {"y", vy * 720.0f / 768.0f}});
+        ok({{"cmd", "step"}, {"frames", 2}});
+    };
+    press(512 + 250 + 36, 384 - 120 + 49);  // map button 11
+    EXPECT_TRUE(hasLabel("Hunt One Lion by Sniper Gun."));
+    press(1024 - 260 + 110, 768 - 150 + 35);  // Buy
+    EXPECT_TRUE(hasLabel("Level unlocked successfully."));
+    EXPECT_EQ(ok({{"cmd", "key"}, {"key", "Earnings"}})["int"], 100);
+    EXPECT_EQ(ok({{"cmd", "key"}, {"key", "Level11"}})["int"], 1);
+    ok({{"cmd", "step"}, {"seconds", 2.1}});
+    EXPECT_TRUE(hasLabel("Level 11"));
+    press(1024 - 260 + 110, 768 - 150 + 35);  // Play
+    const Json where = ok({{"cmd", "scene"}});
+    EXPECT_EQ(where["scene"], "Level8");
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.time_Limit"}})["value"], 30);
+    press(512, 375 + 35);  // Start
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.gameover"}})["value"], false);
+    for (int shot = 0; shot < 6 && !ok({{"cmd", "field"}, {"name", "DragonCounter.bodyshoots"}})["value"].get<int>() &&
+                       !ok({{"cmd", "field"}, {"name", "DragonCounter.headshoots"}})["value"].get<int>();
+         ++shot) {
+        ok({{"cmd", "aim"}, {"object", "Lion1"}});
+        ok({{"cmd", "fire"}});
+        ok({{"cmd", "step"}, {"seconds", 1.6}});
+    }
+    ok({{"cmd", "step"}, {"seconds", 2.5}});
+    EXPECT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionsuccess"}})["value"], true);
+    EXPECT_GT(ok({{"cmd", "key"}, {"key", "Earnings"}})["int"].get<int>(), 100) << "the win pays";
+}
+
 // The game binary itself, as QA scripts run it.
 std::string runGame(const std::vector<std::string>& args, const std::string& input) {
     const auto dir = std::filesystem::temp_directory_path() / ("tl-driver-" + std::to_string(::getpid()));
