@@ -14,6 +14,7 @@
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/platform/window_device.hpp"
 #include "engine/scene_loader.hpp"
+#include "game/menus/hunt_catalogue.hpp"
 
 namespace tl::app {
 
@@ -194,6 +195,27 @@ int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& o
     return 0;
 }
 
+namespace {
+// A scene loaded at once, then its first frame drawn, in milliseconds; load below 0: refused.
+struct SceneTiming {
+    double load = -1.0, firstFrame = 0.0;
+};
+SceneTiming timeSceneLoad(Engine& engine, WindowApp& app, const std::string& scene) {
+    SceneTiming t;
+    const auto t0 = Clock::now();
+    std::string why;
+    if (!engine.loadSceneNow(scene, &why)) return t;
+    const auto t1 = Clock::now();
+    engine.frame();
+    app.draw(engine);
+    app.present();
+    app.window().finish();
+    t.load = seconds(t1 - t0) * 1000.0;
+    t.firstFrame = seconds(Clock::now() - t1) * 1000.0;
+    return t;
+}
+}  // namespace
+
 int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     auto engine = makeWindowEngine(options, false);
     WindowApp app;
@@ -207,7 +229,16 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
         return 1;
     }
     engine->gui().setScreenSize(static_cast<float>(app.window().width()), static_cast<float>(app.window().height()));
+    // As a player starts: the scene of build index 0 first, then every menu scene once.
+    const std::vector<std::string>& order = engine->buildOrder();
+    const bool splash = !order.empty() && timeSceneLoad(*engine, app, order[0]).load >= 0.0;
+    const double toSplash = seconds(Clock::now() - processStart);
+    std::vector<std::pair<std::string, SceneTiming>> menuLoads;
+    for (size_t i = 1; i < order.size(); ++i)
+        if (!game::isHuntScene(order[i])) menuLoads.emplace_back(order[i], timeSceneLoad(*engine, app, order[i]));
+
     const LaunchRequest hunt = defaultHunt(options);
+    const auto launched = Clock::now();
     if (!launch(*engine, hunt, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 2;
@@ -215,7 +246,7 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     engine->frame();
     app.draw(*engine);
     app.present();
-    const double startup = seconds(Clock::now() - processStart);
+    const double toHunt = seconds(Clock::now() - launched);
     startHunt(*engine);
     // Game time is stepped in fixed frames so every run plays the same hunt; the clock measures the work.
     std::vector<double> times;
@@ -244,7 +275,19 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     std::printf("  frames: %d, %d draw calls and %zu triangles a frame\n", options.benchFrames, stats.drawCalls,
                 stats.triangles);
     std::printf("  frame time ms: median %.2f, 95th %.2f, worst %.2f\n", pct(0.5), pct(0.95), sorted.back());
-    std::printf("  start-up to first frame: %.0f ms\n", startup * 1000.0);
+    if (splash)
+        std::printf("  start-up to the first frame of \"%s\" (build index 0): %.0f ms\n", order[0].c_str(), toSplash * 1000.0);
+    else
+        std::printf("  start-up to the first frame: build index 0 (%s) has no scene to load\n",
+                    order.empty() ? "none" : order[0].c_str());
+    std::printf("  menu scenes, load + first frame ms:");
+    for (const auto& [scene, t] : menuLoads) {
+        if (t.load >= 0.0)
+            std::printf(" %s %.1f + %.1f;", scene.c_str(), t.load, t.firstFrame);
+        else
+            std::printf(" %s (no scene);", scene.c_str());
+    }
+    std::printf("\n  hunt launch to its first frame: %.0f ms\n", toHunt * 1000.0);
     std::printf("  peak memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -319,6 +319,13 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     if (!gpu_ || width <= 0 || height <= 0) return;
     Gpu& g = *gpu_;
     const Json& settings = engine.sceneSettings();
+    // A screen drawn only by its GUI (the menus) has no world to draw.
+    if (settings.is_object() && settings.value("world", true) == false) {
+        glViewport(0, 0, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     const std::string lookName =
         settings.is_object() && settings.contains("look") && settings["look"].is_string() ? settings["look"].get<std::string>() : "day";
     if (lookName != look_.name) look_ = lookNamed(lookName);

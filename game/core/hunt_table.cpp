@@ -195,6 +195,15 @@ const MapHuntRow* findMapHunt(int number) {
     return &kMapRows[static_cast<size_t>(number - 1)];
 }
 
+bool isHuntScene(std::string_view scene) {
+    for (const AnimalHunts& a : kAnimals)
+        for (const HuntRow& row : a.rows)
+            if (row.scene == scene) return true;
+    for (const MapHuntRow& row : kMapRows)
+        if (row.scene == scene) return true;
+    return false;
+}
+
 std::vector<CompletionRule> completionRules(std::string_view scene) {
     std::vector<CompletionRule> rules;
     for (const AnimalHunts& a : kAnimals)

@@ -82,4 +82,7 @@ const MapHuntRow* findMapHunt(int number);
 // the per-animal rows that load it. Map-only scenes have none.
 std::vector<CompletionRule> completionRules(std::string_view scene);
 
+// Whether a scene hosts hunts of the table (the other scenes are menus).
+bool isHuntScene(std::string_view scene);
+
 }  // namespace tl::game

@@ -305,10 +305,8 @@ TEST_F(MenusTest, TheListsEightPicturesLeadToMenusNotToBareHunts) {
     ASSERT_GE(order.size(), 9u);
     EXPECT_EQ(order[0], "Splash");
     EXPECT_EQ(order[1], "Newmenu_OLD");
-    for (size_t i = 1; i <= 8; ++i) {
-        EXPECT_TRUE(completionRules(order[i]).empty()) << order[i];
-        for (const MapGroup& g : mapGroups()) EXPECT_NE(order[i], g.scene);
-    }
+    for (size_t i = 1; i <= 8; ++i) EXPECT_FALSE(isHuntScene(order[i])) << order[i];
+    EXPECT_TRUE(isHuntScene("Level9"));
 }
 
 TEST_F(MenusTest, AListWithoutAVirtualScreenStillDraws) {

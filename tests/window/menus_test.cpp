@@ -130,15 +130,11 @@ TEST_F(MenusWindowTest, NumberedListShowsOpenAndLockedLevels) {
 
 // Every menu scene of the build order that has a file (the hunts are shot elsewhere).
 TEST_F(MenusWindowTest, EveryMenuSceneDraws) {
-    std::set<std::string> hunts;
-    for (const game::AnimalHunts& a : game::animalHunts())
-        for (const game::HuntRow& r : a.rows) hunts.insert(std::string(r.scene));
-    for (const game::MapHuntRow& r : game::mapHunts()) hunts.insert(std::string(r.scene));
     auto* files = dynamic_cast<FileSceneSource*>(engine->scenes());
     ASSERT_NE(files, nullptr);
     int shown = 0;
     for (const std::string& scene : engine->buildOrder()) {
-        if (hunts.count(scene) || !std::filesystem::exists(files->scenePath(scene))) continue;
+        if (game::isHuntScene(scene) || !std::filesystem::exists(files->scenePath(scene))) continue;
         SCOPED_TRACE(scene);
         show(scene);
         const Picture p = keep(scene);
