@@ -170,6 +170,56 @@ TEST_F(PainterTest, PlatesCoverTheirRectanglesAndUnknownPicturesDrawNothing) {
     EXPECT_TRUE(painter.vertices().empty());
 }
 
+TEST_F(PainterTest, PicturesStretchOntoTheirRectangleAndStaySharpAtAnySize) {
+    GuiTheme own;
+    own.plates["card"] = GuiTheme::Plate{"picture", glm::vec4(1.0f)};
+    std::vector<std::string> problems;
+    own.pictures["card"] = readPicture(nlohmann::json::parse(R"({"size": [100, 50], "layers": [
+        {"rect": [0, 0, 100, 50], "color": [0, 0, 1, 1]},
+        {"circle": [50, 25, 10], "color": [1, 0, 0, 1]},
+        {"line": [0, 0, 100, 50], "width": 2, "dash": 10, "gap": 10},
+        {"text": "7", "at": [0, 0, 100, 50], "size": 20},
+        {"picture": "card", "at": [0, 0, 50, 25]},
+        {"rect": [1, 2, 3]}, {"circle": [1, 2, 3], "line": [1, 2, 3, 4]}, {"blob": 1},
+        {"rect": [0, 0, 1, 1], "color": "red"}]})"),
+                                       problems);
+    ASSERT_EQ(problems.size(), 4u) << "the four bad layers are named and left out";
+    EXPECT_EQ(problems[0].rfind("layers[5]:", 0), 0u) << problems[0];
+    EXPECT_EQ(own.pictures["card"].layers.size(), 5u);
+    GuiPainter p{own, font};
+    for (const float k : {1.0f, 2.0f}) {  // 1280 x 720 and twice that
+        p.begin();
+        p.paint({call(DrawKind::Texture, {100 * k, 50 * k, 400 * k, 200 * k}, {100, 50, 400, 200}, "card")}, 1280 * k,
+                720 * k, {});
+        Vec2 lo{1e9f}, hi{-1e9f};
+        for (const GuiVertex& v : p.vertices()) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        // Within the rectangle but for the dashed line's round caps (its width, 8 k).
+        EXPECT_NEAR(lo.x, 100 * k, 6 * k);
+        EXPECT_NEAR(hi.x, 500 * k, 6 * k);
+        EXPECT_NEAR(hi.y, 250 * k, 6 * k);
+        // The circle keeps its shape: 10 units of the smaller stretch (4) as its corner radius.
+        bool round = false;
+        for (const GuiVertex& v : p.vertices()) round |= v.shape.z == 40.0f * k && v.shape.x == 40.0f * k;
+        EXPECT_TRUE(round) << "scale " << k;
+    }
+    EXPECT_GT(p.vertices().size(), 6u * 20) << "a nested copy of itself stops after a few levels, not never";
+    EXPECT_LT(p.vertices().size(), 6u * 400);
+}
+
+TEST_F(PainterTest, AStylesBackgroundIsTheFaceOfItsButtons) {
+    GuiFrameInfo info;
+    painter.paint({call(DrawKind::Button, {0, 0, 91, 78}, {0, 0, 91, 78}, "", "", "menu_back")}, 1280, 720, info);
+    const size_t withFace = painter.vertices().size();
+    painter.begin();
+    painter.paint({call(DrawKind::Button, {0, 0, 91, 78}, {0, 0, 91, 78}, "", "", "button")}, 1280, 720, info);
+    EXPECT_GT(withFace, painter.vertices().size() + 12) << "the round back button with its arrow, not a plain plate";
+    ASSERT_NE(theme.picture("padlock"), nullptr);
+    ASSERT_NE(theme.picture("map1"), nullptr);
+}
+
 TEST_F(PainterTest, CentredTextIsCentredAndScaledLikeItsRectangle) {
     GuiFrameInfo info;
     // Virtual 60 high shown 120 high: the text is drawn twice its style's size.
