@@ -204,6 +204,27 @@ TEST_F(MenusTest, EveryMapHuntHasAWholeSensibleTime) {
     EXPECT_EQ(mapTimeLimit(*engine, 26), 0);
 }
 
+TEST_F(MenusTest, AShortTimeListShowsNoTimeAndStartsNothing) {
+    keys().setInt("LastLevel", 26);
+    keys().setInt("Level3", 1);
+    build(R"({"objects": [{"name": "Map", "components": [
+        {"type": "SelectLevelScript", "fields": {"LevelTime": [40, 30], "playstyle": "menu_play"}}]}]})");
+    engine->frame();
+    press(pin(3));
+    EXPECT_EQ(withText("00 : --"), 1);
+    press(kAction);
+    engine->frame();
+    EXPECT_TRUE(log::contains("LevelTime has no time for map hunt 3"));
+    EXPECT_TRUE(files_->asked.empty()) << "no hunt without a time";
+    press(kBack);
+    press(pin(1));
+    EXPECT_EQ(withText("00 : 40"), 1);
+    press(kAction);
+    engine->frame();
+    EXPECT_EQ(engine->sceneName(), "Level1");
+    EXPECT_EQ(GUI_Controller::time_Limit, 40);
+}
+
 TEST_F(MenusTest, BackWaitsForItsClickOnlyWithEffectsOn) {
     keys().setInt("FX", 1);
     load("Levels");
