@@ -3,6 +3,7 @@
 #include "engine/device.hpp"
 #include "engine/engine.hpp"
 #include "engine/gui.hpp"
+#include "engine/input.hpp"
 #include "engine/key_store.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
@@ -17,9 +18,8 @@ namespace {
 constexpr int kPerPage = 4;
 constexpr float kFallbackWidth = 1024, kFallbackHeight = 768;
 
-// The device's back key in this frame. The one place that reads it, until the
-// engine's input arrives.
-bool backKeyPressed(Engine&) { return false; }
+// The device's back key (Escape, the window's close button) went down this frame.
+bool backKeyPressed(Engine& engine) { return engine.input().backPressed(); }
 
 }  // namespace
 
@@ -51,7 +51,9 @@ void levelselect::onStart() {
 }
 
 void levelselect::onUpdate() {
-    if (backKeyPressed(engine())) engine().device().quit();
+    if (!backKeyPressed(engine())) return;
+    engine().input().consumeBack();
+    engine().device().quit();
 }
 
 void levelselect::onGUI() {

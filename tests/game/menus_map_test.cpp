@@ -330,6 +330,16 @@ TEST_F(MenusTest, TheListsEightPicturesLeadToMenusNotToBareHunts) {
     EXPECT_TRUE(isHuntScene("Level9"));
 }
 
+TEST_F(MenusTest, TheBackKeyQuitsFromTheList) {
+    load("mainmenu");
+    engine->frame();
+    EXPECT_FALSE(device().quitRequested());
+    engine->input().back();
+    engine->frame();
+    EXPECT_TRUE(device().quitRequested());
+    EXPECT_TRUE(engine->input().backConsumed());
+}
+
 TEST_F(MenusTest, AListWithoutAVirtualScreenStillDraws) {
     build(R"({"objects": [{"name": "List", "components": [{"type": "levelselect", "fields": {"bg": "list_bg"}}]}]})");
     engine->frame();
