@@ -16,6 +16,11 @@ void registerPoses(PoseTable& poses) {
         {kDie, PoseKind::Death},
         {kDeath, PoseKind::Death},
         {kFourLegsDeath, PoseKind::Death},
+        {kFly, PoseKind::Flap},
+        {kFlyNormal, PoseKind::Flap},
+        {kFalling, PoseKind::Fall},
+        {kFallingToHitTheFloor, PoseKind::Fall},
+        {kHitTheGround, PoseKind::Fall},
     };
     // The idles (kIdle, kIdle4Legs) stand still.
     for (const auto& [clip, kind] : table) poses.set(std::string(clip), kind);

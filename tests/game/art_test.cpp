@@ -128,6 +128,8 @@ TEST_F(Art, EveryClipOfTheScenesHasItsPose) {
         {"idle", PoseKind::Still},          {"idle4Legs", PoseKind::Still}, {"bite", PoseKind::Attack},
         {"clawsAttackCombo", PoseKind::Attack}, {"2LegsBiteAttack", PoseKind::Attack}, {"die", PoseKind::Death},
         {"death", PoseKind::Death},         {"4LegsDeath", PoseKind::Death},
+        {"fly", PoseKind::Flap},            {"flyNormal", PoseKind::Flap}, {"falling", PoseKind::Fall},
+        {"FallingToHitTheFloor", PoseKind::Fall}, {"hitTheGround", PoseKind::Fall},
     };
     for (const auto& [name, kind] : expected) EXPECT_EQ(engine.poses().kindOf("wolf", name), kind) << name;
     std::set<std::string> listed;
