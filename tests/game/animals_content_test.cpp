@@ -16,6 +16,7 @@
 #include "game/animals/lion_controller.hpp"
 #include "game/animals/stag_controller.hpp"
 #include "game/animals/stag_controller_snow.hpp"
+#include "game/animals/waypoint_walker.hpp"
 #include "game/hunt/hit_receivers.hpp"
 
 namespace tl::game::test {
@@ -30,6 +31,18 @@ protected:
         const Terrain* ground = engine->terrain();
         ASSERT_NE(ground, nullptr);
         EXPECT_NEAR(p->position().y, ground->sampleHeight(p->position()), 0.5f) << who << " " << field;
+    }
+    // A stag's body receiver on itself and a head of its own name below it.
+    static void expectHead(const std::string& who, const GameObject& stag, const GameObject* body,
+                           const GameObject* head) {
+        EXPECT_EQ(body, &stag) << who;
+        EXPECT_NE(stag.getComponent<Hit_Body>(), nullptr) << who;
+        ASSERT_NE(head, nullptr) << who << " has no head";
+        EXPECT_EQ(head->name(), stag.name()) << who;
+        EXPECT_EQ(head->parent(), &stag) << who;
+        EXPECT_NE(head->getComponent<Hit_Head>(), nullptr) << who;
+        ASSERT_NE(head->getComponent<Collider>(), nullptr) << who;
+        EXPECT_EQ(head->getComponent<Collider>()->shape, "sphere") << who;
     }
 };
 
@@ -50,20 +63,17 @@ TEST_P(AnimalsContentTest, EveryControllersPointsAreOnTheGroundAndEveryStagHasIt
             expectOnGround(who, "attackpoint1", lion->attackpoint1);
             expectOnGround(who, "attackpoint2", lion->attackpoint2);
         }
+        if (auto* walker = dynamic_cast<animals::StagWalker*>(c)) {
+            expectHead(who, c->gameObject(), walker->bodyhit.get(), walker->headhit.get());
+            EXPECT_TRUE(static_cast<bool>(walker->labelobject)) << who << " has no cash label";
+            EXPECT_FALSE(walker->deathsound.empty()) << who;
+        }
         auto* stag = dynamic_cast<animals::FleeingStag*>(c);
         if (!stag) continue;
         expectOnGround(who, "runpoint1", stag->runpoint1);
         expectOnGround(who, "runpoint2", stag->runpoint2);
         expectOnGround(who, "runpoint3", stag->runpoint3);
-        EXPECT_EQ(stag->bodyhit.get(), &c->gameObject()) << who;
-        EXPECT_NE(c->gameObject().getComponent<Hit_Body>(), nullptr) << who;
-        const GameObject* head = stag->headhit.get();
-        ASSERT_NE(head, nullptr) << who << " has no head";
-        EXPECT_EQ(head->name(), c->gameObject().name()) << who;
-        EXPECT_EQ(head->parent(), &c->gameObject()) << who;
-        EXPECT_NE(head->getComponent<Hit_Head>(), nullptr) << who;
-        ASSERT_NE(head->getComponent<Collider>(), nullptr) << who;
-        EXPECT_EQ(head->getComponent<Collider>()->shape, "sphere") << who;
+        expectHead(who, c->gameObject(), stag->bodyhit.get(), stag->headhit.get());
         EXPECT_TRUE(static_cast<bool>(stag->labelobject)) << who << " has no cash label";
         EXPECT_FALSE(stag->deathsound.empty()) << who;
     }

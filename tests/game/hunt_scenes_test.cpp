@@ -22,11 +22,17 @@ Names names(const std::string& prefix, int from, int to) {
     return out;
 }
 
+Names join(Names a, const Names& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // Animals and the position they are shot from ("Player": where the player
 // stands when the set-up does not move it).
 struct Stand {
     std::string from;
     Names animals;
+    Names birds = {};  // in the air, not on the ground
 };
 struct HuntScene {
     std::string scene;
@@ -38,19 +44,24 @@ std::ostream& operator<<(std::ostream& o, const HuntScene& h) { return o << h.sc
 
 const std::vector<HuntScene>& huntScenes() {
     static const std::vector<HuntScene> all = {
-        {"Level1", "LevelController", {{"Player", names("wolfnight", 1, 7)}, {"Player", {"Bear1", "Bear2", "Lion1"}}}},
-        {"Level2", "Level_2_Controller", {{"Player", names("Rabbit", 1, 8)}}},
+        {"Level1", "LevelController",
+         {{"Player", names("wolfnight", 1, 7)}, {"Player", {"Bear1", "Bear2", "Lion1"}}, {"Player", names("Boar", 1, 6)}}},
+        {"Level2", "Level_2_Controller", {{"Player", names("Rabbit", 1, 8), names("Eagle", 1, 8)}}},
         {"Level3", "DuckLevelController",
-         {{"Player", names("Stag", 1, 7)}, {"Player", {"DuckTree/Duck1", "DuckTree/Duck2", "DuckTree/Duck3"}}}},
-        {"Level4", "WolfInstantiate", {{"wolfcampoint", names("wolf", 1, 3)}}},
+         {{"Player", names("Stag", 1, 7)},
+          {"Player", {}, join(names("DuckTree/Duck", 1, 5), names("Duck", 6, 15))}}},
+        {"Level4", "WolfInstantiate",
+         {{"wolfcampoint", names("wolf", 1, 3)}, {"Player", names("Boar", 1, 7), names("Eagle", 1, 8)}}},
         {"Level5", "StagInstantiate",
          {{"campoint1", names("Stag", 1, 10)},
           {"campoint2", names("Stag", 1, 8)},
           {"Rabbitcampoint", names("Rabbit", 0, 4)},
           {"Rabbitcampoint2", names("Rabbit", 0, 10)}}},
         {"Level6", "Level_Controller_Snow",
-         {{"stagcampoint", names("Stag", 1, 4)}, {"WolfCamPoint", names("Wolf", 1, 6)}, {"Player", {"Bear1", "Bear2"}}}},
-        {"Level8", "", {{"Player", {"Lion1", "Lion2", "Stag1", "Stag2", "Stag3", "Stag4"}}}},
+         {{"stagcampoint", names("Stag", 1, 4)},
+          {"WolfCamPoint", names("Wolf", 1, 6)},
+          {"Player", {"Bear1", "Bear2"}, names("Eagle", 1, 4)}}},
+        {"Level8", "", {{"Player", {"Lion1", "Lion2", "Stag1", "Stag2", "Stag3", "Stag4", "Rabbit1"}}}},
         {"Level9", "", {{"Player", {"Bear1", "Bear2", "Bear3", "Bear4", "Lion1", "Lion2", "Lion3", "Lion4", "Stag1", "Stag2", "Stag3", "Stag4"}}}},
     };
     return all;
@@ -58,6 +69,7 @@ const std::vector<HuntScene>& huntScenes() {
 
 constexpr float kEye = 1.7f;  // the player object is the view
 constexpr float kMinRange = 50.0f, kMaxRange = 200.0f;
+constexpr float kMinFlight = 8.0f;  // a bird flies well above the ground
 
 class HuntScenesTest : public ContentTest, public ::testing::WithParamInterface<HuntScene> {
 protected:
@@ -111,7 +123,7 @@ TEST_P(HuntScenesTest, EveryHuntSceneHasGroundAndTheHuntersHealth) {
 TEST_P(HuntScenesTest, AnimalsAreShootableBodiesOfTheirOwnName) {
     Names seen;
     for (const Stand& s : GetParam().stands)
-        for (const std::string& path : s.animals) {
+        for (const std::string& path : join(s.animals, s.birds)) {
             const GameObject& a = obj(path);
             EXPECT_NE(a.getComponent<Collider>(), nullptr) << path;
             EXPECT_NE(a.getComponent<Hit_Body>(), nullptr) << path;
@@ -134,9 +146,14 @@ TEST_P(HuntScenesTest, AnimalsStandOnTheGroundInRangeAndInSight) {
         const GameObject& from = obj(s.from);
         const Vec3 eye = from.position();
         EXPECT_NEAR(eye.y - terrain->sampleHeight(eye), kEye, 0.05f) << s.from << " at eye height";
-        for (const std::string& path : s.animals) {
+        for (const std::string& path : join(s.animals, s.birds)) {
             const GameObject& a = obj(path);
-            EXPECT_NEAR(a.position().y, terrain->sampleHeight(a.position()), 0.05f) << path << " on the ground";
+            const float above = a.position().y - terrain->sampleHeight(a.position());
+            if (std::find(s.birds.begin(), s.birds.end(), path) == s.birds.end()) {
+                EXPECT_NEAR(above, 0.0f, 0.05f) << path << " on the ground";
+            } else {
+                EXPECT_GT(above, kMinFlight) << path << " in the air";
+            }
             const Vec3 to = bodyCentre(a);
             const float range = glm::length(Vec2{to.x - eye.x, to.z - eye.z});
             EXPECT_GE(range, kMinRange) << s.from << " > " << path;
@@ -173,11 +190,11 @@ TEST_P(HuntScenesTest, ABulletFromEachPositionMeetsTheAnimalFirst) {
     if (!realPhysics()) GTEST_SKIP() << "the physics does not meet shapes yet";
     // Everyone on, so each shape is in the world; the first frame puts them there.
     for (const Stand& s : GetParam().stands)
-        for (const std::string& path : s.animals) obj(path).setActive(true);
+        for (const std::string& path : join(s.animals, s.birds)) obj(path).setActive(true);
     engine->frame();
     for (const Stand& s : GetParam().stands) {
         const Vec3 eye = obj(s.from).position();
-        for (const std::string& path : s.animals) {
+        for (const std::string& path : join(s.animals, s.birds)) {
             const GameObject& a = obj(path);
             RaycastHit hit;
             ASSERT_TRUE(engine->physics().raycast(eye, bodyCentre(a) - eye, kInfinity, hit)) << s.from << " > " << path;
