@@ -12,16 +12,6 @@ namespace tl::game::animals {
 namespace {
 constexpr RouteTable kFlight{clips::kRun, above(3.0f), 3.0f};
 constexpr float kLastArrive = 3.0f;
-// The stag keeps its shape and is counted by its receivers' kind (head or body).
-constexpr KillTable kStagKill{clips::kDie, false, false, false};
-
-// The label's screen text: on the copy itself or the first found below it.
-UiText* textOf(GameObject& o) {
-    if (auto* t = o.getComponent<UiText>()) return t;
-    for (GameObject* child : o.children())
-        if (UiText* t = textOf(*child)) return t;
-    return nullptr;
-}
 }  // namespace
 
 Hit_Body* FleeingStag::bodyReceiver() const {
@@ -50,36 +40,11 @@ void FleeingStag::copyReceiverFlags() {
 }
 
 bool FleeingStag::scoreHits(const StagLabels& labels) {
-    // The receivers' flags are never cleared, so a head flag of another name
-    // keeps the body from being tried for good.
-    if (headshoot) {
-        const Hit_Head* head = headReceiver();
-        if (head && transformname == head->headname) {
-            log::line(labels::kHeadShootLog);
-            if (animstate) {
-                killWithLabel(labels.head);
-                DragonCounter::headshoots += 1;
-                return true;
-            }
-        }
-    } else if (bodyshoot) {
-        const Hit_Body* body = bodyReceiver();
-        if (body && transformname == body->bodyname) {
-            log::line(labels::kBodyShootLog);
-            if (animstate) {
-                killWithLabel(labels.body);
-                DragonCounter::bodyshoots += 1;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-void FleeingStag::killWithLabel(std::string_view label) {
-    if (GameObject* copy = spawnAsPlaced(engine(), labelobject).get())
-        if (UiText* text = textOf(*copy)) text->text = std::string(label);
-    kill(kStagKill, &deathsound, animstate, death);
+    const StagShot shot = stagShot(headhit, bodyhit, headshoot, bodyshoot, transformname, animstate);
+    if (shot == StagShot::None) return false;
+    killStag(*this, myTransform.get(), clips(), shot, labelobject, shot == StagShot::Head ? labels.head : labels.body,
+             deathsound, animstate, death);
+    return true;
 }
 
 void FleeingStag::flee(MoveTest lastMoves) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/animals/ground_movement.hpp"
+#include "game/animals/named_kill.hpp"
 
 namespace tl::game {
 
@@ -14,12 +15,6 @@ class Hit_Body;
 class Hit_Head;
 
 namespace animals {
-
-// A stag's label texts.
-struct StagLabels {
-    std::string_view head;
-    std::string_view body;
-};
 
 class FleeingStag : public GroundAnimal {
 public:
@@ -71,7 +66,6 @@ protected:
     void flee(MoveTest lastMoves);
 
 private:
-    void killWithLabel(std::string_view label);
     Hit_Body* bodyReceiver() const;
     Hit_Head* headReceiver() const;
 };

@@ -27,7 +27,8 @@ constexpr float kPatrolArrive = 3.0f;
 constexpr int kFirstLeg = 0;
 // Roaming bears blend into their walk over this long.
 constexpr float kWalkFade = 0.1f;
-// The kill sequence every animal that can be shot shares; the table holds a member's differences.
+}  // namespace
+
 void killBody(Component& self, GameObject* body, ClipPlayer& clips, const KillTable& table, const SoundRef* call,
               bool& alive, bool& dead) {
     if (call) kit::playEffect(self, *call);
@@ -38,7 +39,6 @@ void killBody(Component& self, GameObject* body, ClipPlayer& clips, const KillTa
     if (table.counts) DragonCounter::killedanimals += 1;
     dead = true;
 }
-}  // namespace
 
 // --- Small pieces --------------------------------------------------------------
 

@@ -83,6 +83,12 @@ private:
     Animation* animation_ = nullptr;
 };
 
+// The kill sequence every animal that can be shot shares, top to bottom: the
+// call (none for nullptr; when "FX" holds 1), the tag, the clip on the body,
+// the shape off, `alive` false, the count, `dead` true.
+void killBody(Component& self, GameObject* body, ClipPlayer& clips, const KillTable& table, const SoundRef* call,
+              bool& alive, bool& dead);
+
 // --- The patrolling animals ------------------------------------------------------
 
 // A member's patrol: moving and arrival clips, and the waits started on
@@ -146,6 +152,7 @@ protected:
     void followTerrain() { animals::followTerrain(myTransform.get(), ground_); }
     // Plays a clip on the body.
     void play(std::string_view clip) { clips_.Play(myTransform.get(), clip); }
+    ClipPlayer& clips() { return clips_; }
     // Moving towards a point: `distance` becomes the distance from the body to
     // it; while `moves` passes, plays `clip` and steps with `speed`.
     void moveTo(const ObjectRef& point, float speed, std::string_view clip, MoveTest moves);

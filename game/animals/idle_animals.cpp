@@ -38,9 +38,8 @@ void Wolf_Idle::onStart() {
 void Wolf_Idle::onUpdate() {
     followTerrain(myTransform.get(), ground_);
     if (GUI_Controller::gameover || death || !animstate || !namePublished(transformname)) return;
-    killByName(*this, myTransform.get(), deathsound, false);
-    animstate = false;
-    death = true;
+    ClipPlayer once;  // one kill: the lookup is not kept
+    killBody(*this, myTransform.get(), once, namedKill(false), &deathsound, animstate, death);
 }
 
 // --- BoarController_Idle -----------------------------------------------------------
@@ -69,9 +68,7 @@ void BoarController_Idle::onUpdate() {
         return;
     }
     if (!animstate) return;
-    killByName(*this, myTransform.get(), deathsound, true);
-    animstate = false;
-    death = true;
+    killBody(*this, myTransform.get(), clips_, namedKill(true), &deathsound, animstate, death);
 }
 
 // --- Rabbit_Idle -------------------------------------------------------------------
@@ -95,9 +92,7 @@ void Rabbit_Idle::onUpdate() {
     // It does not follow the ground.
     if (GUI_Controller::gameover || death) return;
     if (namePublished(objname) && animstatus) {
-        killByName(*this, Myself.get(), deathsound, false);
-        animstatus = false;
-        death = true;
+        killBody(*this, Myself.get(), clips_, namedKill(false), &deathsound, animstatus, death);
         return;
     }
     clips_.CrossFade(Myself.get(), clips::kIdle, kIdleFade);

@@ -1,22 +1,38 @@
 #include "game/animals/named_kill.hpp"
 
-#include "game/animals/clips.hpp"
-#include "game/animals/ground_movement.hpp"
+#include "engine/log.hpp"
+#include "game/animals/floating_label.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/hit_receivers.hpp"
-#include "kit/sound_effects.hpp"
 
 namespace tl::game::animals {
 
 bool namePublished(const std::string& identity) { return identity == Hit_Body::name; }
 
-void killByName(Component& self, GameObject* body, const SoundRef& deathsound, bool tagsDeadBody) {
-    kit::playEffect(self, deathsound);
-    if (tagsDeadBody) self.gameObject().setTag(std::string(tags::kDeadBody));
-    // Once per animal, so the lookup is not kept.
-    ClipPlayer().Play(body, clips::kDie);
-    switchShapeOff(body);
-    DragonCounter::killedanimals += 1;
+StagShot stagShot(const ObjectRef& headhit, const ObjectRef& bodyhit, bool headshoot, bool bodyshoot,
+                  const std::string& identity, bool alive) {
+    if (headshoot) {
+        const GameObject* o = headhit.get();
+        const Hit_Head* head = o ? o->getComponent<Hit_Head>() : nullptr;
+        if (!head || identity != head->headname) return StagShot::None;
+        log::line(labels::kHeadShootLog);
+        return alive ? StagShot::Head : StagShot::None;
+    }
+    if (bodyshoot) {
+        const GameObject* o = bodyhit.get();
+        const Hit_Body* body = o ? o->getComponent<Hit_Body>() : nullptr;
+        if (!body || identity != body->bodyname) return StagShot::None;
+        log::line(labels::kBodyShootLog);
+        return alive ? StagShot::Body : StagShot::None;
+    }
+    return StagShot::None;
+}
+
+void killStag(Component& self, GameObject* body, ClipPlayer& clips, StagShot shot, const TemplateRef& labelobject,
+              std::string_view label, const SoundRef& deathsound, bool& alive, bool& dead) {
+    showLabel(self.engine(), labelobject, label);
+    killBody(self, body, clips, kStagKill, &deathsound, alive, dead);
+    (shot == StagShot::Head ? DragonCounter::headshoots : DragonCounter::bodyshoots) += 1;
 }
 
 }  // namespace tl::game::animals

@@ -44,9 +44,7 @@ void Rabbit_Controller::onUpdate() {
     followTerrain();
     if (GUI_Controller::gameover || death) return;
     if (namePublished(objname) && animstatus) {
-        killByName(*this, Myself.get(), deathsound, false);
-        animstatus = false;
-        death = true;
+        kill(namedKill(false), &deathsound);
         return;
     }
     crossFade(clips::kWalk, kWalkFade);

@@ -14,7 +14,7 @@ using namespace animals;
 //   counter          headshoots or bodyshoots, never killedanimals
 //   loop             as the wolf's
 constexpr bool kOwnBody = false;
-constexpr WalkerLabels kLabels{labels::kHeadShoot, labels::kBodyShoot};
+constexpr StagLabels kLabels{labels::kHeadShoot, labels::kBodyShoot};
 constexpr PatrolTable kLoop{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}};
 }  // namespace
 

@@ -19,7 +19,7 @@ using namespace animals;
 constexpr bool kOwnBody = true;
 constexpr float kStartLeg = 1;
 constexpr float kTimeScale = 1.0f;
-constexpr WalkerLabels kLabels{labels::kHeadShootSnow, labels::kBodyShootSnow};
+constexpr StagLabels kLabels{labels::kHeadShootSnow, labels::kBodyShootSnow};
 constexpr PatrolTable kLoop{clips::kWalk, clips::kIdle, {0.0f, 3.8f, 4.0f, 3.8f, 3.0f}};
 }  // namespace
 

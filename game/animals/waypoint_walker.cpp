@@ -18,9 +18,7 @@ void WaypointWalker::startWalker(bool ownBody) {
 
 bool WaypointWalker::killedByName(bool tagsDeadBody) {
     if (!namePublished(transformname) || !animstate) return false;
-    killByName(*this, myTransform.get(), deathsound, tagsDeadBody);
-    animstate = false;
-    death = true;
+    kill(namedKill(tagsDeadBody), &deathsound, animstate, death);
     return true;
 }
 
@@ -43,38 +41,12 @@ void StagWalker::copyReceiverFlags() {
     if (const Hit_Body* body = bodyReceiver()) bodyshoot = body->bodyshoot;
 }
 
-bool StagWalker::scoreHits(const WalkerLabels& labels) {
-    // Head first: a head and a body hit in one frame are one head shot. The
-    // receivers' flags are never cleared, so a head hit of another name keeps
-    // the body from being tried for good.
-    if (headshoot) {
-        const Hit_Head* head = headReceiver();
-        if (!head || transformname != head->headname) return false;
-        log::line(labels::kHeadShootLog);
-        if (!animstate) return false;
-        killWithLabel(labels.head);
-        DragonCounter::headshoots += 1;
-        return true;
-    }
-    if (bodyshoot) {
-        const Hit_Body* body = bodyReceiver();
-        if (!body || transformname != body->bodyname) return false;
-        log::line(labels::kBodyShootLog);
-        if (!animstate) return false;
-        killWithLabel(labels.body);
-        DragonCounter::bodyshoots += 1;
-        return true;
-    }
-    return false;
-}
-
-void StagWalker::killWithLabel(std::string_view label) {
-    // The shape stays on and killedanimals is not touched: the stags count head and body shots.
-    showLabel(engine(), labelobject, label);
-    kit::playEffect(*this, deathsound);
-    play(clips::kDie);
-    animstate = false;
-    death = true;
+bool StagWalker::scoreHits(const StagLabels& labels) {
+    const StagShot shot = stagShot(headhit, bodyhit, headshoot, bodyshoot, transformname, animstate);
+    if (shot == StagShot::None) return false;
+    killStag(*this, myTransform.get(), clips(), shot, labelobject, shot == StagShot::Head ? labels.head : labels.body,
+             deathsound, animstate, death);
+    return true;
 }
 
 }  // namespace tl::game::animals

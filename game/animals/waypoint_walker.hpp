@@ -10,6 +10,7 @@
 
 #include "game/animals/clips.hpp"
 #include "game/animals/ground_movement.hpp"
+#include "game/animals/named_kill.hpp"
 
 namespace tl::game {
 
@@ -57,12 +58,6 @@ protected:
     bool killedByName(bool tagsDeadBody);
 };
 
-// A stag walker's label texts.
-struct WalkerLabels {
-    std::string_view head;
-    std::string_view body;
-};
-
 // The stag walkers: killed through their own head and body receivers, which
 // tell a head shot (headshoots) from a body shot (bodyshoots), with a cash label.
 class StagWalker : public WaypointWalker {
@@ -89,10 +84,9 @@ protected:
     void copyHeadFlag();
     void copyReceiverFlags();
     // Head first, then body; true when the stag was killed this frame.
-    bool scoreHits(const WalkerLabels& labels);
+    bool scoreHits(const StagLabels& labels);
 
 private:
-    void killWithLabel(std::string_view label);
     Hit_Body* bodyReceiver() const;
     Hit_Head* headReceiver() const;
 };
