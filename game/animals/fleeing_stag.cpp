@@ -1,10 +1,6 @@
 #include "game/animals/fleeing_stag.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/ui.hpp"
 #include "game/animals/clips.hpp"
-#include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/hit_receivers.hpp"
 
 namespace tl::game::animals {

@@ -1,11 +1,6 @@
 #include "game/animals/waypoint_walker.hpp"
 
-#include "engine/log.hpp"
-#include "game/animals/floating_label.hpp"
-#include "game/animals/named_kill.hpp"
-#include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/hit_receivers.hpp"
-#include "kit/sound_effects.hpp"
 
 namespace tl::game::animals {
 
