@@ -1,5 +1,6 @@
 #include "game/core/hunt_table.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "game/core/scenes.hpp"
@@ -193,6 +194,12 @@ std::span<const MapGroup> mapGroups() { return kGroups; }
 const MapHuntRow* findMapHunt(int number) {
     if (number < 1 || number > static_cast<int>(kMapRows.size())) return nullptr;
     return &kMapRows[static_cast<size_t>(number - 1)];
+}
+
+int lastLevelAfterMapWin(int number) {
+    const int last = static_cast<int>(kMapRows.size());
+    if (number < 1 || number > last) return 0;
+    return lastLevelShowing(std::min(number + 1, last));
 }
 
 bool isHuntScene(std::string_view scene) {

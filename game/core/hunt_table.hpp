@@ -77,6 +77,11 @@ std::span<const MapHuntRow> mapHunts();
 std::span<const MapGroup> mapGroups();
 // Map hunt `number`; nullptr outside 1 to 25.
 const MapHuntRow* findMapHunt(int number);
+// The "LastLevel" from which the map shows hunt `number` (hunt 1 always shows).
+constexpr int lastLevelShowing(int number) { return number + 1; }
+// The "LastLevel" that a win of map hunt `number` calls for: the next hunt
+// shows, and after the last one every hunt. 0 outside 1 to 25.
+int lastLevelAfterMapWin(int number);
 
 // The completion rules of a hunt scene, in the order they apply, taken from
 // the per-animal rows that load it. Map-only scenes have none.

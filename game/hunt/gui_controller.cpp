@@ -70,6 +70,15 @@ void recordCompletion(KeyStore& store, std::string_view scene) {
             store.setInt(rule.progressKey, rule.value);
 }
 
+// A won map hunt shows the next one on the map. Only the scene the launch
+// loaded counts, and "LastLevel" never goes down.
+void recordMapWin(KeyStore& store, std::string_view scene, int number) {
+    const MapHuntRow* row = findMapHunt(number);
+    if (!row || row->scene != scene) return;
+    const int shows = lastLevelAfterMapWin(number);
+    if (store.getInt(keys::kLastLevel) < shows) store.setInt(keys::kLastLevel, shows);
+}
+
 }  // namespace
 
 void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
@@ -81,6 +90,7 @@ void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
         .shared("timerstop", &GUI_Controller::timerstop)
         .shared("hint", &GUI_Controller::hint)
         .shared("Reward", &GUI_Controller::Reward)
+        .shared("mapHunt", &GUI_Controller::mapHunt)
         .shared("pause", &GUI_Controller::pause)
         .shared("missionfailed", &GUI_Controller::missionfailed)
         .shared("missionsuccess", &GUI_Controller::missionsuccess)
@@ -279,6 +289,7 @@ void GUI_Controller::endWon() {
         earnings(earn);
         level = engine().sceneIndex() + 1;
         recordCompletion(keys(), engine().sceneName());
+        recordMapWin(keys(), engine().sceneName(), mapHunt);
         adstatus = false;
         showInterstitial();
         log::line(kWinLog);

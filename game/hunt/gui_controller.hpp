@@ -27,6 +27,7 @@ public:
     static inline bool timerstop = false;      // countdown held: target reached
     static inline std::string hint;            // stored by the launch, drawn by nobody
     static inline int Reward = 0;              // the map hunt's advertised reward
+    static inline int mapHunt = 0;             // the level map's hunt being played; 0: an animal's hunt
     static inline bool pause = false;          // nothing sets it
     static inline bool missionfailed = false;
     static inline bool missionsuccess = false;

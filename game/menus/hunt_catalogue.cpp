@@ -29,6 +29,7 @@ bool launchAnimalHunt(Engine& engine, Animal animal, int number) {
     DragonCounter::totalanimals = row->target;
     GUI_Controller::time_Limit = row->timeLimit;
     GUI_Controller::hint = std::string(row->hint);
+    GUI_Controller::mapHunt = 0;
 
     engine.device().showBusy(BusyStyle::Small);
     engine.loadScene(row->scene);
@@ -62,6 +63,7 @@ bool launchMapHunt(Engine& engine, int number, int timeLimit) {
     GUI_Controller::hint = std::string(row->hint);
     GUI_Controller::Reward = row->reward;
     GUI_Controller::adcount = 0;
+    GUI_Controller::mapHunt = row->number;
 
     engine.loadScene(row->scene);
     return true;

@@ -16,8 +16,8 @@ namespace tl::game {
 // the small busy indicator, the scene load. False (with a log line) for no such row.
 bool launchAnimalHunt(Engine& engine, Animal animal, int number);
 bool launchAnimalHunt(Engine& engine, std::string_view animal, int number);
-// Launches map hunt `number` with the time limit from the map's LevelTime list.
-// False (with a log line) for no such row.
+// Launches map hunt `number` with the time limit from the map's LevelTime list;
+// its win then moves the map on. False (with a log line) for no such row.
 bool launchMapHunt(Engine& engine, int number, int timeLimit);
 
 }  // namespace tl::game

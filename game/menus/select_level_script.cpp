@@ -101,7 +101,7 @@ const TextureRef& SelectLevelScript::mapFor(int lastLevel) const {
     return map4;
 }
 
-bool SelectLevelScript::buttonShown(int number, int lastLevel) { return number == 1 || lastLevel >= number + 1; }
+bool SelectLevelScript::buttonShown(int number, int lastLevel) { return number == 1 || lastLevel >= lastLevelShowing(number); }
 
 Rect SelectLevelScript::buttonRect(int number, float W, float H) {
     const ButtonPlace& b = kButtons[static_cast<size_t>(number - 1)];
