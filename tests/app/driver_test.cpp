@@ -334,6 +334,48 @@ TEST_F(DriverTest, LevelMapHuntBoughtAndWonByPresses) {
     EXPECT_GT(ok({{"cmd", "key"}, {"key", "Earnings"}})["int"].get<int>(), 100) << "the win pays";
 }
 
+// A new player wins map hunt 1 from the map with presses alone; back on the
+// map, hunt 2 shows and opens its description.
+TEST_F(DriverTest, WinningMapHuntOneShowsMapHuntTwo) {
+    auto press = [&](float vx, float vy) {
+        ok({{"cmd", "press"}, {"x", vx * 1280.0f / 1024.0f}, {"y", vy * 720.0f / 768.0f}});
+        ok({{"cmd", "step"}, {"frames", 2}});
+    };
+    auto pinShown = [&](const std::string& pin) {
+        const Json pass = ok({{"cmd", "gui"}});
+        for (const auto& c : pass["calls"])
+            if (c["kind"] == "button" && c.value("style", "") == pin) return true;
+        return false;
+    };
+    ok({{"cmd", "load"}, {"scene", "Levels"}});
+    ok({{"cmd", "step"}});
+    EXPECT_TRUE(pinShown("map_pin1"));
+    EXPECT_FALSE(pinShown("map_pin2"));
+    press(20 + 36, 384 - 200 + 49);  // map button 1
+    EXPECT_TRUE(hasLabel("Hunt One Bear by Sniper Gun."));
+    press(1024 - 260 + 110, 768 - 150 + 35);  // Play
+    EXPECT_EQ(ok({{"cmd", "scene"}})["scene"], "Level1");
+    press(512, 375 + 35);  // Start
+    ok({{"cmd", "step"}, {"seconds", 1.0}});
+    for (int shot = 0; shot < 6 && !ok({{"cmd", "field"}, {"name", "DragonCounter.bodyshoots"}})["value"].get<int>() &&
+                       !ok({{"cmd", "field"}, {"name", "DragonCounter.headshoots"}})["value"].get<int>();
+         ++shot) {
+        ok({{"cmd", "aim"}, {"object", "Bear1"}});
+        ok({{"cmd", "fire"}});
+        ok({{"cmd", "step"}, {"seconds", 1.6}});
+    }
+    ok({{"cmd", "step"}, {"seconds", 2.5}});
+    ASSERT_EQ(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionsuccess"}})["value"], true);
+    EXPECT_EQ(ok({{"cmd", "key"}, {"key", "LastLevel"}})["int"], 3);
+
+    ok({{"cmd", "load"}, {"scene", "Levels"}});
+    ok({{"cmd", "step"}});
+    EXPECT_TRUE(pinShown("map_pin2"));
+    EXPECT_FALSE(pinShown("map_pin3"));
+    press(100 + 36, 384 - 120 + 49);  // map button 2
+    EXPECT_TRUE(hasLabel("Hunt One Rabbit by Sniper Gun."));
+}
+
 // The game binary itself, as QA scripts run it.
 std::string runGame(const std::vector<std::string>& args, const std::string& input) {
     const auto dir = std::filesystem::temp_directory_path() / ("tl-driver-" + std::to_string(::getpid()));

@@ -1,5 +1,7 @@
 #include "game/hunt/gui_controller.hpp"
 
+#include "game/menus/hunt_catalogue.hpp"
+#include "game/menus/select_level_script.hpp"
 #include "hunt_fixture.hpp"
 #include "kit/hunt_rules.hpp"
 
@@ -486,6 +488,95 @@ TEST_F(GuiControllerTest, EverySetFlagOfTheSceneIsRecorded) {
     EXPECT_EQ(keys().getInt("WolfLevelCompleted"), 4);
     EXPECT_EQ(keys().getInt("BoarLevelCompleted"), 8);
     EXPECT_EQ(keys().getInt("StagLevelCompleted"), 0);
+}
+
+// --- Level map progress ------------------------------------------------------------
+
+class MapProgressTest : public HuntTest {
+protected:
+    // Launches map hunt `number` as the map's Play does and lets it run.
+    void playMapHunt(int number) {
+        ASSERT_TRUE(launchMapHunt(*engine, number, 30));
+        engine->frame();
+        gc = engine->find("Player")->getComponent<GUI_Controller>();
+        ASSERT_NE(gc, nullptr);
+        startHunt();
+    }
+    void end(bool won) {
+        (won ? GUI_Controller::missionsuccess : GUI_Controller::missionfailed) = true;
+        engine->frame();
+        engine->frame();
+    }
+    bool lastLevelWritten() const {
+        return std::any_of(store_->writes.begin(), store_->writes.end(),
+                           [](const auto& w) { return w.first == "LastLevel"; });
+    }
+};
+
+struct MapWinCase {
+    int number;
+    int before;  // "LastLevel" before the hunt; -1: never written
+    bool won;
+    int after;
+};
+std::ostream& operator<<(std::ostream& o, const MapWinCase& c) {
+    return o << "map hunt " << c.number << (c.won ? " won" : " lost") << " at " << c.before;
+}
+
+class MapWinTest : public MapProgressTest, public ::testing::WithParamInterface<MapWinCase> {};
+
+TEST_P(MapWinTest, AWinShowsTheNextMapHuntAndNothingGoesDown) {
+    const MapWinCase& c = GetParam();
+    if (c.before >= 0) keys().setInt("LastLevel", c.before);
+    playMapHunt(c.number);
+    end(c.won);
+    const int now = keys().getInt("LastLevel");
+    EXPECT_EQ(now, c.after);
+    if (c.won && c.number < 25)
+        EXPECT_TRUE(SelectLevelScript::buttonShown(c.number + 1, now)) << "the map shows the next hunt";
+    if (c.before < 0 && !c.won) EXPECT_FALSE(keys().hasKey("LastLevel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunts, MapWinTest,
+    ::testing::Values(MapWinCase{1, -1, true, 3}, MapWinCase{1, -1, false, 0}, MapWinCase{1, 0, true, 3},
+                      MapWinCase{2, 3, true, 4}, MapWinCase{7, 8, true, 9}, MapWinCase{7, 8, false, 8},
+                      MapWinCase{16, 17, true, 18}, MapWinCase{23, 24, true, 25}, MapWinCase{24, 25, true, 26},
+                      MapWinCase{25, 26, true, 26}, MapWinCase{25, 0, true, 26},
+                      // An old hunt won again, or a higher value from elsewhere, stays.
+                      MapWinCase{2, 20, true, 20}, MapWinCase{5, 7, true, 7}, MapWinCase{25, 40, true, 40}));
+
+TEST_F(MapProgressTest, ALostMapHuntRestartedAndWonMovesTheMapOn) {
+    playMapHunt(3);
+    end(false);
+    EXPECT_FALSE(lastLevelWritten());
+    gc->ReStartBtn();
+    engine->frame();
+    gc = engine->find("Player")->getComponent<GUI_Controller>();
+    startHunt();
+    end(true);
+    EXPECT_EQ(keys().getInt("LastLevel"), 5);
+}
+
+TEST_F(MapProgressTest, AnAnimalsHuntInTheSameSceneLeavesTheMapAlone) {
+    // Map hunt 1 and wolf hunt 3 both play "Level1"; the wolf's launch comes last.
+    playMapHunt(1);
+    ASSERT_TRUE(launchAnimalHunt(*engine, Animal::Wolf, 3));
+    engine->frame();
+    ASSERT_EQ(engine->sceneName(), "Level1");
+    gc = engine->find("Player")->getComponent<GUI_Controller>();
+    startHunt();
+    end(true);
+    EXPECT_EQ(keys().getInt("WolfLevelCompleted"), 4);
+    EXPECT_FALSE(lastLevelWritten());
+}
+
+TEST_F(MapProgressTest, OnlyTheSceneTheMapLaunchLoadedCounts) {
+    GUI_Controller::mapHunt = 2;  // a "Level8" hunt, and "Level1" loaded some other way
+    loadHunt("Level1");
+    startHunt();
+    end(true);
+    EXPECT_FALSE(lastLevelWritten());
 }
 
 // --- Scene changes -------------------------------------------------------------
