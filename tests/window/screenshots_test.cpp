@@ -152,11 +152,14 @@ TEST(Screenshots, GunLockerShopAndTestAd) {
     const unsigned char* strip = l.at(300, 712);
     EXPECT_GT(strip[0], strip[2]) << "brown banner strip";
     // The interstitial darkens the whole shop beneath it.
-    const Picture a = load(ad), o = load(owned);
+    const Picture a = load(ad), o = load(owned), k = load(locked);
+    ASSERT_TRUE(a.width == 1280 && o.width == 1280 && k.width == 1280) << "every screenshot written";
     EXPECT_LT(sum(a.at(200, 600)), sum(o.at(200, 600))) << "the ad covers the screen";
-    EXPECT_GT(differing(o, load(locked), 560, 80, 1000, 300), 50) << "another gun's name on the locked page";
+    EXPECT_GT(differing(o, k, 560, 80, 1000, 300), 50) << "another gun's name on the locked page";
     // The cash box's brown plate in the middle.
-    const unsigned char* mid = load(box).at(640, 360);
+    const Picture b = load(box);
+    ASSERT_EQ(b.width, 1280);
+    const unsigned char* mid = b.at(640, 360);
     EXPECT_NEAR(mid[0], 51, 30);
     EXPECT_NEAR(mid[2], 20, 30);
 }
