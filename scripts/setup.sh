@@ -10,6 +10,7 @@ packages=(
   libbullet-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
+  python3
 )
 
 missing=()
