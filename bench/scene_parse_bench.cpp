@@ -13,8 +13,7 @@ namespace {
 std::string rootObjects(int64_t n) {
     std::string text = R"({"objects": [)";
     for (int64_t i = 0; i < n; ++i)
-        text += (i ? "," : "") + std::string(R"({"name": "o)") + std::to_string(i) +
-                R"(", "position": [1, 2, 3], "active": true})";
+        text += (i ? "," : "") + std::string(R"({"name": "o)") + std::to_string(i) + R"(", "active": true})";
     return text + "]}";
 }
 
