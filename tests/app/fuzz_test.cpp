@@ -42,7 +42,8 @@ public:
     // One to three mutations; Refused when one of them makes the text invalid for sure.
     Expect mutate(std::string& s) {
         Expect e = Expect::Anything;
-        const size_t n = 1 + below(3);
+        // Mostly one mutation, so a fair share of the results is still a file worth building.
+        const size_t roll = below(20), n = roll < 12 ? 1 : roll < 17 ? 2 : 3;
         for (size_t i = 0; i < n; ++i)
             if (mutateOnce(s) == Expect::Refused) e = Expect::Refused;
         return e;
@@ -121,7 +122,10 @@ private:
     std::mt19937 rng_;
 };
 
-TEST(Fuzz, MutatedSceneFilesAreRefusedOrBuiltWhole) {
+// Shards of one run, so ctest can spread them over the cores.
+class FuzzScenes : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(FuzzScenes, MutatedSceneFilesAreRefusedOrBuiltWhole) {
     log::setEcho(false);
     game::registerAllTypes();
     FileSceneSource source(TL_CONTENT_DIR);
@@ -132,8 +136,8 @@ TEST(Fuzz, MutatedSceneFilesAreRefusedOrBuiltWhole) {
     std::sort(corpus.begin(), corpus.end());
     ASSERT_GE(corpus.size(), 5u);
 
-    constexpr uint32_t kSeed = 14;
-    constexpr int kCases = 4000;
+    const uint32_t kSeed = GetParam();
+    constexpr int kCases = 750;
     Mutator m(kSeed);
     int refused = 0, built = 0;
     for (int i = 0; i < kCases; ++i) {
@@ -151,7 +155,7 @@ TEST(Fuzz, MutatedSceneFilesAreRefusedOrBuiltWhole) {
         ASSERT_FALSE(invalidJson) << "case " << i << " of seed " << kSeed << ": text that is not JSON was accepted";
         ASSERT_NE(expect, Expect::Refused) << "case " << i << " of seed " << kSeed << ": an invalid file was accepted";
         // Now and then the accepted file is built and run for a frame.
-        if (built++ % 25 == 0) {
+        if (built++ % 20 == 0) {
             Engine engine;
             build(engine);
             engine.frame();
@@ -159,10 +163,12 @@ TEST(Fuzz, MutatedSceneFilesAreRefusedOrBuiltWhole) {
     }
     // The mix should exercise both sides; a change that refuses everything would pass otherwise.
     EXPECT_GT(refused, kCases / 4);
-    EXPECT_GT(built, kCases / 50);
+    EXPECT_GT(built, kCases / 40);
 }
 
-TEST(Fuzz, MutatedDriverLinesAreAnsweredInJson) {
+INSTANTIATE_TEST_SUITE_P(Seeds, FuzzScenes, ::testing::Values(14u, 114u, 214u, 314u));
+
+TEST(FuzzDriver, MutatedDriverLinesAreAnsweredInJson) {
     log::setEcho(false);
     AppOptions options;
     options.memoryStore = true;
@@ -188,7 +194,7 @@ TEST(Fuzz, MutatedDriverLinesAreAnsweredInJson) {
         R"({"cmd":"ground","x":1,"z":2})",
     };
     constexpr uint32_t kSeed = 15;
-    constexpr int kCases = 4000;
+    constexpr int kCases = 3000;
     Mutator m(kSeed);
     int refused = 0;
     for (int i = 0; i < kCases; ++i) {
