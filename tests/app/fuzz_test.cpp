@@ -214,8 +214,9 @@ TEST(FuzzDriver, MutatedDriverLinesAreAnsweredInJson) {
         ASSERT_TRUE(answer.is_object() && answer["ok"].is_boolean()) << "case " << i << ": " << text;
         const bool okay = answer["ok"].get<bool>();
         if (!okay) ++refused;
-        if (!Json::accept(line) || line.find('\0') != std::string::npos || expect == Expect::Refused)
+        if (!Json::accept(line) || line.find('\0') != std::string::npos || expect == Expect::Refused) {
             ASSERT_FALSE(okay) << "case " << i << " of seed " << kSeed << ": accepted " << text;
+        }
     }
     EXPECT_GT(refused, kCases / 4);
     EXPECT_LT(refused, kCases);
