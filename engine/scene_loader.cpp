@@ -240,7 +240,7 @@ private:
         std::filesystem::path full;
         std::string text, why;
         if (!pathInside(source_.contentDir(), rel.string(), full, why))
-            return fail(place, "a part file must lie inside the content folder: " + inQuotes(rel.string()) + " " + why);
+            return fail(place + " " + inQuotes(rel.string()), "a part file " + why);
         Json contents;
         if (!readFile(full, text, why) || !parseJson(text, contents, why))
             return fail(place + " " + inQuotes(rel.string()), why);
