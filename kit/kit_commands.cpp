@@ -30,7 +30,10 @@ GunHandle& gunOf(InputController& p) {
 Vec3 point(const Json& v) {
     if (!v.is_array() || v.size() != 3) fail("\"point\" must be a list of three numbers");
     Vec3 out;
-    for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(args::numberOf(v[i], "point"));
+    for (int i = 0; i < 3; ++i) {
+        if (!v[i].is_number()) fail("\"point\" must be a list of three numbers");
+        out[i] = static_cast<float>(args::numberOf(v[i], "point"));
+    }
     return out;
 }
 

@@ -1,7 +1,5 @@
 #include "game/ads/ad_commands.hpp"
 
-#include <cmath>
-
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
 #include "game/ads/new_admob.hpp"

@@ -74,6 +74,8 @@ TEST_F(DriverInput, HostileLinesAreRefusedAndChangeNothing) {
         {"launch number 2^32+1", R"({"cmd":"launch","animal":"wolf","number":4294967297})", "whole number from"},
         {"map time 2^32+1", R"({"cmd":"launch","map":1,"time":4294967297})", "whole number from"},
         {"log lines 2^32", R"({"cmd":"log","lines":4294967296})", "whole number from"},
+        {"touch id 2^32", R"({"cmd":"touch","x":1,"y":1,"id":4294967296})", "whole number from"},
+        {"ads count 2^32+50", R"({"cmd":"ads","count":4294967346})", "whole number from"},
         // Numbers beyond a float, or too small to step by.
         {"timescale 1e-40", R"({"cmd":"timescale","value":1e-40})", "between 0.001 and 100"},
         {"press beyond float", R"({"cmd":"press","x":1e39,"y":0})", "within a float's range"},
