@@ -16,6 +16,10 @@ namespace tl::app {
 
 class Driver {
 public:
+    // A command line longer or deeper than this is refused unread.
+    static constexpr size_t kMaxLineBytes = size_t{1} << 20;
+    static constexpr int kMaxLineDepth = 32;
+
     using Handler = std::function<Json(const Json& request)>;
 
     explicit Driver(Engine& engine);
@@ -33,6 +37,10 @@ private:
     CommandTable table_;
     bool done_ = false;
 };
+
+// Reads one command line (without its newline); a line past Driver::kMaxLineBytes
+// is cut just beyond the limit, so it is refused, never held whole. False at end of input.
+bool readCommandLine(std::istream& in, std::string& line);
 
 // Reads commands until end of input or "quit"; answers each on `out`.
 int runDriver(Engine& engine, std::istream& in, std::ostream& out);

@@ -19,7 +19,10 @@ void addStateCommands(CommandTable& t) {
             if (!r["text"].is_string()) fail("\"text\" must be a text");
             k.setString(key, r["text"].get<std::string>());
         }
-        return Json{{"key", key}, {"has", k.hasKey(key)}, {"int", k.getInt(key)}, {"text", k.getString(key)}};
+        Json out{{"key", key}, {"has", k.hasKey(key)}, {"int", k.getInt(key)}, {"text", k.getString(key)},
+                 {"durable", k.durable()}};
+        if (!k.problem().empty()) out["problem"] = k.problem();
+        return out;
     });
 
     t.add("gui", [](Engine& e, const Json&) {

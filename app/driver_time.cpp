@@ -16,6 +16,8 @@ void addTimeCommands(CommandTable& t) {
             const double s = number(r, "seconds");
             if (s < 0 || s > 3600) fail("\"seconds\" must be between 0 and 3600");
             if (e.time().timeScale <= 0.0f) fail("game time is stopped (time scale 0); step frames instead");
+            if (s / (e.fixedDeltaTime() * e.time().timeScale) > 1000000.0)
+                fail("\"seconds\" at this time scale would take more than 1000000 frames");
             frames = e.stepSeconds(s);
         } else {
             frames = r.contains("frames") ? integer(r, "frames") : 1;
@@ -29,7 +31,7 @@ void addTimeCommands(CommandTable& t) {
 
     t.add("timescale", [](Engine& e, const Json& r) {
         const double v = number(r, "value");
-        if (v < 0 || v > 100) fail("\"value\" must be between 0 and 100");
+        if (v < 0 || v > 100 || (v > 0 && v < 0.001)) fail("\"value\" must be 0 or between 0.001 and 100");
         e.setTimeScale(static_cast<float>(v));
         return timeState(e);
     });

@@ -182,7 +182,7 @@ int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& o
     std::string line;
     app.draw(*engine);
     app.present();
-    while (!driver.done() && std::getline(in, line)) {
+    while (!driver.done() && readCommandLine(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const uint64_t before = engine->time().frameCount;
         out << driver.handle(line) << '\n' << std::flush;

@@ -1,5 +1,7 @@
 #include "engine/commands.hpp"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace tl {
@@ -25,14 +27,21 @@ std::string text(const Json& r, const char* key) {
 }
 int integer(const Json& r, const char* key) {
     const Json& v = need(r, key);
-    if (!v.is_number_integer()) fail(std::string("\"") + key + "\" must be a whole number");
-    return v.get<int>();
+    // Never cut down to 32 bits: 4294967297 is not 1.
+    bool fits = v.is_number_integer();
+    const int n = fits ? detail::argAs<int>(v, fits) : 0;
+    if (!fits)
+        fail(std::string("\"") + key + "\" must be a whole number from " + std::to_string(INT_MIN) + " to " +
+             std::to_string(INT_MAX));
+    return n;
 }
-double number(const Json& r, const char* key) {
-    const Json& v = need(r, key);
-    if (!v.is_number() || !std::isfinite(v.get<double>())) fail(std::string("\"") + key + "\" must be a number");
+double numberOf(const Json& v, const std::string& name) {
+    // Every number the game takes ends up a float.
+    if (!v.is_number() || !(std::abs(v.get<double>()) <= FLT_MAX))
+        fail("\"" + name + "\" must be a number within a float's range");
     return v.get<double>();
 }
+double number(const Json& r, const char* key) { return numberOf(need(r, key), key); }
 
 }  // namespace args
 

@@ -43,9 +43,12 @@ namespace args {
 const Json& need(const Json& r, const char* key);
 // A non-empty text.
 std::string text(const Json& r, const char* key);
+// A whole number that fits an int (a bigger one is refused, never cut down).
 int integer(const Json& r, const char* key);
-// A finite number.
+// A number within a float's range (so never infinite or NaN).
 double number(const Json& r, const char* key);
+// The same for a value already in hand, such as an element of a list; `name` is what the error calls it.
+double numberOf(const Json& v, const std::string& name);
 }  // namespace args
 
 }  // namespace tl

@@ -156,6 +156,7 @@ void Engine::frame(float dt) {
         Component* c = guiList_[i];
         if (c->live_ && c->started_) c->onGUI();
     }
+    drawStoreNotice();
     gui_.endPass();
 
     // What was removed goes now.
@@ -163,6 +164,18 @@ void Engine::frame(float dt) {
 }
 
 void Engine::frame() { frame(fixedDelta_); }
+
+void Engine::drawStoreNotice() {
+    const std::string& problem = keys_->problem();
+    if (problem != storeNotice_) {
+        storeNotice_ = problem;
+        storeNoticeUntil_ = time_.realtimeSinceStartup + 10.0;
+    }
+    if (storeNotice_.empty() || time_.realtimeSinceStartup > storeNoticeUntil_) return;
+    gui_.setMatrix(glm::mat4(1.0f));
+    gui_.label(Rect{16.0f, gui_.screenHeight() - 48.0f, gui_.screenWidth() - 32.0f, 32.0f},
+               "Progress cannot be saved: " + storeNotice_);
+}
 
 int Engine::stepSeconds(double seconds, int maxFrames) {
     const double until = dueAt(time_.time, static_cast<float>(seconds));

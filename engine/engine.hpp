@@ -238,6 +238,8 @@ private:
     // Runs onCreate/onEnable or onDisable for components whose liveness changed.
     void refreshLiveness(GameObject& object);
     void setLive(Component& c, bool live);
+    // The one message that progress cannot be saved, drawn over the game's GUI for a while.
+    void drawStoreNotice();
 
     uint32_t serial_;
     MeshLibrary meshes_;
@@ -273,6 +275,8 @@ private:
     int sceneIndex_ = -1;
     std::string pendingScene_;
     Json sceneSettings_ = Json::object();
+    std::string storeNotice_;       // the store problem last shown
+    double storeNoticeUntil_ = 0.0;  // real time it is shown until
 };
 
 }  // namespace tl

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -95,6 +97,15 @@ class Store final : public KeyStore {
 public:
     Store() = default;
     Store(EntryMap entries, std::unique_ptr<Database> db) : map_(std::move(entries)), db_(std::move(db)) {}
+    // A store that cannot save, with the reason the player is told.
+    Store(EntryMap entries, std::string problem) : map_(std::move(entries)), problem_(std::move(problem)) {}
+    ~Store() override {
+        // The last chance for writes that failed: at exit.
+        if (db_ && !pending_.empty()) flushPending();
+    }
+
+    bool durable() const override { return db_ && pending_.empty(); }
+    const std::string& problem() const override { return problem_; }
 
     int getInt(std::string_view key) const override {
         auto it = map_.find(key);
@@ -177,25 +188,28 @@ private:
     void recovered() {
         if (failing_) tl::log::line("key store: writes to " + describe(db_->file()) + " work again");
         failing_ = false;
+        problem_.clear();
     }
 
     // One line per run of failures, so a full disk does not flood the log.
     void reportFailure() {
         if (failing_) return;
         failing_ = true;
+        problem_ = "cannot write " + describe(db_->file()) + " (" + db_->lastError() + ")";
         tl::log::line("key store: write to " + describe(db_->file()) + " failed (" + db_->lastError() +
-                      "); keeping the value in memory and retrying on later writes");
+                      "); keeping the value in memory and retrying on later writes, on save and at exit");
     }
 
     EntryMap map_;
     std::unique_ptr<Database> db_;
     KeySet pending_;
     bool failing_ = false;
+    std::string problem_;
 };
 
 // --- opening -----------------------------------------------------------------
 
-enum class Outcome { Ok, Corrupt, Unusable };
+enum class Outcome { Ok, Corrupt, Unusable, Foreign, ReadOnly };
 
 struct Opened {
     Outcome outcome = Outcome::Unusable;
@@ -204,6 +218,9 @@ struct Opened {
     std::unique_ptr<Database> db;
 };
 
+// Our mark in the database header ("TMBL"), set on every file we create.
+constexpr int kApplicationId = 0x544D424C;
+
 // Damage means "move the file aside"; anything else (locked, no permission,
 // I/O error) may be a healthy file we just cannot reach now, so it is kept.
 bool isDamage(int rc) {
@@ -211,9 +228,9 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
-Opened fail(sqlite3* db, int rc, std::string why) {
+Opened fail(sqlite3* db, int rc, std::string why, std::optional<Outcome> outcome = std::nullopt) {
     Opened result;
-    result.outcome = isDamage(rc) ? Outcome::Corrupt : Outcome::Unusable;
+    result.outcome = outcome ? *outcome : isDamage(rc) ? Outcome::Corrupt : Outcome::Unusable;
     result.why = std::move(why);
     sqlite3_close(db);
     return result;
@@ -246,17 +263,38 @@ int rows(sqlite3* db, const char* sql, std::vector<std::string>& out) {
 
 constexpr const char* kSelectAll = "SELECT key, int_value, text_value FROM keys";
 
+int loadEntries(sqlite3* db, EntryMap& entries) {
+    sqlite3_stmt* load = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &load, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(load, 0));
+        std::string name(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(load, 0)));
+        Entry entry;
+        if (sqlite3_column_type(load, 1) != SQLITE_NULL) entry.number = clampToInt(sqlite3_column_int64(load, 1));
+        if (sqlite3_column_type(load, 2) != SQLITE_NULL) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(load, 2));
+            entry.text = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(load, 2)));
+        }
+        entries.insert_or_assign(std::move(name), std::move(entry));
+    }
+    sqlite3_finalize(load);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 Opened openDatabase(const fs::path& file) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
     sqlite3_extended_result_codes(db, 1);
-    // Another copy of the game may briefly hold the lock; wait a little, not a frame's worth.
-    sqlite3_busy_timeout(db, 100);
+    // Another copy of the game may briefly hold the lock: wait for it a little
+    // (a write that still cannot get in is kept pending and retried).
+    sqlite3_busy_timeout(db, 250);
 
     // Until the file is known to be ours and sound, nothing may change it or
     // its -wal (closing would checkpoint and delete the log), so a damaged
-    // file is moved aside with its bytes exactly as found.
+    // file is moved aside with its bytes exactly as found, and another
+    // program's file is left as it was.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     std::vector<std::string> found;
     if ((rc = rows(db, "PRAGMA quick_check", found)) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
@@ -264,17 +302,38 @@ Opened openDatabase(const fs::path& file) {
     for (const auto& row : found)
         if (row != "ok" && problems.size() < 200) problems += (problems.empty() ? "" : "; ") + row;
     if (!problems.empty()) return fail(db, SQLITE_CORRUPT, "integrity check failed: " + problems);
+
+    // Ours: our mark, or (files from before the mark, and new files) nothing but our table.
     found.clear();
-    rc = rows(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'keys'", found);
+    if ((rc = rows(db, "PRAGMA application_id", found)) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    const long long id = found.empty() ? 0 : std::atoll(found[0].c_str());
+    found.clear();
+    rc = rows(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name", found);
     if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
-    if (!found.empty()) {
-        sqlite3_stmt* probe = nullptr;
-        rc = sqlite3_prepare_v2(db, kSelectAll, -1, &probe, nullptr);
-        sqlite3_finalize(probe);
+    const bool hasKeys = std::find(found.begin(), found.end(), "keys") != found.end();
+    if (id != kApplicationId && id != 0)
+        return fail(db, SQLITE_OK, "it is another program's database (application id " + std::to_string(id) + ")",
+                    Outcome::Foreign);
+    if (id == 0 && found.size() > (hasKeys ? 1u : 0u)) {
+        std::string names;
+        for (const auto& n : found)
+            if (names.size() < 200) names += (names.empty() ? "" : ", ") + n;
+        return fail(db, SQLITE_OK, "it is another program's database (it holds " + names + ")", Outcome::Foreign);
+    }
+    Opened result;
+    if (hasKeys) {
         // A "keys" table with other columns is someone else's file: not ours to change.
-        if (rc != SQLITE_OK)
-            return fail(db, (rc & 0xff) == SQLITE_ERROR ? SQLITE_FORMAT : rc,
-                        "unexpected keys table: " + errorText(db, rc));
+        if ((rc = loadEntries(db, result.entries)) != SQLITE_OK)
+            return fail(db, rc,
+                        (rc & 0xff) == SQLITE_ERROR ? "it is another program's database (its keys table differs: " +
+                                                          errorText(db, rc) + ")"
+                                                    : errorText(db, rc),
+                        (rc & 0xff) == SQLITE_ERROR ? std::optional<Outcome>(Outcome::Foreign) : std::nullopt);
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        Opened readOnly = fail(db, SQLITE_READONLY, "the file is read-only", Outcome::ReadOnly);
+        readOnly.entries = std::move(result.entries);
+        return readOnly;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
@@ -289,28 +348,17 @@ Opened openDatabase(const fs::path& file) {
     if (rc == SQLITE_OK && (found.empty() || found[0] != "wal")) rc = SQLITE_CANTOPEN;
     if (rc != SQLITE_OK) return fail(db, rc, "cannot switch to WAL: " + errorText(db, rc));
     if ((rc = execute(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
-    rc = execute(db,
-                 "CREATE TABLE IF NOT EXISTS keys("
-                 "key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) WITHOUT ROWID");
-    if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
-
-    Opened result;
-    sqlite3_stmt* load = nullptr;
-    rc = sqlite3_prepare_v2(db, kSelectAll, -1, &load, nullptr);
-    if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
-    while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(load, 0));
-        std::string name(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(load, 0)));
-        Entry entry;
-        if (sqlite3_column_type(load, 1) != SQLITE_NULL) entry.number = clampToInt(sqlite3_column_int64(load, 1));
-        if (sqlite3_column_type(load, 2) != SQLITE_NULL) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(load, 2));
-            entry.text = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(load, 2)));
+    if (!hasKeys || id != kApplicationId) {
+        const std::string create =
+            "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS keys("
+            "key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) WITHOUT ROWID; "
+            "PRAGMA application_id = " + std::to_string(kApplicationId) + "; COMMIT";
+        if ((rc = execute(db, create.c_str())) != SQLITE_OK) {
+            const std::string why = errorText(db, rc);
+            execute(db, "ROLLBACK");
+            return fail(db, rc, why);
         }
-        result.entries.insert_or_assign(std::move(name), std::move(entry));
     }
-    sqlite3_finalize(load);
-    if (rc != SQLITE_DONE) return fail(db, rc, errorText(db, rc));
 
     sqlite3_stmt* upsert = nullptr;
     rc = sqlite3_prepare_v3(db,
@@ -347,7 +395,9 @@ fs::path asideName(const fs::path& file) {
 // Moves the damaged file away together with its -wal/-shm/-journal, which
 // belong to it and must not be replayed into the fresh database.
 bool moveAside(const fs::path& file, fs::path& aside, std::string& why) {
-    aside = asideName(file);
+    // Beside its log when that went aside first.
+    std::error_code free;
+    if (aside.empty() || fs::exists(aside, free)) aside = asideName(file);
     std::error_code ec;
     fs::rename(file, aside, ec);
     if (ec) {
@@ -362,10 +412,65 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& why) {
     return true;
 }
 
-std::unique_ptr<KeyStore> memoryFallback(const fs::path& file, const std::string& why) {
+uint32_t bigEndian(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// Why the -wal's header is not one SQLite wrote; empty when it is (or there is
+// no log). SQLite would quietly drop such a log, and with it whatever it held.
+std::string walDamage(const fs::path& wal) {
+    std::error_code ec;
+    const auto size = fs::file_size(wal, ec);
+    if (ec || size == 0) return {};
+    std::FILE* f = std::fopen(wal.c_str(), "rb");
+    if (!f) return {};
+    unsigned char h[32] = {};
+    const size_t got = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (got < sizeof h) return "shorter than a log header";
+    const uint32_t magic = bigEndian(h);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return "not an SQLite log";
+    if (bigEndian(h + 4) != 3007000) return "unknown log version";
+    // The header's checksum over its first 24 bytes, words in the order the magic says.
+    const bool big = magic & 1;
+    uint32_t s0 = 0, s1 = 0;
+    for (int i = 0; i < 24; i += 8) {
+        auto word = [&](int at) {
+            return big ? bigEndian(h + at)
+                       : uint32_t{h[at + 3]} << 24 | uint32_t{h[at + 2]} << 16 | uint32_t{h[at + 1]} << 8 | h[at];
+        };
+        s0 += word(i) + s1;
+        s1 += word(i + 4) + s0;
+    }
+    if (s0 != bigEndian(h + 24) || s1 != bigEndian(h + 28)) return "its header checksum is wrong";
+    return {};
+}
+
+// A damaged log beside a sound file goes aside like a damaged file, so its bytes are kept.
+// Returns the aside name used, or nothing.
+fs::path moveDamagedLogAside(const fs::path& file) {
+    const fs::path wal = withSuffix(file, "-wal");
+    const std::string why = walDamage(wal);
+    if (why.empty()) return {};
+    const fs::path aside = asideName(file);
+    std::error_code ec;
+    fs::rename(wal, withSuffix(aside, "-wal"), ec);
+    if (ec) {
+        tl::log::line("key store: the log " + describe(wal) + " is damaged (" + why +
+                      ") and cannot be moved aside: " + ec.message());
+        return {};
+    }
+    std::error_code ignored;
+    if (fs::exists(withSuffix(file, "-shm"), ignored)) fs::rename(withSuffix(file, "-shm"), withSuffix(aside, "-shm"), ignored);
+    tl::log::line("key store: the log " + describe(wal) + " is damaged (" + why + "); moved it to " +
+                  describe(withSuffix(aside, "-wal")));
+    return aside;
+}
+
+std::unique_ptr<KeyStore> memoryFallback(const fs::path& file, const std::string& why, EntryMap entries = {}) {
     tl::log::line("key store: cannot use " + describe(file) + " (" + why +
                   "); progress is kept in memory only and will not be saved");
-    return std::make_unique<Store>();
+    return std::make_unique<Store>(std::move(entries), describe(file) + ": " + why);
 }
 
 }  // namespace
@@ -382,10 +487,10 @@ std::unique_ptr<KeyStore> openFileKeyStore(const fs::path& file) {
         auto status = fs::status(file, ec);
         if (fs::exists(status) && !fs::is_regular_file(status))
             return memoryFallback(file, "it exists but is not a regular file");
+        fs::path aside = fs::exists(status) ? moveDamagedLogAside(file) : fs::path();
 
         Opened opened = openDatabase(file);
         if (opened.outcome == Outcome::Corrupt) {
-            fs::path aside;
             std::string why;
             if (!moveAside(file, aside, why))
                 return memoryFallback(file, "it is damaged (" + opened.why + ") and cannot be moved aside: " + why);
@@ -393,7 +498,9 @@ std::unique_ptr<KeyStore> openFileKeyStore(const fs::path& file) {
                           "); moved it to " + describe(aside) + " and started an empty store");
             opened = openDatabase(file);
         }
-        if (opened.outcome != Outcome::Ok) return memoryFallback(file, opened.why);
+        if (opened.outcome == Outcome::Foreign)
+            return memoryFallback(file, opened.why + "; it is left as it is");
+        if (opened.outcome != Outcome::Ok) return memoryFallback(file, opened.why, std::move(opened.entries));
         return std::make_unique<Store>(std::move(opened.entries), std::move(opened.db));
     } catch (const std::exception& e) {
         return memoryFallback(file, e.what());

@@ -29,17 +29,28 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     // True if an integer or a text is stored under the key.
     virtual bool hasKey(std::string_view key) const = 0;
-    // Writes pending changes to permanent storage (every write already is).
+    // Writes pending changes to permanent storage (every write already is);
+    // a write that failed earlier is tried again here.
     virtual void save() = 0;
+    // True while every write so far is kept in the file; a memory store never is.
+    virtual bool durable() const { return false; }
+    // Why progress cannot be saved, for the player; empty when it can, and
+    // for a store that keeps nothing by choice.
+    virtual const std::string& problem() const {
+        static const std::string none;
+        return none;
+    }
 };
 
 // A store that lives in memory only, for tests.
 std::unique_ptr<KeyStore> makeMemoryKeyStore();
 
-// A store in an SQLite database file. A file that is corrupt or not a
-// database is logged, moved aside (renamed, never deleted) and replaced by an
-// empty store; a folder that cannot be written gives a memory-only store with
-// a log line. Never throws.
+// A store in an SQLite database file, marked as ours by its application id.
+// A file that is corrupt or not a database, or a damaged -wal beside it, is
+// logged, moved aside (renamed, never deleted) and replaced by an empty one.
+// A database of another program is left exactly as it is, and a file or
+// folder that cannot be written gives a store kept in memory for the run; in
+// both cases problem() says why. Never throws.
 std::unique_ptr<KeyStore> openFileKeyStore(const std::filesystem::path& file);
 
 // Where the player's store lives: $TIMBERLINE_STORE if set, otherwise

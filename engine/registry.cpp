@@ -1,5 +1,6 @@
 #include "engine/registry.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -10,9 +11,8 @@ namespace tl {
 
 namespace detail {
 template <> bool argAs<bool>(const Json& j, bool& ok) {
+    // Only true and false: a number here is a mistake, not a switch.
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_unsigned()) return j.get<uint64_t>() != 0;
-    if (j.is_number_integer()) return j.get<int64_t>() != 0;
     ok = false;
     return false;
 }
@@ -28,7 +28,7 @@ template <> int argAs<int>(const Json& j, bool& ok) {
     return 0;
 }
 template <> float argAs<float>(const Json& j, bool& ok) {
-    // Out of a float's range the conversion is undefined.
+    // Out of a float's range the conversion is undefined (and NaN fails the test too).
     if (j.is_number() && std::abs(j.get<double>()) <= FLT_MAX) return j.get<float>();
     ok = false;
     return 0.0f;
@@ -39,8 +39,11 @@ template <> std::string argAs<std::string>(const Json& j, bool& ok) {
     return {};
 }
 template <> Vec3 argAs<Vec3>(const Json& j, bool& ok) {
-    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
-        return Vec3{j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    if (j.is_array() && j.size() == 3) {
+        bool fits = true;
+        const Vec3 v{argAs<float>(j[0], fits), argAs<float>(j[1], fits), argAs<float>(j[2], fits)};
+        if (fits) return v;
+    }
     ok = false;
     return Vec3{0.0f};
 }
@@ -68,11 +71,21 @@ bool readList(const Json& v, std::vector<T>& out, std::string& error) {
 }
 
 template <class T>
+constexpr const char* typeName() {
+    if constexpr (std::is_same_v<T, bool>) return "bool";
+    else if constexpr (std::is_same_v<T, int>) return "32-bit int";
+    else return "float";
+}
+
+template <class T>
 bool readOne(const Json& v, T& out, std::string& error, const char* what) {
     bool ok = true;
     T value = detail::argAs<T>(v, ok);
     if (!ok) {
-        error = std::string("expected ") + what + ", got " + v.dump();
+        // A number of the right kind that does not fit says so, or it reads like a typing slip.
+        const bool numbers = v.is_number() || (v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); }));
+        error = std::string("expected ") + what + ", got " + v.dump() +
+                (numbers ? " (out of range for a " + std::string(typeName<T>()) + ")" : "");
         return false;
     }
     out = std::move(value);

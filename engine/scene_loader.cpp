@@ -1,14 +1,14 @@
 #include "engine/scene_loader.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 
+#include "engine/files.hpp"
+#include "engine/json_read.hpp"
 #include "engine/log.hpp"
 
 namespace tl {
@@ -94,81 +94,19 @@ std::string joined(const std::vector<std::string>& names) {
     return out;
 }
 
-// Parses JSON text; also refuses a key written twice in one object, which the
-// parser would otherwise settle silently by keeping the last.
+// Content files are bounded like every outside text (engine/json_read.hpp).
+constexpr size_t kMaxContentBytes = size_t{16} << 20;
+
 bool parseJson(const std::string& text, Json& out, std::string& error) {
-    struct Frame {
-        bool object;
-        std::set<std::string> keys;
-        std::string key;
-    };
-    std::vector<Frame> stack;
-    std::string duplicate;
-    auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start: stack.push_back({true, {}, {}}); break;
-            case Json::parse_event_t::array_start: stack.push_back({false, {}, {}}); break;
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                if (!stack.empty()) stack.pop_back();
-                break;
-            case Json::parse_event_t::key: {
-                if (stack.empty()) break;
-                std::string key = parsed.is_string() ? parsed.get<std::string>() : parsed.dump();
-                if (!stack.back().keys.insert(key).second && duplicate.empty()) {
-                    std::string within;
-                    for (size_t i = 0; i + 1 < stack.size(); ++i)
-                        if (stack[i].object) within += (within.empty() ? "" : " > ") + stack[i].key;
-                    duplicate = "key " + inQuotes(key) + " is written twice in one object" +
-                                (within.empty() ? std::string(" at the top") : " (inside " + within + ")");
-                }
-                stack.back().key = std::move(key);
-                break;
-            }
-            case Json::parse_event_t::value: break;
-        }
-        return true;
-    };
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         error = "the file is empty";
         return false;
     }
-    try {
-        out = Json::parse(text, watch);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the "[json.exception.parse_error.101] " prefix; keep line, column and reason.
-        if (const auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        error = "not valid JSON at byte " + std::to_string(e.byte) + ": " + what;
-        return false;
-    }
-    if (!duplicate.empty()) {
-        error = duplicate;
-        return false;
-    }
-    return true;
+    return readJson(text, out, error, JsonLimits{kMaxContentBytes, 64});
 }
 
 bool readFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no such file";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read the file";
-        return false;
-    }
-    text = s.str();
-    return true;
+    return readRegularFile(file, kMaxContentBytes, text, error);
 }
 
 template <class T>
@@ -299,12 +237,12 @@ private:
         if (!name.is_string() || name.get<std::string>().empty())
             return fail(place, "expected a part file path, got " + brief(name));
         const std::filesystem::path rel(name.get<std::string>());
-        for (const auto& step : rel)
-            if (step == "..") return fail(place, "a part file must lie inside the content folder");
-        if (rel.is_absolute()) return fail(place, "a part file must lie inside the content folder");
+        std::filesystem::path full;
         std::string text, why;
+        if (!pathInside(source_.contentDir(), rel.string(), full, why))
+            return fail(place + " " + inQuotes(rel.string()), "a part file " + why);
         Json contents;
-        if (!readFile(source_.contentDir() / rel, text, why) || !parseJson(text, contents, why))
+        if (!readFile(full, text, why) || !parseJson(text, contents, why))
             return fail(place + " " + inQuotes(rel.string()), why);
         if (!contents.is_object())
             return fail(place + " " + inQuotes(rel.string()),

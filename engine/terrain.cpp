@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/physics.hpp"
 #include "engine/registry.hpp"
@@ -95,17 +96,34 @@ std::filesystem::path contentDir(Engine& engine) {
 }
 
 // Greyscale heights resampled bilinearly to side x side; empty with a reason when unreadable.
+// A heightmap is content: bounded in bytes and in pixels before anything is decoded.
+constexpr size_t kMaxImageBytes = size_t{64} << 20;
+constexpr int kMaxImageSide = kMaxSide;  // never sampled finer
+
 std::vector<float> readImage(const std::filesystem::path& path, int side, std::string& why) {
-    const std::string file = path.string();
+    std::string bytes;
+    if (!readRegularFile(path, kMaxImageBytes, bytes, why)) return {};
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
+        const char* reason = stbi_failure_reason();
+        why = reason ? reason : "not an image";
+        return {};
+    }
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) {
+        why = "the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+              std::to_string(kMaxImageSide) + " a side";
+        return {};
+    }
     std::vector<float> grey;
-    if (stbi_is_16_bit(file.c_str())) {
-        if (stbi_us* px = stbi_load_16(file.c_str(), &w, &h, &channels, 1)) {
+    if (stbi_is_16_bit_from_memory(data, size)) {
+        if (stbi_us* px = stbi_load_16_from_memory(data, size, &w, &h, &channels, 1)) {
             grey.assign(px, px + static_cast<size_t>(w) * h);
             for (float& g : grey) g /= 65535.0f;
             stbi_image_free(px);
         }
-    } else if (stbi_uc* px = stbi_load(file.c_str(), &w, &h, &channels, 1)) {
+    } else if (stbi_uc* px = stbi_load_from_memory(data, size, &w, &h, &channels, 1)) {
         grey.assign(px, px + static_cast<size_t>(w) * h);
         for (float& g : grey) g /= 255.0f;
         stbi_image_free(px);
@@ -190,9 +208,10 @@ void Terrain::build() const {
     side_ = std::clamp(resolution, kMinSide, kMaxSide);
     heights_.clear();
     if (!heightmap.empty()) {
-        const std::filesystem::path path = contentDir(engine()) / heightmap;
+        const std::filesystem::path folder = contentDir(engine());
+        std::filesystem::path path = folder / heightmap;
         std::string why;
-        heights_ = readImage(path, side_, why);
+        if (pathInside(folder, heightmap, path, why)) heights_ = readImage(path, side_, why);
         if (heights_.empty())
             log::line("Terrain: cannot read heightmap \"" + heightmap + "\" (" + path.string() + "): " + why +
                       "; generating the ground instead");

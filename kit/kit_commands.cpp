@@ -31,18 +31,16 @@ Vec3 point(const Json& v) {
     if (!v.is_array() || v.size() != 3) fail("\"point\" must be a list of three numbers");
     Vec3 out;
     for (int i = 0; i < 3; ++i) {
-        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) fail("\"point\" must be a list of three numbers");
-        out[i] = v[i].get<float>();
+        if (!v[i].is_number()) fail("\"point\" must be a list of three numbers");
+        out[i] = static_cast<float>(args::numberOf(v[i], "point"));
     }
     return out;
 }
 
 float number(const Json& r, const char* key) {
-    if (!r.contains(key)) fail(std::string("missing \"") + key + "\"");
-    const Json& v = r[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || std::abs(v.get<double>()) > 1e6)
-        fail(std::string("\"") + key + "\" must be a number");
-    return v.get<float>();
+    const double v = args::number(r, key);
+    if (std::abs(v) > 1e6) fail(std::string("\"") + key + "\" must be a number within a million");
+    return static_cast<float>(v);
 }
 
 // Where to aim at an object: the middle of its shape when it has one.

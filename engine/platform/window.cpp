@@ -4,6 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <string>
+
+#include "engine/files.hpp"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -149,11 +152,17 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
         error = "no picture to write";
         return false;
     }
-    if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write " + file.string();
+    // Checked before the picture is encoded; the write itself reports a full disk or a bad target.
+    if (!writableRegularFile(file, error)) return false;
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot encode the picture for " + file.string();
         return false;
     }
-    return true;
+    return writeRegularFile(file, png, error);
 }
 
 }  // namespace tl::platform

@@ -1,7 +1,5 @@
 #include "game/ads/ad_commands.hpp"
 
-#include <cmath>
-
 #include "engine/engine.hpp"
 #include "engine/ui.hpp"
 #include "game/ads/new_admob.hpp"
@@ -39,7 +37,7 @@ void addAdCommands(CommandTable& table) {
 
     // What the ad layer was asked and shows now.
     table.add("ads", [](Engine& e, const Json& r) {
-        const int count = r.value("count", 50);
+        const int count = r.contains("count") ? args::integer(r, "count") : 50;
         if (count < 0 || count > 4000) fail("\"count\" must be between 0 and 4000");
         Json out{{"platform", e.device().platform() == Platform::Android ? "android" : "other"},
                  {"manager", manager()},
@@ -83,16 +81,14 @@ void addAdCommands(CommandTable& table) {
         services::TestAdsConfig& c = testAdsOf(e).config();
         auto seconds = [&](const char* key, double& into) {
             if (!r.contains(key)) return;
-            const Json& v = r[key];
-            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > 3600)
-                fail(std::string("\"") + key + "\" must be seconds between 0 and 3600");
-            into = v.get<double>();
+            const double v = args::number(r, key);
+            if (v < 0 || v > 3600) fail(std::string("\"") + key + "\" must be seconds between 0 and 3600");
+            into = v;
         };
         if (r.contains("failNext")) {
-            if (!r["failNext"].is_number_integer() || r["failNext"].get<long long>() < 0 ||
-                r["failNext"].get<long long>() > 1000000)
-                fail("\"failNext\" must be a whole number from 0");
-            c.failNext = r["failNext"].get<int>();
+            const int n = args::integer(r, "failNext");
+            if (n < 0 || n > 1000000) fail("\"failNext\" must be a whole number from 0 to 1000000");
+            c.failNext = n;
         }
         if (r.contains("failAll")) {
             if (!r["failAll"].is_boolean()) fail("\"failAll\" must be true or false");

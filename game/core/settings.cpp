@@ -1,9 +1,10 @@
 #include "game/core/settings.hpp"
 
-#include <fstream>
 #include <functional>
 #include <map>
 
+#include "engine/files.hpp"
+#include "engine/json_read.hpp"
 #include "engine/log.hpp"
 
 namespace tl::game {
@@ -56,15 +57,13 @@ bool readWith(const std::map<std::string, Setter>& keys, const Json& j, GameSett
     return true;
 }
 
+// A settings file is a small flat object: bounded like every file the game reads.
+constexpr JsonLimits kSettingsLimits{size_t{1} << 20, 16};
+
 bool readFile(const std::filesystem::path& file, Json& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    out = Json::parse(in, nullptr, false);
-    if (out.is_discarded()) {
-        error = file.string() + ": not JSON";
+    std::string text, why;
+    if (!readRegularFile(file, kSettingsLimits.maxBytes, text, why) || !readJson(text, out, why, kSettingsLimits)) {
+        error = file.string() + ": " + why;
         return false;
     }
     return true;

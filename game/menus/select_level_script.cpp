@@ -231,9 +231,12 @@ int mapTimeLimit(Engine& engine, int number) {
     const auto* files = dynamic_cast<const FileSceneSource*>(engine.scenes());
     const Json fields = files ? files->setupFields(std::string(scenes::kLevels), "SelectLevelScript") : Json();
     const Json* times = fields.is_object() && fields.contains("LevelTime") ? &fields["LevelTime"] : nullptr;
-    if (number >= 1 && times && times->is_array() && static_cast<size_t>(number) <= times->size() &&
-        (*times)[static_cast<size_t>(number - 1)].is_number_integer())
-        return (*times)[static_cast<size_t>(number - 1)].get<int>();
+    if (number >= 1 && times && times->is_array() && static_cast<size_t>(number) <= times->size()) {
+        // Read unbuilt, so checked here as the registry would: a time beyond an int is no time.
+        bool fits = true;
+        const int seconds = detail::argAs<int>((*times)[static_cast<size_t>(number - 1)], fits);
+        if (fits) return seconds;
+    }
     log::line("level map: the scene \"" + std::string(scenes::kLevels) + "\" gives no time for map hunt " +
               std::to_string(number));
     return 0;

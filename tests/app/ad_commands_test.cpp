@@ -150,6 +150,8 @@ TEST_F(AdCommandsTest, ScriptedFailuresAreRetriedWithBackoffAndBadScriptsAreRefu
     EXPECT_EQ(std::count(log.begin(), log.end(), "load interstitial timberline-interstitial"), 3) << log.dump();
     EXPECT_GT(a["manager"]["interstitialRetryIn"].get<double>(), 0);
     for (const Json& bad : {Json{{"cmd", "adsScript"}, {"failNext", -1}}, Json{{"cmd", "adsScript"}, {"loadDelay", "x"}},
+                            Json{{"cmd", "adsScript"}, {"failNext", 4294967296LL}},
+                            Json{{"cmd", "adsScript"}, {"videoSeconds", 1e39}},
                             Json{{"cmd", "closeAd"}}, Json{{"cmd", "finishVideo"}},
                             Json{{"cmd", "pressButton"}, {"object", "nowhere"}}})
         EXPECT_FALSE(send(bad)["ok"].get<bool>()) << bad.dump();

@@ -135,8 +135,11 @@ TEST_F(KitCommandsTest, BadKitCommandsAreRefusedAndChangeNothing) {
         {{{"cmd", "aim"}, {"point", {1, 2}}}, "three numbers"},
         {{{"cmd", "aim"}, {"point", {1, "x", 2}}}, "three numbers"},
         {{{"cmd", "aim"}, {"point", {0, 0, 0}}}, "where the view is"},
+        {{{"cmd", "aim"}, {"point", {1e39, 0, 0}}}, "within a float's range"},
         {{{"cmd", "look"}, {"dx", 1}}, "missing \"dy\""},
         {{{"cmd", "look"}, {"dx", "far"}, {"dy", 0}}, "number"},
+        {{{"cmd", "look"}, {"dx", 0}, {"dy", 1e39}}, "within a float's range"},
+        {{{"cmd", "look"}, {"dx", 2e6}, {"dy", 0}}, "within a million"},
         {{{"cmd", "zoom"}}, "true or false"},
         {{{"cmd", "zoom"}, {"value", 1}}, "true or false"},
     };

@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -374,21 +375,123 @@ TEST_F(FileStore, LeftoverLogOfDamagedFileMovesWithIt) {
     EXPECT_EQ(tl::openFileKeyStore(file_)->getInt("A"), 1);
 }
 
-TEST_F(FileStore, ForeignDatabaseWithOtherKeysTableIsMovedAside) {
+// Another program's database is never changed: not moved, not written, not switched to WAL.
+TEST_F(FileStore, AnotherProgramsDatabaseIsLeftAlone) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"keys table of other columns", "CREATE TABLE keys(a, b); INSERT INTO keys VALUES(1, 2);"},
+        {"tables of its own", "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('x');"},
+        {"ours plus its own", "CREATE TABLE keys(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);"
+                              "CREATE TABLE songs(title TEXT);"},
+        {"another application id", "PRAGMA application_id = 1234; CREATE TABLE keys(key TEXT PRIMARY KEY NOT NULL, "
+                                   "int_value INTEGER, text_value TEXT);"},
+    };
+    for (const auto& [name, sql] : cases) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string original = readFile(file);
+        tl::log::clear();
+
+        auto store = tl::openFileKeyStore(file);
+        store->setInt("A", 1);
+        EXPECT_EQ(store->getInt("A"), 1);
+        EXPECT_FALSE(store->durable());
+        EXPECT_NE(store->problem().find("another program"), std::string::npos) << store->problem();
+        EXPECT_TRUE(tl::log::contains("left as it is"));
+        store.reset();
+        EXPECT_TRUE(readFile(file) == original) << "the file must keep its bytes";
+        EXPECT_TRUE(asideCopies(dir.path(), "progress.db").empty());
+        EXPECT_FALSE(fs::exists(dir.path() / "progress.db-wal"));
+    }
+}
+
+TEST_F(FileStore, OurFilesCarryOurMarkAndOlderOnesAreAdopted) {
+    auto applicationId = [](const fs::path& file) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr);
+        const int id = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return id;
+    };
+    tl::openFileKeyStore(file_)->setInt("A", 1);
+    EXPECT_EQ(applicationId(file_), 0x544D424C);
+
+    // A store written before the mark: only our table, id 0.
+    const fs::path older = dir_.path() / "older.db";
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE keys(a, b); INSERT INTO keys VALUES(1, 2);", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_open(older.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE keys(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) "
+                           "WITHOUT ROWID; INSERT INTO keys VALUES('Earnings', 900, NULL);",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
-    std::string original = readFile(file_);
+    auto store = tl::openFileKeyStore(older);
+    EXPECT_EQ(store->getInt("Earnings"), 900);
+    store->setInt("Earnings", 901);
+    EXPECT_TRUE(store->durable());
+    EXPECT_TRUE(store->problem().empty());
+    store.reset();
+    EXPECT_EQ(applicationId(older), 0x544D424C);
+    EXPECT_EQ(tl::openFileKeyStore(older)->getInt("Earnings"), 901);
+}
+
+// A file SQLite can only read: its values are there, no write is claimed kept.
+TEST_F(FileStore, ReadOnlyFileKeepsItsValuesAndSaysWritesAreNotKept) {
+    tl::openFileKeyStore(file_)->setInt("Earnings", 700);
+    std::string bytes = readFile(file_);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[18] = 3;  // a write version this SQLite does not know: it opens the file read-only
+    writeFile(file_, bytes);
+    tl::log::clear();
 
     auto store = tl::openFileKeyStore(file_);
-    store->setInt("A", 1);
-    auto aside = asideCopies(dir_.path(), "progress.db");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(readFile(aside[0]) == original) << "the moved-aside copy must keep the original bytes";
+    EXPECT_EQ(store->getInt("Earnings"), 700);
+    store->setInt("Earnings", 800);
+    EXPECT_EQ(store->getInt("Earnings"), 800);
+    EXPECT_FALSE(store->durable());
+    EXPECT_NE(store->problem().find("read-only"), std::string::npos) << store->problem();
     store.reset();
-    EXPECT_EQ(tl::openFileKeyStore(file_)->getInt("A"), 1);
+    EXPECT_TRUE(readFile(file_) == bytes);
+}
+
+// A log SQLite would quietly drop goes aside with its bytes; the file's values stay.
+TEST_F(FileStore, DamagedLogBesideASoundFileIsMovedAside) {
+    tl::openFileKeyStore(file_)->setInt("Earnings", 700);  // closed: folded into the main file
+    const fs::path wal(file_.string() + "-wal");
+    std::mt19937 rng(3);
+    std::string garbage(4096, '\0');
+    for (auto& c : garbage) c = static_cast<char>(rng());
+    const std::pair<const char*, std::string> cases[] = {
+        {"random bytes", garbage},
+        {"short", "abc"},
+        {"right magic, wrong checksum", std::string("\x37\x7f\x06\x82\x00\x2d\xe2\x18", 8) + garbage.substr(0, 100)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        for (const auto& p : filesStartingWith(dir_.path(), "progress.db.corrupt-")) fs::remove(p);
+        writeFile(wal, bytes);
+        tl::log::clear();
+        auto store = tl::openFileKeyStore(file_);
+        EXPECT_EQ(store->getInt("Earnings"), 700);
+        const auto aside = filesStartingWith(dir_.path(), "progress.db.corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(aside[0].string().ends_with("-wal"));
+        EXPECT_TRUE(readFile(aside[0]) == bytes);
+        EXPECT_TRUE(tl::log::contains("damaged"));
+        store->setInt("Earnings", 701);
+        EXPECT_TRUE(store->durable());
+        store.reset();
+        EXPECT_EQ(tl::openFileKeyStore(file_)->getInt("Earnings"), 701);
+        tl::openFileKeyStore(file_)->setInt("Earnings", 700);
+    }
 }
 
 TEST_F(FileStore, UnusableLocationFallsBackToMemory) {
@@ -446,9 +549,11 @@ protected:
 };
 
 TEST_F(LockedFile, FailedWriteIsLoggedKeptInMemoryAndRetried) {
-    const std::pair<const char*, std::function<void(tl::KeyStore&)>> recoveries[] = {
-        {"a later write", [](tl::KeyStore& s) { s.setInt("Later", 1); }},
-        {"save", [](tl::KeyStore& s) { s.save(); }},
+    using Owned = std::unique_ptr<tl::KeyStore>;
+    const std::pair<const char*, std::function<void(Owned&)>> recoveries[] = {
+        {"a later write", [](Owned& s) { s->setInt("Later", 1); }},
+        {"save", [](Owned& s) { s->save(); }},
+        {"exit", [](Owned& s) { s.reset(); }},
     };
     for (const auto& [name, recover] : recoveries) {
         SCOPED_TRACE(name);
@@ -464,14 +569,34 @@ TEST_F(LockedFile, FailedWriteIsLoggedKeptInMemoryAndRetried) {
         EXPECT_TRUE(tl::log::contains("write to"));
         EXPECT_TRUE(tl::log::contains(file_.string()));
         EXPECT_FALSE(tl::openFileKeyStore(file_)->hasKey("Gun2"));
+        EXPECT_FALSE(store->durable());
+        EXPECT_NE(store->problem().find("cannot write"), std::string::npos) << store->problem();
         unlock();
 
-        recover(*store);
+        recover(store);
+        if (store) {
+            EXPECT_TRUE(store->durable());
+            EXPECT_TRUE(store->problem().empty());
+        }
         auto reopened = tl::openFileKeyStore(file_);
         EXPECT_EQ(reopened->getInt("Gun2"), 3);
         EXPECT_EQ(reopened->getString("Gun2"), "false");
         EXPECT_EQ(reopened->getInt("Before"), 1);
     }
+}
+
+// A lock held for a moment (another copy of the game writing) is waited for.
+TEST_F(LockedFile, BriefLockIsWaitedFor) {
+    auto store = tl::openFileKeyStore(file_);
+    lock();
+    std::thread holder([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        unlock();
+    });
+    store->setInt("Earnings", 5);
+    holder.join();
+    EXPECT_TRUE(store->durable());
+    EXPECT_EQ(tl::openFileKeyStore(file_)->getInt("Earnings"), 5);
 }
 
 // --- default location -----------------------------------------------------------

@@ -346,7 +346,42 @@ std::string tenfold() {
     return text + "}}";
 }
 
+// `open` written `depth` times around `inner`, then `close` as often.
+std::string nested(int depth, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string out;
+    for (int i = 0; i < depth; ++i) out += open;
+    out += inner;
+    for (int i = 0; i < depth; ++i) out += close;
+    return out;
+}
+
 const std::vector<BadFile> kBadFiles = {
+    // Nesting: refused before anything recurses, however deep.
+    {"DeepChildren",
+     R"({"objects": [)" + nested(20000, R"({"name": "n", "children": [)", R"({"name": "leaf"})", "]}") + "]}",
+     {"nested deeper than 64 levels"}},
+    {"DeepSettings", R"({"settings": {"a": )" + nested(100000, "[", "1", "]") + "}}", {"nested deeper than 64"}},
+    {"DeepFieldValue", onPlayer("LoaderProbe", R"("number": )" + nested(5000, R"({"a": )", "1", "}")),
+     {"nested deeper than 64"}},
+    // Numbers outside their field's type, and booleans that are not.
+    {"PositionBeyondFloat", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+     {"objects[0] \"A\" > \"position\"", "out of range for a float"}},
+    {"ScaleBeyondDouble", R"({"objects": [{"name": "A", "scale": [1, 1e400, 1]}]})",
+     {"number overflow parsing '1e400'"}},
+    {"FloatFieldBeyondFloat", onPlayer("LoaderProbe", R"("amount": -3.5e38)"),
+     {"field \"amount\"", "out of range for a float"}},
+    {"FloatListBeyondFloat", onPlayer("LoaderProbe", R"("floats": [1, 1e39])"), {"field \"floats\"", "1e+39"}},
+    {"IntFieldBeyondInt", onPlayer("LoaderProbe", R"("number": 4294967296)"),
+     {"field \"number\"", "out of range for a 32-bit int"}},
+    {"IntListBeyondInt", onPlayer("LoaderProbe", R"("ints": [1, -2147483649])"), {"field \"ints\""}},
+    {"ActiveAsNumber", R"({"objects": [{"name": "A", "active": 2}]})",
+     {"objects[0] \"A\" > \"active\": expected true or false"}},
+    {"FlagAsNumber", onPlayer("LoaderProbe", R"("flag": 1)"), {"field \"flag\": expected true or false"}},
+    // NUL bytes: raw anywhere, or escaped inside a text.
+    {"NulAfterTheDocument", std::string(R"({"objects": []})") + std::string("\0 garbage", 9), {"a NUL byte at byte 16"}},
+    {"NulInIncludePath", R"({"include": ["parts/common.json\u0000.bak"]})", {"NUL character"}},
+    {"NulInKey", R"({"objects": [{"name": "A", "ta\u0000g": "x"}]})", {"NUL character"}},
+
     {"NotJson",
      "{\n \"objects\": [\n  {\"name\": \"A\",, }\n ]\n}",
      {"not valid JSON at byte 32", "line 3, column 16", "unexpected ','"}},
@@ -636,6 +671,9 @@ struct BadSideFile {
 };
 void PrintTo(const BadSideFile& b, std::ostream* os) { *os << b.name; }
 
+const std::string kDeepOrder = R"({"scenes": )" + nested(50000, "[", "", "]") + "}";
+const std::string kDeepAssets = R"({"textures": {"wood": )" + nested(50000, R"({"a": )", "1", "}") + "}}";
+
 const std::vector<BadSideFile> kBadSideFiles = {
     {"OrderMissing", "build_order.json", nullptr, "no such file"},
     {"OrderNotJson", "build_order.json", R"({"scenes": [)", "not valid JSON at byte"},
@@ -646,6 +684,9 @@ const std::vector<BadSideFile> kBadSideFiles = {
     {"AssetsNotJson", "assets.json", "textures", "not valid JSON at byte"},
     {"AssetsUnknownSection", "assets.json", R"({"fonts": {}})", "unknown section \"fonts\""},
     {"AssetsEntryNotObject", "assets.json", R"({"sounds": {"click": 3}})", "sounds > \"click\": expected an object"},
+    {"OrderDeep", "build_order.json", kDeepOrder.c_str(), "nested deeper than 64"},
+    {"AssetsDeep", "assets.json", kDeepAssets.c_str(), "nested deeper than 64"},
+    {"OrderNul", "build_order.json", "{\"scenes\": [\"Good\\u0000\"]}", "NUL character"},
 };
 
 class SceneLoaderBadSideFile : public SceneLoaderTest, public ::testing::WithParamInterface<BadSideFile> {};

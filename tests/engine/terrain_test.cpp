@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/engine.hpp"
@@ -194,15 +195,36 @@ TEST_F(TerrainTest, ImageIsResampledToTheResolution) {
     EXPECT_NEAR(t.heights()[4 * 5 + 2], 0.5f, 1e-6f);  // one image row serves every z
 }
 
+// Whatever the file, reading it never hangs, never leaves the content folder
+// and never decodes a picture larger than the field is sampled.
 TEST_F(TerrainTest, UnreadableImageFallsBackToGeneratedGroundWithOneLogLine) {
     {
         std::ofstream bad(content_ / "terrain/bad.png", std::ios::binary);
         bad << "not a picture at all";
+        std::ofstream huge(content_ / "terrain/huge.pgm", std::ios::binary);
+        huge << "P5\n16000 16000\n255\n" << std::string(1024, '\x7f');
+        std::ofstream outside(content_.parent_path() / ("tl_terrain_outside_" + std::to_string(getpid()) + ".pgm"),
+                              std::ios::binary);
+        outside << "P5\n2 1\n255\n" << std::string(2, '\x7f');
     }
+    const std::string outsideName = "tl_terrain_outside_" + std::to_string(getpid()) + ".pgm";
+    ASSERT_EQ(mkfifo((content_ / "terrain/fifo.pgm").c_str(), 0600), 0);
+    fs::create_symlink(content_.parent_path() / outsideName, content_ / "terrain/link.pgm");
     auto engine = makeEngine();
     auto generated = [](Terrain& t) { t.seed = 11; t.resolution = 17; };
     const auto expected = makeTerrain(*engine, {}, generated).heights();
-    for (const char* name : {"terrain/missing.png", "terrain/bad.png"}) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"terrain/missing.png", "no such file"},
+        {"terrain/bad.png", "cannot read heightmap"},
+        {"terrain/huge.pgm", "16000 x 16000"},
+        {"terrain/fifo.pgm", "not a regular file"},
+        {"terrain", "no such file"},
+        {"../" + outsideName, "inside the content folder"},
+        {(content_.parent_path() / outsideName).string(), "inside the content folder"},
+        {"terrain/link.pgm", "outside the content folder"},
+        {"/dev/stdin", "inside the content folder"},
+    };
+    for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);
         tl::log::clear();
         const auto heights = makeTerrain(*engine, {}, [&](Terrain& t) {
@@ -214,7 +236,9 @@ TEST_F(TerrainTest, UnreadableImageFallsBackToGeneratedGroundWithOneLogLine) {
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [&](const std::string& l) { return l.find(name) != std::string::npos; }),
                   1);
+        EXPECT_TRUE(tl::log::contains(reason)) << (lines.empty() ? "" : lines.back());
     }
+    fs::remove(content_.parent_path() / outsideName);
 }
 
 TEST_F(TerrainTest, ActiveTerrainIsTheLatestEnabledStillActiveOne) {

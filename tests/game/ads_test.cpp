@@ -2,6 +2,12 @@
 // the desktop, where the manager only writes its lines.
 #include "ads_fixture.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace tl::game::test {
 
 using AdmobTest = AdsTest;
@@ -338,6 +344,41 @@ TEST(GameSettingsFile, TheGamesOwnFilesRead) {
     EXPECT_FALSE(gameSettings().videoGameId.empty());
     EXPECT_FALSE(loadGameSettings("/nonexistent", error));
     EXPECT_NE(error.find("ads.json"), std::string::npos);
+    gameSettings() = before;
+}
+
+// A settings file is read like every other: a regular file, bounded, flat.
+TEST(GameSettingsFile, AHostileFileIsRefusedWithoutHanging) {
+    namespace fs = std::filesystem;
+    const GameSettings before = gameSettings();
+    const fs::path dir = fs::temp_directory_path() / ("tl-settings-" + std::to_string(::getpid()));
+    const struct {
+        const char* name;
+        std::string bytes;  // empty: a FIFO in its place
+        const char* says;
+    } cases[] = {
+        {"a FIFO", "", "not a regular file"},
+        {"deep", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 16"},
+        {"NUL after the object", std::string("{}\0x", 4), "NUL byte"},
+        {"too big", "{\"BannerID\": \"" + std::string(size_t{2} << 20, 'a') + "\"}", "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "settings");
+        const fs::path file = dir / "settings" / "ads.json";
+        if (c.bytes.empty()) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::ofstream(file, std::ios::binary) << c.bytes;
+        }
+        std::ofstream(dir / "settings" / "links.json") << "{}";
+        std::string error;
+        EXPECT_FALSE(loadGameSettings(dir, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(gameSettings().admob.BannerID, before.admob.BannerID);
+    }
+    fs::remove_all(dir);
     gameSettings() = before;
 }
 
