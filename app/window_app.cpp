@@ -1,5 +1,6 @@
 #include "app/window_app.hpp"
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -60,6 +61,7 @@ void WindowApp::draw(Engine& engine) {
     const int w = window_.width(), h = window_.height();
     const platform::Camera view = platform::activeCamera(engine);
     renderer_.setFieldOfView(view.fieldOfView);
+    renderer_.setScope(view.scope);
     renderer_.render(engine, view, w, h);
     gui_.draw(engine.gui().lastPass(), w, h, frameInfo(engine, seconds(Clock::now() - started_), view.scope));
 }
@@ -119,6 +121,33 @@ std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSou
     return engine;
 }
 
+namespace {
+
+// What the command line says about drawing.
+void applyOptions(WindowApp& app, const AppOptions& options) { app.renderer().setShowColliders(options.showColliders); }
+
+// Keeps this process (and the threads it starts, the GL driver's among them) to
+// the first `cores` processors it may use; false when it cannot.
+bool keepToCores(int cores, std::string& which) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            which += (taken++ ? "," : "") + std::to_string(cpu);
+        }
+    if (taken < cores || sched_setaffinity(0, sizeof chosen, &chosen) != 0) return false;
+    // Mesa's software rasteriser starts a thread per processor it sees unless told.
+    setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
+    return true;
+}
+
+}  // namespace
+
 int runWindowed(const AppOptions& options) {
     auto engine = makeWindowEngine(options, true);
     // Play differs from run to run; the log keeps the seed, so --seed repeats a run.
@@ -132,6 +161,7 @@ int runWindowed(const AppOptions& options) {
         std::fprintf(stderr, "timberline: %s\n  (--headless plays a hunt without a window)\n", error.c_str());
         return 1;
     }
+    applyOptions(app, options);
     if (!boot(*engine, options, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 2;
@@ -164,6 +194,7 @@ int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& o
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 1;
     }
+    applyOptions(app, options);
     engine->gui().setScreenSize(static_cast<float>(app.window().width()), static_cast<float>(app.window().height()));
     if (options.launch) {
         if (!launch(*engine, *options.launch, error)) {
@@ -217,6 +248,11 @@ SceneTiming timeSceneLoad(Engine& engine, WindowApp& app, const std::string& sce
 }  // namespace
 
 int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
+    std::string cpus;
+    if (options.cores > 0 && !keepToCores(options.cores, cpus)) {
+        std::fprintf(stderr, "timberline: cannot keep to %d processors\n", options.cores);
+        return 1;
+    }
     auto engine = makeWindowEngine(options, false);
     WindowApp app;
     std::string error;
@@ -228,6 +264,7 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 1;
     }
+    applyOptions(app, options);
     engine->gui().setScreenSize(static_cast<float>(app.window().width()), static_cast<float>(app.window().height()));
     // As a player starts: the scene of build index 0 first, then every menu scene once.
     const std::vector<std::string>& order = engine->buildOrder();
@@ -251,6 +288,7 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     // Game time is stepped in fixed frames so every run plays the same hunt; the clock measures the work.
     std::vector<double> times;
     times.reserve(static_cast<size_t>(options.benchFrames));
+    size_t triangles = 0, terrain = 0, scenery = 0, figures = 0, mostTriangles = 0;
     for (int f = 0; f < options.benchFrames; ++f) {
         const auto t0 = Clock::now();
         app.pumpEvents();
@@ -259,6 +297,12 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
         app.present();
         app.window().finish();
         times.push_back(seconds(Clock::now() - t0) * 1000.0);
+        const auto& st = app.renderer().stats();
+        triangles += st.triangles;
+        terrain += st.terrainTriangles;
+        scenery += st.sceneryTriangles;
+        figures += st.figureTriangles;
+        mostTriangles = std::max(mostTriangles, st.triangles);
     }
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
@@ -269,11 +313,14 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto& stats = app.renderer().stats();
+    const size_t frames = static_cast<size_t>(options.benchFrames);
     std::printf("render bench: %s hunt %d in %s, %dx%d, %s\n", hunt.animal.empty() ? "map" : hunt.animal.c_str(),
                 hunt.number, engine->sceneName().c_str(), app.window().width(), app.window().height(),
                 app.window().glDescription().c_str());
-    std::printf("  frames: %d, %d draw calls and %zu triangles a frame\n", options.benchFrames, stats.drawCalls,
-                stats.triangles);
+    if (options.cores > 0) std::printf("  on %d processors (%s)\n", options.cores, cpus.c_str());
+    std::printf("  frames: %d, %d draw calls in the last\n", options.benchFrames, stats.drawCalls);
+    std::printf("  triangles a frame: %zu on average (terrain %zu, scenery %zu, figures %zu), at most %zu\n",
+                triangles / frames, terrain / frames, scenery / frames, figures / frames, mostTriangles);
     std::printf("  frame time ms: median %.2f, 95th %.2f, worst %.2f\n", pct(0.5), pct(0.95), sorted.back());
     if (splash)
         std::printf("  start-up to the first frame of \"%s\" (build index 0): %.0f ms\n", order[0].c_str(), toSplash * 1000.0);
