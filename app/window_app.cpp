@@ -288,15 +288,23 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     // Game time is stepped in fixed frames so every run plays the same hunt; the clock measures the work.
     std::vector<double> times;
     times.reserve(static_cast<size_t>(options.benchFrames));
+    // Processor time of every thread (the GL driver's too): less swayed than the clock by a busy machine.
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    std::vector<double> gameTimes;  // of the frame above, the game's own step
+    gameTimes.reserve(times.capacity());
     size_t triangles = 0, terrain = 0, scenery = 0, figures = 0, mostTriangles = 0;
     for (int f = 0; f < options.benchFrames; ++f) {
         const auto t0 = Clock::now();
         app.pumpEvents();
         engine->frame();
+        const auto t1 = Clock::now();
         app.draw(*engine);
         app.present();
         app.window().finish();
-        times.push_back(seconds(Clock::now() - t0) * 1000.0);
+        const auto t2 = Clock::now();
+        times.push_back(seconds(t2 - t0) * 1000.0);
+        gameTimes.push_back(seconds(t1 - t0) * 1000.0);
         const auto& st = app.renderer().stats();
         triangles += st.triangles;
         terrain += st.terrainTriangles;
@@ -312,6 +320,10 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     };
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    auto cpuMs = [](const rusage& u) {
+        return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+                static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0);
+    };
     const auto& stats = app.renderer().stats();
     const size_t frames = static_cast<size_t>(options.benchFrames);
     std::printf("render bench: %s hunt %d in %s, %dx%d, %s\n", hunt.animal.empty() ? "map" : hunt.animal.c_str(),
@@ -322,6 +334,9 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     std::printf("  triangles a frame: %zu on average (terrain %zu, scenery %zu, figures %zu), at most %zu\n",
                 triangles / frames, terrain / frames, scenery / frames, figures / frames, mostTriangles);
     std::printf("  frame time ms: median %.2f, 95th %.2f, worst %.2f\n", pct(0.5), pct(0.95), sorted.back());
+    std::sort(gameTimes.begin(), gameTimes.end());
+    std::printf("  of which the game's step: median %.2f ms\n", gameTimes[gameTimes.size() / 2]);
+    std::printf("  processor time a frame, all threads: %.2f ms\n", (cpuMs(usage) - cpuMs(before)) / static_cast<double>(frames));
     if (splash)
         std::printf("  start-up to the first frame of \"%s\" (build index 0): %.0f ms\n", order[0].c_str(), toSplash * 1000.0);
     else

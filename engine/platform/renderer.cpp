@@ -85,17 +85,20 @@ void main() {
 )";
 
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uAhead;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    // The view ray is linear in the screen position, so the corners' rays interpolate exactly.
+    vDir = uAhead + uRight * p.x + uUp * p.y;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
@@ -106,9 +109,7 @@ uniform float uPixelAngle;
 out vec4 fragColor;
 float hash3(vec3 q) { return fract(sin(dot(q, vec3(12.9898, 78.233, 45.164))) * 43758.5453); }
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vDir);
     float h = dir.y;
     vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.55)) : mix(uHorizon, uFogColor, clamp(-h * 8.0, 0.0, 1.0));
     float s = dot(dir, uSunDir);
@@ -312,7 +313,7 @@ struct Renderer::Gpu {
         GLint model, viewProj, normal, tint, sunDir, sunColor, ambient, fogColor, fogDensity, camera, grain;
     } w{};
     struct {
-        GLint invViewProj, top, horizon, fogColor, sunDir, sunDisc, stars, pixelAngle;
+        GLint right, up, ahead, top, horizon, fogColor, sunDir, sunDisc, stars, pixelAngle;
     } s{};
     struct {
         GLint frame, gain, time;
@@ -349,6 +350,11 @@ struct Renderer::Gpu {
     std::map<std::string, Figure, std::less<>> models;
     uint64_t modelsRevision = 0;  // of the library they came from
     DrawRuns runs;                // reused each frame
+    struct Ordered {
+        float distance;
+        uint32_t first, count;
+    };
+    std::vector<Ordered> order;   // likewise
 
     ~Gpu() {
         if (world) glDeleteProgram(world);
@@ -396,7 +402,7 @@ bool Renderer::init(std::string& error) {
     g.w = {wl("uModel"),   wl("uViewProj"), wl("uNormal"),     wl("uTint"),   wl("uSunDir"), wl("uSunColor"),
            wl("uAmbient"), wl("uFogColor"), wl("uFogDensity"), wl("uCamera"), wl("uGrain")};
     auto sl = [&](const char* n) { return glGetUniformLocation(g.sky, n); };
-    g.s = {sl("uInvViewProj"), sl("uTop"), sl("uHorizon"), sl("uFogColor"), sl("uSunDir"), sl("uSunDisc"), sl("uStars"),
+    g.s = {sl("uRight"), sl("uUp"), sl("uAhead"), sl("uTop"), sl("uHorizon"), sl("uFogColor"), sl("uSunDir"), sl("uSunDisc"), sl("uStars"),
            sl("uPixelAngle")};
     g.nv = {glGetUniformLocation(g.nightVision, "uFrame"), glGetUniformLocation(g.nightVision, "uGain"),
             glGetUniformLocation(g.nightVision, "uTime")};
@@ -537,6 +543,9 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
         if (cells.empty() || !culling_) {
             runs.add(0, static_cast<uint32_t>(m.indexCount()));
         } else {
+            // Nearest first: what is hidden behind them fails the depth test before it is shaded.
+            auto& order = g.order;
+            order.clear();
             const ViewVolume anyDistance(viewProj_, camera.position, 1e9f);
             for (const MeshCell& c : cells) {
                 if (!anyDistance.sees(c.lo, c.hi)) continue;
@@ -544,13 +553,18 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
                 const bool pastFog = d > volume.reach();
                 if (pastFog && dropPastFog) continue;
                 if (pastFog || d * zoom > farAt)
-                    runs.add(c.farFirst, c.farCount);
+                    order.push_back({d, c.farFirst, c.farCount});
                 else
-                    runs.add(c.first, c.count);
+                    order.push_back({d, c.first, c.count});
             }
+            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+            for (const auto& o : order) runs.add(o.first, o.count);
         }
         return drawRuns(m, grain, runs);
     };
+    // Near things first (figures, trees and rocks, then the ground they stand on), so less is shaded twice.
+    drawShapes(engine, volume, static_cast<float>(height));
+    if (scenery_) stats_.sceneryTriangles = drawCells(g.scenery, g.sceneryCells, 0.0f, kSceneryFarAt, true);
     // Hills past the fog keep their outline against the sky, in a few triangles.
     stats_.terrainTriangles = drawCells(g.ground, g.groundCells, 0.12f, 1e9f, false);
     if (!g.skirt.empty()) {
@@ -558,9 +572,7 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
         g.runs.add(0, static_cast<uint32_t>(g.skirt.indexCount()));
         stats_.terrainTriangles += drawRuns(g.skirt, 0.12f, g.runs);
     }
-    if (scenery_) stats_.sceneryTriangles = drawCells(g.scenery, g.sceneryCells, 0.0f, kSceneryFarAt, true);
-    stats_.triangles = stats_.terrainTriangles + stats_.sceneryTriangles;
-    drawShapes(engine, volume, static_cast<float>(height));
+    stats_.triangles += stats_.terrainTriangles + stats_.sceneryTriangles;
 
     // Sky last, only where the world left the far depth: its pixels under the
     // ground are never shaded.
@@ -568,8 +580,11 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(g.sky);
-    const glm::mat4 inv = glm::inverse(viewProj_);
-    glUniformMatrix4fv(g.s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    const float tanHalf = std::tan(glm::radians(fov_) * 0.5f), aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Vec3 right = glm::normalize(glm::cross(up, forward)) * tanHalf * aspect, upRay = up * tanHalf;
+    glUniform3fv(g.s.right, 1, glm::value_ptr(right));
+    glUniform3fv(g.s.up, 1, glm::value_ptr(upRay));
+    glUniform3fv(g.s.ahead, 1, glm::value_ptr(forward));
     glUniform3fv(g.s.top, 1, glm::value_ptr(look_.skyTop));
     glUniform3fv(g.s.horizon, 1, glm::value_ptr(look_.skyHorizon));
     glUniform3fv(g.s.fogColor, 1, glm::value_ptr(look_.fogColor));
