@@ -64,6 +64,7 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCamera;
 uniform float uGrain;
+uniform float uViewLight;
 out vec4 fragColor;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float noise(vec2 p) {
@@ -76,6 +77,9 @@ void main() {
     float diffuse = max(dot(n, uSunDir), 0.0);
     float sky = 0.6 + 0.4 * (0.5 + 0.5 * n.y);
     vec3 color = vColor * (uAmbient * sky + uSunColor * diffuse);
+    // The night scope's own lamp: it lights what faces the hunter, the standing
+    // animal more than the ground seen at a glancing angle.
+    if (uViewLight > 0.0) color += vColor * uViewLight * max(dot(n, normalize(uCamera - vWorld)), 0.0);
     // A soft mottling of the ground, so distance and movement can be read.
     if (uGrain > 0.0)
         color *= 1.0 + uGrain * ((noise(vWorld.xz * 0.3) - 0.5) + 0.6 * (noise(vWorld.xz * 1.7) - 0.5));
@@ -310,7 +314,7 @@ struct Renderer::Gpu {
     GLuint world = 0, sky = 0, nightVision = 0, emptyVao = 0, frameTexture = 0;
     int frameWidth = 0, frameHeight = 0;
     struct {
-        GLint model, viewProj, normal, tint, sunDir, sunColor, ambient, fogColor, fogDensity, camera, grain;
+        GLint model, viewProj, normal, tint, sunDir, sunColor, ambient, fogColor, fogDensity, camera, grain, viewLight;
     } w{};
     struct {
         GLint right, up, ahead, top, horizon, fogColor, sunDir, sunDisc, stars, pixelAngle;
@@ -400,7 +404,8 @@ bool Renderer::init(std::string& error) {
     }
     auto wl = [&](const char* n) { return glGetUniformLocation(g.world, n); };
     g.w = {wl("uModel"),   wl("uViewProj"), wl("uNormal"),     wl("uTint"),   wl("uSunDir"), wl("uSunColor"),
-           wl("uAmbient"), wl("uFogColor"), wl("uFogDensity"), wl("uCamera"), wl("uGrain")};
+           wl("uAmbient"), wl("uFogColor"), wl("uFogDensity"), wl("uCamera"), wl("uGrain"),
+           wl("uViewLight")};
     auto sl = [&](const char* n) { return glGetUniformLocation(g.sky, n); };
     g.s = {sl("uRight"), sl("uUp"), sl("uAhead"), sl("uTop"), sl("uHorizon"), sl("uFogColor"), sl("uSunDir"), sl("uSunDisc"), sl("uStars"),
            sl("uPixelAngle")};
@@ -515,6 +520,7 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glUniform3fv(g.w.fogColor, 1, glm::value_ptr(look_.fogColor));
     glUniform1f(g.w.fogDensity, look_.fogDensity);
     glUniform3fv(g.w.camera, 1, glm::value_ptr(camera.position));
+    glUniform1f(g.w.viewLight, scope_ && look_.nightVision ? kScopeLamp : 0.0f);
 
     const glm::mat4 identity(1.0f);
     const glm::mat3 identity3(1.0f);
@@ -540,8 +546,10 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
         if (m.empty()) return 0;
         DrawRuns& runs = g.runs;
         runs.clear();
-        if (cells.empty() || !culling_) {
+        if (cells.empty()) {
             runs.add(0, static_cast<uint32_t>(m.indexCount()));
+        } else if (!culling_) {
+            for (const MeshCell& c : cells) runs.add(c.first, c.count);
         } else {
             // Nearest first: what is hidden behind them fails the depth test before it is shaded.
             auto& order = g.order;

@@ -76,6 +76,8 @@ public:
     static constexpr float kDefaultFov = 60.0f;
     // How strongly night vision gathers light (1 - exp(-gain * luminance)).
     static constexpr float kNightVisionGain = 7.0f;
+    // The night scope's lamp, lighting what faces the view.
+    static constexpr float kScopeLamp = 0.6f;
 
 private:
     struct Gpu;
