@@ -66,7 +66,12 @@ uniform vec3 uCamera;
 uniform float uGrain;
 uniform float uViewLight;
 out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// A hash without sine: a software rasteriser spends most of a frame in here.
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
@@ -117,7 +122,11 @@ void main() {
     float h = dir.y;
     vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.55)) : mix(uHorizon, uFogColor, clamp(-h * 8.0, 0.0, 1.0));
     float s = dot(dir, uSunDir);
-    c += uSunDisc * (smoothstep(0.9988, 0.9993, s) + 0.2 * pow(max(s, 0.0), 48.0));
+    float s3 = max(s, 0.0) * max(s, 0.0) * max(s, 0.0), s48 = s3 * s3;
+    s48 *= s48;
+    s48 *= s48;
+    s48 *= s48;  // s to the 48th, by squaring
+    c += uSunDisc * (smoothstep(0.9988, 0.9993, s) + 0.2 * s48);
     if (uStars > 0.5 && h > 0.02) {
         // A star is a point in the middle part of its cell of the sky, drawn about
         // two pixels wide whatever the zoom: it never grows into its cell's square.
