@@ -63,7 +63,9 @@ void WindowApp::draw(Engine& engine) {
     renderer_.setFieldOfView(view.fieldOfView);
     renderer_.setScope(view.scope);
     renderer_.render(engine, view, w, h);
-    gui_.draw(engine.gui().lastPass(), w, h, frameInfo(engine, seconds(Clock::now() - started_), view.scope));
+    platform::GuiFrameInfo info = frameInfo(engine, seconds(Clock::now() - started_), view.scope);
+    info.litReticle = view.scope && renderer_.look().nightVision;
+    gui_.draw(engine.gui().lastPass(), w, h, info);
 }
 
 bool WindowApp::step(Engine& engine, float dt) {

@@ -14,8 +14,8 @@ Look lookNamed(std::string_view name) {
                    glm::normalize(Vec3{-0.4f, 0.6f, 0.5f}),
                    {0.46f, 0.55f, 0.8f},
                    {0.17f, 0.19f, 0.28f},
-                   {0.09f, 0.12f, 0.09f},
-                   {0.15f, 0.15f, 0.14f},
+                   {0.15f, 0.2f, 0.15f},
+                   {0.23f, 0.23f, 0.21f},
                    {0.85f, 0.88f, 0.95f},
                    false};
         night.stars = true;

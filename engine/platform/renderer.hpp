@@ -77,7 +77,7 @@ public:
     // How strongly night vision gathers light (1 - exp(-gain * luminance)).
     static constexpr float kNightVisionGain = 7.0f;
     // The night scope's lamp, lighting what faces the view.
-    static constexpr float kScopeLamp = 0.6f;
+    static constexpr float kScopeLamp = 1.0f;
 
 private:
     struct Gpu;

@@ -113,6 +113,26 @@ TEST_F(SightTest, AWolfAt110MetresStandsOutInTheNightScope) {
     EXPECT_GT(brightness(scoped.at(c.x, c.y + reach * 0.8f)), brightness(plain.at(c.x, c.y + reach * 0.8f)) + 20);
 }
 
+// Zoomed at night, as the player sees it: night vision inside the lens, a lit reticle, black around.
+TEST_F(SightTest, TheNightScopeIsGreenWithALitReticle) {
+    hunt("wolf", 3);
+    start(1.0);
+    GameObject* player = engine->findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    player->sendMessage("Zoom");
+    engine->frame();
+    const Picture pic = screen();
+    keep(pic, "night_scope_screen");
+    const float cx = width() * 0.5f, cy = height() * 0.5f, radius = height() * 0.46f;
+    EXPECT_TRUE(pic.at(4, 4).near({0, 0, 0}, 2)) << "black outside the lens";
+    const Pixel glass = pic.at(cx - radius * 0.3f, cy + radius * 0.5f);
+    EXPECT_GT(glass.g, glass.r + 20) << "night vision through the glass: " << glass;
+    EXPECT_GT(glass.g, 40) << glass;
+    const Pixel line = pic.at(cx, cy + radius * 0.8f);  // the post from below
+    EXPECT_GT(line.r, 180) << "the reticle glows: " << line;
+    EXPECT_GT(line.r, line.g + 80) << line;
+}
+
 TEST_F(SightTest, StarsArePointsAtAnyZoom) {
     hunt("wolf", 3);
     GameObject* player = engine->findWithTag("Player");
