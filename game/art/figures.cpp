@@ -18,7 +18,7 @@ void eyes(MeshBuilder& b, float x, float y, float z, float r) {
 void legs(MeshBuilder& b, float x, float top, float zFront, float zBack, float r0, float r1, const Vec3& c,
           const Vec3& foot) {
     for (float s : {-1.0f, 1.0f}) {
-        const float front = s < 0.0f ? 0.0f : 0.5f, back = front + 0.5f;
+        const float front = s < 0.0f ? 0.0f : 0.5f, back = 0.5f - front;
         b.beginPart({s * x, top, zFront}, front);
         b.tube({s * x, top, zFront}, {s * x, 0.04f, zFront + 0.03f}, r0, r1, c);
         b.box({s * x, 0.025f, zFront + 0.04f}, {r1 * 1.2f, 0.025f, r1 * 1.5f}, foot);
