@@ -479,6 +479,7 @@ void Renderer::prepareWorld(const Engine& engine, const Terrain* terrain) {
 void Renderer::render(const Engine& engine, int width, int height) {
     const Camera camera = activeCamera(engine);
     setFieldOfView(camera.fieldOfView);
+    setScope(camera.scope);
     render(engine, camera, width, height);
 }
 

@@ -34,7 +34,7 @@ protected:
     Picture view(float fov, bool scope) {
         window->renderer().setFieldOfView(fov);
         window->renderer().setScope(scope);
-        window->renderer().render(*engine, platform::cameraFromPlayer(*engine), width(), height());
+        window->renderer().render(*engine, platform::activeCamera(*engine), width(), height());
         Picture p = read();
         window->present();
         window->renderer().setScope(false);
@@ -157,7 +157,9 @@ TEST_F(SightTest, StarsArePointsAtAnyZoom) {
                 longest = std::max(longest, run);
             }
         EXPECT_LE(longest, 4) << "a star is a point, not a square";
-        if (fov == 60.0f) EXPECT_GT(lit, 20) << "there are stars";
+        if (fov == 60.0f) {
+            EXPECT_GT(lit, 20) << "there are stars";
+        }
     }
 }
 
