@@ -27,6 +27,8 @@ const char* usage() {
            "  --driver            take automation commands on standard input (docs/protocol.md)\n"
            "  --window            with --driver: draw every step in a window; allows screenshots\n"
            "  --bench-frames N    render benchmark: a scripted hunt of N frames in a window\n"
+           "  --cores N           with --bench-frames: keep to N processors (drawing included)\n"
+           "  --show-colliders    in a window, draw the collider shapes of objects without a model\n"
            "  --hunt ANIMAL N     launch hunt N (1-8) of stag, wolf, rabbit, boar, duck or eagle\n"
            "  --map N             launch map hunt N (1-25)\n"
            "  --store FILE        keep progress in FILE (default: $TIMBERLINE_STORE, else\n"
@@ -77,6 +79,18 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
                 return false;
             }
             out.benchFrames = static_cast<int>(v);
+        } else if (a == "--cores") {
+            const char* n = value(i, "a number of processors");
+            if (!n) return false;
+            char* end = nullptr;
+            const long v = std::strtol(n, &end, 10);
+            if (!*n || *end || v < 1 || v > 1024) {
+                error = std::string("not a number of processors (1 to 1024): ") + n;
+                return false;
+            }
+            out.cores = static_cast<int>(v);
+        } else if (a == "--show-colliders") {
+            out.showColliders = true;
         } else if (a == "--seed") {
             const char* n = value(i, "a number");
             if (!n) return false;

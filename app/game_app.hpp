@@ -26,6 +26,8 @@ struct AppOptions {
     bool headless = false;          // play one hunt without a window and print what happened
     bool window = false;            // with --driver: draw each step in a window, allow screenshots
     int benchFrames = 0;            // above 0: the render benchmark of that many frames
+    int cores = 0;                  // above 0: the benchmark keeps to that many processors
+    bool showColliders = false;     // the window draws collider shapes of objects without a model
     std::optional<uint64_t> seed;   // the random source's start; none: the fixed default, the clock when playing in the window
     std::optional<LaunchRequest> launch;
     bool testAds = false;           // a simulated ad network; the device reports Android

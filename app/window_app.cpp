@@ -1,5 +1,6 @@
 #include "app/window_app.hpp"
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -60,8 +61,11 @@ void WindowApp::draw(Engine& engine) {
     const int w = window_.width(), h = window_.height();
     const platform::Camera view = platform::activeCamera(engine);
     renderer_.setFieldOfView(view.fieldOfView);
+    renderer_.setScope(view.scope);
     renderer_.render(engine, view, w, h);
-    gui_.draw(engine.gui().lastPass(), w, h, frameInfo(engine, seconds(Clock::now() - started_), view.scope));
+    platform::GuiFrameInfo info = frameInfo(engine, seconds(Clock::now() - started_), view.scope);
+    info.litReticle = view.scope && renderer_.look().nightVision;
+    gui_.draw(engine.gui().lastPass(), w, h, info);
 }
 
 bool WindowApp::step(Engine& engine, float dt) {
@@ -119,6 +123,33 @@ std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSou
     return engine;
 }
 
+namespace {
+
+// What the command line says about drawing.
+void applyOptions(WindowApp& app, const AppOptions& options) { app.renderer().setShowColliders(options.showColliders); }
+
+// Keeps this process (and the threads it starts, the GL driver's among them) to
+// the first `cores` processors it may use; false when it cannot.
+bool keepToCores(int cores, std::string& which) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            which += (taken++ ? "," : "") + std::to_string(cpu);
+        }
+    if (taken < cores || sched_setaffinity(0, sizeof chosen, &chosen) != 0) return false;
+    // Mesa's software rasteriser starts a thread per processor it sees unless told.
+    setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
+    return true;
+}
+
+}  // namespace
+
 int runWindowed(const AppOptions& options) {
     auto engine = makeWindowEngine(options, true);
     // Play differs from run to run; the log keeps the seed, so --seed repeats a run.
@@ -132,6 +163,7 @@ int runWindowed(const AppOptions& options) {
         std::fprintf(stderr, "timberline: %s\n  (--headless plays a hunt without a window)\n", error.c_str());
         return 1;
     }
+    applyOptions(app, options);
     if (!boot(*engine, options, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 2;
@@ -164,6 +196,7 @@ int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& o
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 1;
     }
+    applyOptions(app, options);
     engine->gui().setScreenSize(static_cast<float>(app.window().width()), static_cast<float>(app.window().height()));
     if (options.launch) {
         if (!launch(*engine, *options.launch, error)) {
@@ -217,6 +250,11 @@ SceneTiming timeSceneLoad(Engine& engine, WindowApp& app, const std::string& sce
 }  // namespace
 
 int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
+    std::string cpus;
+    if (options.cores > 0 && !keepToCores(options.cores, cpus)) {
+        std::fprintf(stderr, "timberline: cannot keep to %d processors\n", options.cores);
+        return 1;
+    }
     auto engine = makeWindowEngine(options, false);
     WindowApp app;
     std::string error;
@@ -228,6 +266,7 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 1;
     }
+    applyOptions(app, options);
     engine->gui().setScreenSize(static_cast<float>(app.window().width()), static_cast<float>(app.window().height()));
     // As a player starts: the scene of build index 0 first, then every menu scene once.
     const std::vector<std::string>& order = engine->buildOrder();
@@ -251,14 +290,29 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     // Game time is stepped in fixed frames so every run plays the same hunt; the clock measures the work.
     std::vector<double> times;
     times.reserve(static_cast<size_t>(options.benchFrames));
+    // Processor time of every thread (the GL driver's too): less swayed than the clock by a busy machine.
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    std::vector<double> gameTimes;  // of the frame above, the game's own step
+    gameTimes.reserve(times.capacity());
+    size_t triangles = 0, terrain = 0, scenery = 0, figures = 0, mostTriangles = 0;
     for (int f = 0; f < options.benchFrames; ++f) {
         const auto t0 = Clock::now();
         app.pumpEvents();
         engine->frame();
+        const auto t1 = Clock::now();
         app.draw(*engine);
         app.present();
         app.window().finish();
-        times.push_back(seconds(Clock::now() - t0) * 1000.0);
+        const auto t2 = Clock::now();
+        times.push_back(seconds(t2 - t0) * 1000.0);
+        gameTimes.push_back(seconds(t1 - t0) * 1000.0);
+        const auto& st = app.renderer().stats();
+        triangles += st.triangles;
+        terrain += st.terrainTriangles;
+        scenery += st.sceneryTriangles;
+        figures += st.figureTriangles;
+        mostTriangles = std::max(mostTriangles, st.triangles);
     }
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
@@ -268,13 +322,23 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     };
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    auto cpuMs = [](const rusage& u) {
+        return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
+                static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0);
+    };
     const auto& stats = app.renderer().stats();
+    const size_t frames = static_cast<size_t>(options.benchFrames);
     std::printf("render bench: %s hunt %d in %s, %dx%d, %s\n", hunt.animal.empty() ? "map" : hunt.animal.c_str(),
                 hunt.number, engine->sceneName().c_str(), app.window().width(), app.window().height(),
                 app.window().glDescription().c_str());
-    std::printf("  frames: %d, %d draw calls and %zu triangles a frame\n", options.benchFrames, stats.drawCalls,
-                stats.triangles);
+    if (options.cores > 0) std::printf("  on %d processors (%s)\n", options.cores, cpus.c_str());
+    std::printf("  frames: %d, %d draw calls in the last\n", options.benchFrames, stats.drawCalls);
+    std::printf("  triangles a frame: %zu on average (terrain %zu, scenery %zu, figures %zu), at most %zu\n",
+                triangles / frames, terrain / frames, scenery / frames, figures / frames, mostTriangles);
     std::printf("  frame time ms: median %.2f, 95th %.2f, worst %.2f\n", pct(0.5), pct(0.95), sorted.back());
+    std::sort(gameTimes.begin(), gameTimes.end());
+    std::printf("  of which the game's step: median %.2f ms\n", gameTimes[gameTimes.size() / 2]);
+    std::printf("  processor time a frame, all threads: %.2f ms\n", (cpuMs(usage) - cpuMs(before)) / static_cast<double>(frames));
     if (splash)
         std::printf("  start-up to the first frame of \"%s\" (build index 0): %.0f ms\n", order[0].c_str(), toSplash * 1000.0);
     else

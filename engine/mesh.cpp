@@ -49,9 +49,38 @@ void MeshData::bounds(Vec3& lo, Vec3& hi) const {
 
 void MeshData::append(const MeshData& other) {
     const auto base = static_cast<uint32_t>(vertices.size());
+    const auto firstIndex = static_cast<uint32_t>(indices.size());
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
     indices.reserve(indices.size() + other.indices.size());
     for (uint32_t i : other.indices) indices.push_back(base + i);
+    for (MeshPart part : other.parts) {
+        part.firstIndex += firstIndex;
+        parts.push_back(part);
+    }
+}
+
+void MeshBuilder::beginPart(const Vec3& pivot, float phase, const Vec3& axis) {
+    if (inPart_) endPart();
+    MeshPart part;
+    part.pivot = Vec3(transform_ * glm::vec4(pivot, 1.0f));
+    const Vec3 a = glm::mat3(transform_) * axis;
+    part.axis = glm::length(a) > 0.0f ? glm::normalize(a) : Vec3{1, 0, 0};
+    part.phase = phase;
+    part.firstIndex = static_cast<uint32_t>(out_.indices.size());
+    out_.parts.push_back(part);
+    inPart_ = true;
+}
+
+void MeshBuilder::endPart() {
+    if (!inPart_) return;
+    MeshPart& part = out_.parts.back();
+    part.indexCount = static_cast<uint32_t>(out_.indices.size()) - part.firstIndex;
+    if (part.indexCount == 0) out_.parts.pop_back();
+    inPart_ = false;
+}
+
+int MeshBuilder::detailed(int n, int least) const {
+    return std::max(least, static_cast<int>(std::lround(static_cast<float>(n) * detail_)));
 }
 
 void MeshBuilder::setTransform(const glm::mat4& m) {
@@ -111,6 +140,8 @@ void MeshBuilder::box(const Vec3& c, const Vec3& h, const Vec3& color) {
 
 void MeshBuilder::ellipsoid(const Vec3& c, const Vec3& r, const Vec3& color, int segments, int rings,
                             const Quat& rotation) {
+    segments = detailed(segments, 4);
+    rings = detailed(rings, 3);
     const auto base = static_cast<uint32_t>(out_.vertices.size());
     for (int i = 0; i <= rings; ++i) {
         const float phi = kPi * static_cast<float>(i) / static_cast<float>(rings);
@@ -133,6 +164,7 @@ void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const V
     const Vec3 axis = b - a;
     const float length = glm::length(axis);
     if (length <= 0.0f) return;
+    segments = detailed(segments, 3);
     const Vec3 d = axis / length;
     Vec3 u, v;
     perpendiculars(d, u, v);
@@ -165,6 +197,7 @@ void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const V
 }
 
 void MeshBuilder::capsule(const Vec3& c, float radius, float height, const Vec3& color, int segments) {
+    segments = detailed(segments, 4);
     const float half = std::max(0.0f, height * 0.5f - radius);
     const int rings = segments / 2 * 2;
     const auto base = static_cast<uint32_t>(out_.vertices.size());
@@ -188,12 +221,12 @@ void MeshBuilder::capsule(const Vec3& c, float radius, float height, const Vec3&
         }
 }
 
-void MeshBuilder::rock(const Vec3& c, float radius, const Vec3& color, uint32_t seed) {
+void MeshBuilder::rock(const Vec3& c, float radius, const Vec3& color, uint32_t seed, int splits) {
     // An octahedron split twice, its corners pushed in and out, flat-shaded.
     std::vector<Vec3> pts = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     std::vector<std::array<uint32_t, 3>> tris = {{0, 2, 4}, {4, 2, 1}, {1, 2, 5}, {5, 2, 0},
                                                  {4, 3, 0}, {1, 3, 4}, {5, 3, 1}, {0, 3, 5}};
-    for (int level = 0; level < 2; ++level) {
+    for (int level = 0; level < std::clamp(splits, 0, 2); ++level) {
         std::map<std::pair<uint32_t, uint32_t>, uint32_t> mids;
         auto mid = [&](uint32_t a, uint32_t b) {
             const auto key = std::minmax(a, b);
@@ -247,11 +280,12 @@ MeshData capsuleMesh(float radius, float height) {
     return m;
 }
 
-MeshData pineTree(float h, uint32_t seed, bool snowy) {
+MeshData pineTree(float h, uint32_t seed, bool snowy, bool far) {
     MeshData m;
     MeshBuilder b(m);
     const Vec3 bark{0.33f, 0.22f, 0.13f};
-    b.tube({0, 0, 0}, {0, h * 0.4f, 0}, h * 0.035f, h * 0.022f, bark, 6);
+    // Far away the trunk is a thin line under the boughs: three sides do.
+    b.tube({0, 0, 0}, {0, h * 0.4f, 0}, h * 0.035f, h * 0.022f, bark, far ? 3 : 6);
     const float g = 0.8f + 0.3f * unit(seed);
     Vec3 green = Vec3{0.11f, 0.3f, 0.13f} * g;
     if (snowy) green = glm::mix(green, Vec3{0.85f, 0.88f, 0.92f}, 0.5f);
@@ -261,15 +295,16 @@ MeshData pineTree(float h, uint32_t seed, bool snowy) {
         const float y0 = h * (0.18f + 0.18f * f), y1 = y0 + h * (0.42f - 0.04f * f);
         const float r = h * (0.27f - 0.05f * f);
         const Vec3 shade = green * (0.85f + 0.08f * f);
-        b.tube({0, y0, 0}, {0, std::min(y1, h), 0}, r, 0.0f, shade, 8);
+        b.tube({0, y0, 0}, {0, std::min(y1, h), 0}, r, 0.0f, shade, far ? 5 : 8);
     }
-    if (snowy) b.tube({0, h * 0.8f, 0}, {0, h * 1.01f, 0}, h * 0.07f, 0.0f, Vec3{0.95f, 0.96f, 0.98f}, 8);
+    if (snowy) b.tube({0, h * 0.8f, 0}, {0, h * 1.01f, 0}, h * 0.07f, 0.0f, Vec3{0.95f, 0.96f, 0.98f}, far ? 4 : 8);
     return m;
 }
 
-MeshData broadleafTree(float h, uint32_t seed) {
+MeshData broadleafTree(float h, uint32_t seed, bool far) {
     MeshData m;
     MeshBuilder b(m);
+    if (far) b.setDetail(0.5f);
     b.tube({0, 0, 0}, {0, h * 0.55f, 0}, h * 0.05f, h * 0.035f, {0.35f, 0.25f, 0.15f}, 6);
     const Vec3 leaf = Vec3{0.22f, 0.38f, 0.14f} * (0.85f + 0.3f * unit(seed));
     for (int i = 0; i < 3; ++i) {
@@ -280,10 +315,10 @@ MeshData broadleafTree(float h, uint32_t seed) {
     return m;
 }
 
-MeshData rockMesh(float radius, uint32_t seed, bool snowy) {
+MeshData rockMesh(float radius, uint32_t seed, bool snowy, bool far) {
     MeshData m;
     const Vec3 grey = Vec3{0.45f, 0.44f, 0.42f} * (0.8f + 0.35f * unit(seed + 5));
-    MeshBuilder(m).rock(Vec3{0.0f}, radius, snowy ? glm::mix(grey, Vec3{0.9f}, 0.45f) : grey, seed);
+    MeshBuilder(m).rock(Vec3{0.0f}, radius, snowy ? glm::mix(grey, Vec3{0.9f}, 0.45f) : grey, seed, far ? 1 : 2);
     return m;
 }
 
@@ -298,33 +333,49 @@ uint64_t nextRevision() {
 }  // namespace
 
 void MeshLibrary::add(const std::string& name, Build build) {
-    entries_[name] = Entry{std::move(build), std::nullopt};
+    entries_[name] = Entry{std::move(build), std::nullopt, std::nullopt};
     missing_.erase(name);
     revision_ = nextRevision();
 }
 
 void MeshLibrary::add(const std::string& name, MeshData mesh) {
-    entries_[name] = Entry{nullptr, std::move(mesh)};
+    entries_[name] = Entry{nullptr, std::move(mesh), std::nullopt};
     missing_.erase(name);
     revision_ = nextRevision();
 }
 
-const MeshData* MeshLibrary::find(std::string_view name) const {
+const MeshLibrary::Entry* MeshLibrary::entry(std::string_view name) const {
     auto it = entries_.find(name);
-    if (it == entries_.end()) {
-        if (missing_.emplace(name).second)
-            log::line("mesh: no mesh \"" + std::string(name) + "\" is registered; its model draws nothing");
-        return nullptr;
-    }
-    const Entry& e = it->second;
-    if (!e.mesh) {
-        e.mesh.emplace();
-        if (e.build) {
-            MeshBuilder b(*e.mesh);
-            e.build(b);
-        }
-    }
-    return &*e.mesh;
+    if (it != entries_.end()) return &it->second;
+    if (missing_.emplace(name).second)
+        log::line("mesh: no mesh \"" + std::string(name) + "\" is registered; its model draws nothing");
+    return nullptr;
+}
+
+namespace {
+MeshData built(const MeshLibrary::Build& build, float detail) {
+    MeshData m;
+    MeshBuilder b(m);
+    b.setDetail(detail);
+    if (build) build(b);
+    b.endPart();
+    return m;
+}
+}  // namespace
+
+const MeshData* MeshLibrary::find(std::string_view name) const {
+    const Entry* e = entry(name);
+    if (!e) return nullptr;
+    if (!e->mesh) e->mesh = built(e->build, 1.0f);
+    return &*e->mesh;
+}
+
+const MeshData* MeshLibrary::findFar(std::string_view name) const {
+    const Entry* e = entry(name);
+    if (!e) return nullptr;
+    if (!e->build) return find(name);
+    if (!e->far) e->far = built(e->build, kFarDetail);
+    return &*e->far;
 }
 
 std::vector<std::string> MeshLibrary::names() const {

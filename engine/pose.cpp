@@ -12,6 +12,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kToppleSeconds = 0.6f;
 constexpr float kFallPitch = 1.0f;  // radians, nose down
+constexpr float kWalkSwing = 0.32f, kRunSwing = 0.6f;  // legs' swing either way, radians
 
 // The poses that end in a lasting position.
 bool lasting(PoseKind k) { return k == PoseKind::Death || k == PoseKind::Fall; }
@@ -56,15 +57,18 @@ Pose poseFor(const std::vector<ClipState>& clips, float height, const PoseTable&
             case PoseKind::Death:
             case PoseKind::Fall: addEnd(p, kind, w * settle(t)); break;
             case PoseKind::Run: {
+                // The body rises with each footfall, twice a stride.
                 const float phase = 2.0f * kPi * 2.4f * t;
                 p.lift += w * 0.05f * height * std::abs(std::sin(phase));
                 p.pitch += w * 0.07f * std::sin(phase);
+                p.stride += w * kRunSwing * Vec2{std::sin(phase), std::cos(phase)};
                 break;
             }
             case PoseKind::Walk: {
                 const float phase = 2.0f * kPi * 1.6f * t;
                 p.lift += w * 0.02f * height * std::abs(std::sin(phase));
                 p.pitch += w * 0.025f * std::sin(phase);
+                p.stride += w * kWalkSwing * Vec2{std::sin(phase), std::cos(phase)};
                 break;
             }
             case PoseKind::Attack: {
@@ -90,6 +94,21 @@ glm::mat4 poseMatrix(const Pose& pose, float height) {
     m = glm::rotate(m, pose.roll, Vec3{0, 0, 1});
     m = glm::rotate(m, pose.pitch, Vec3{1, 0, 0});
     return m;
+}
+
+float partAngle(const Pose& pose, const MeshPart& part) {
+    // A sin(phase + offset), expanded so the weighted phasor serves every part.
+    const float offset = 2.0f * kPi * part.phase;
+    return pose.stride.x * std::cos(offset) + pose.stride.y * std::sin(offset);
+}
+
+glm::mat4 partMatrix(const Pose& pose, const MeshPart& part) {
+    const float angle = partAngle(pose, part);
+    if (angle == 0.0f) return glm::mat4(1.0f);
+    // Forward for a part on a figure facing +Z: its foot swings towards +Z.
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), part.pivot);
+    m = glm::rotate(m, -angle, part.axis);
+    return glm::translate(m, -part.pivot);
 }
 
 }  // namespace tl

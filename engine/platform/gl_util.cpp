@@ -1,5 +1,8 @@
 #include "engine/platform/gl_util.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -116,6 +119,16 @@ void GpuMesh::draw() const {
     if (!count_) return;
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+void GpuMesh::draw(uint32_t first, uint32_t count) const {
+    if (!count_ || count == 0) return;
+    count = std::min(count, static_cast<uint32_t>(count_) - std::min(first, static_cast<uint32_t>(count_)));
+    if (count == 0) return;
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     glBindVertexArray(0);
 }
 

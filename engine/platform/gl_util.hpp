@@ -29,6 +29,8 @@ public:
     void upload(const MeshData& mesh);
     // Draws all its triangles with the bound program.
     void draw() const;
+    // Draws `count` indices from index `first`.
+    void draw(uint32_t first, uint32_t count) const;
     bool empty() const { return count_ == 0; }
     GLsizei indexCount() const { return count_; }
     void release();

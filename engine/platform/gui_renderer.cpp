@@ -236,7 +236,7 @@ void GuiPainter::spinner(Vec2 center, float radius, double time) {
     }
 }
 
-void GuiPainter::scope(const Rect& r) {
+void GuiPainter::scope(const Rect& r, bool lit) {
     const float w = r.width, h = r.height;
     const float radius = std::min(w, h) * 0.46f;
     const Vec2 mid{r.x + w * 0.5f, r.y + h * 0.5f};
@@ -246,7 +246,8 @@ void GuiPainter::scope(const Rect& r) {
     quad(c, l, black, black, {0.0f, 0.0f, radius, 2.0f});
     // The reticle: thin lines through the middle, thick posts from the rim, a gap at the centre.
     const float thin = std::max(2.0f, std::round(h / 360.0f)), thick = thin * 3.0f, gap = radius * 0.04f;
-    const glm::vec4 ink{0.02f, 0.02f, 0.02f, 0.95f};
+    // Lit, the lines glow red over the dark (or the night vision's green).
+    const glm::vec4 ink = lit ? glm::vec4{1.0f, 0.32f, 0.18f, 0.95f} : glm::vec4{0.02f, 0.02f, 0.02f, 0.95f};
     plate({mid.x - radius, mid.y - thin * 0.5f, radius - gap, thin}, ink, ink, 0);
     plate({mid.x + gap, mid.y - thin * 0.5f, radius - gap, thin}, ink, ink, 0);
     plate({mid.x - thin * 0.5f, mid.y - radius, thin, radius - gap}, ink, ink, 0);
@@ -271,7 +272,7 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
         if (p->kind == "picture") {
             if (const Picture* art = theme_.picture(call.texture)) picture(*art, r);
         } else if (p->kind == "scope") {
-            scope(r);
+            scope(r, info.litReticle);
         } else if (p->kind == "bar") {
             plate(r, lighten(p->color, 0.18f), shade(p->color, 0.8f), std::min(r.height * 0.25f, 8.0f * unit));
         } else if (p->kind == "button") {
@@ -325,7 +326,7 @@ void GuiPainter::paint(const std::vector<DrawCall>& calls, float width, float he
         return p && p->kind == "scope";
     };
     // The window's own scope, unless the pass draws a scope picture itself.
-    if (info.scope && std::none_of(calls.begin(), calls.end(), isScope)) scope({0, 0, width, height});
+    if (info.scope && std::none_of(calls.begin(), calls.end(), isScope)) scope({0, 0, width, height}, info.litReticle);
     // A scope is the lens, not a panel: it lies under the rest of the pass, so the
     // buttons and the HUD stay on top of it whatever order they were drawn in.
     for (const DrawCall& call : calls)

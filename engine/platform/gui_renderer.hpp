@@ -28,6 +28,7 @@ struct GuiFrameInfo {
     bool busy = false;
     BusyStyle busyStyle = BusyStyle::Small;
     bool scope = false;        // the scope overlay, under the GUI
+    bool litReticle = false;   // the scope's reticle glows (at night)
 };
 
 // The looks named in assets.json: plates by texture name, text styles by style name.
@@ -82,7 +83,7 @@ public:
     // The busy spinner around a point.
     void spinner(Vec2 center, float radius, double time);
     // The scope over a rectangle: black outside a circle, a darkening rim, the reticle.
-    void scope(const Rect& r);
+    void scope(const Rect& r, bool lit = false);
 
     const std::vector<GuiVertex>& vertices() const { return vertices_; }
 

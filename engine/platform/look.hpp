@@ -20,6 +20,8 @@ struct Look {
     Vec3 groundLow, groundHigh;  // ground colour at the bottom and top of the terrain
     Vec3 sunDisc;              // colour of the sun or moon in the sky
     bool snowy;                // scenery wears snow
+    bool stars = false;        // in the sky
+    bool nightVision = false;  // the scope's view gathers light
 };
 
 // The look of that name; "day" for an unknown or empty name.

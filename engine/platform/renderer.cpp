@@ -13,6 +13,7 @@
 #include "engine/model.hpp"
 #include "engine/physics.hpp"
 #include "engine/mesh.hpp"
+#include "engine/platform/culling.hpp"
 #include "engine/platform/gl_util.hpp"
 #include "engine/platform/scenery.hpp"
 #include "engine/pose.hpp"
@@ -27,6 +28,10 @@ constexpr float kFlatGroundHalf = 2000.0f;
 constexpr float kFlatScatterHalf = 260.0f;  // trees and rocks around the player on a flat ground
 constexpr int kMaxTerrainSide = 257;         // vertices along a side of the drawn terrain
 constexpr GLenum kFrontFace = GL_CW;        // see render()
+constexpr float kChunkMetres = 64.0f;        // terrain and scenery are tested against the view in cells this wide
+constexpr int kFarTerrainStride = 8;         // a terrain cell lost in the fog keeps every 8th sample
+constexpr float kSceneryFarAt = 90.0f;       // metres in a 60 degree view: trees and rocks take their far shapes
+constexpr float kFigureFarPixels = 50.0f;    // a figure shorter than this on the screen takes its far shape
 
 const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -59,8 +64,14 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uCamera;
 uniform float uGrain;
+uniform float uViewLight;
 out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// A hash without sine: a software rasteriser spends most of a frame in here.
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
@@ -71,6 +82,9 @@ void main() {
     float diffuse = max(dot(n, uSunDir), 0.0);
     float sky = 0.6 + 0.4 * (0.5 + 0.5 * n.y);
     vec3 color = vColor * (uAmbient * sky + uSunColor * diffuse);
+    // The night scope's own lamp: it lights what faces the hunter, the standing
+    // animal more than the ground seen at a glancing angle.
+    if (uViewLight > 0.0) color += vColor * uViewLight * max(dot(n, normalize(uCamera - vWorld)), 0.0);
     // A soft mottling of the ground, so distance and movement can be read.
     if (uGrain > 0.0)
         color *= 1.0 + uGrain * ((noise(vWorld.xz * 0.3) - 0.5) + 0.6 * (noise(vWorld.xz * 1.7) - 0.5));
@@ -80,38 +94,76 @@ void main() {
 )";
 
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uAhead;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    // The view ray is linear in the screen position, so the corners' rays interpolate exactly.
+    vDir = uAhead + uRight * p.x + uUp * p.y;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunDisc;
 uniform float uStars;
+uniform float uPixelAngle;
 out vec4 fragColor;
+float hash3(vec3 q) { return fract(sin(dot(q, vec3(12.9898, 78.233, 45.164))) * 43758.5453); }
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vDir);
     float h = dir.y;
     vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.55)) : mix(uHorizon, uFogColor, clamp(-h * 8.0, 0.0, 1.0));
     float s = dot(dir, uSunDir);
-    c += uSunDisc * (smoothstep(0.9988, 0.9993, s) + 0.2 * pow(max(s, 0.0), 48.0));
+    float s3 = max(s, 0.0) * max(s, 0.0) * max(s, 0.0), s48 = s3 * s3;
+    s48 *= s48;
+    s48 *= s48;
+    s48 *= s48;  // s to the 48th, by squaring
+    c += uSunDisc * (smoothstep(0.9988, 0.9993, s) + 0.2 * s48);
     if (uStars > 0.5 && h > 0.02) {
+        // A star is a point in the middle part of its cell of the sky, drawn about
+        // two pixels wide whatever the zoom: it never grows into its cell's square.
         vec3 q = floor(dir * 240.0);
-        float r = fract(sin(dot(q, vec3(12.9898, 78.233, 45.164))) * 43758.5453);
-        c += vec3(step(0.9975, r)) * 0.7 * clamp(h * 5.0, 0.0, 1.0);
+        float r = hash3(q);
+        if (r > 0.9975) {
+            vec3 jitter = vec3(hash3(q + 1.7), hash3(q + 3.1), hash3(q + 5.3)) * 0.5 + 0.25;
+            vec3 star = normalize((q + jitter) / 240.0);
+            float off = length(cross(dir, star)) / max(uPixelAngle, 1e-6);
+            c += vec3(1.0 - smoothstep(0.6, 1.4, off)) * 0.8 * clamp(h * 5.0, 0.0, 1.0);
+        }
     }
     fragColor = vec4(c, 1.0);
+}
+)";
+
+// Night vision through the scope: the frame as it was drawn, its light
+// gathered and shown green, with a faint grain.
+const char* kNightVisionVertex = R"(
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kNightVisionFragment = R"(
+uniform sampler2D uFrame;
+uniform float uGain;
+uniform float uTime;
+out vec4 fragColor;
+void main() {
+    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
+    float lum = dot(c, vec3(0.3, 0.59, 0.11));
+    float lit = 1.0 - exp(-lum * uGain);
+    float grain = fract(sin(dot(gl_FragCoord.xy + uTime, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
+    lit = clamp(lit + 0.035 * grain, 0.0, 1.0);
+    fragColor = vec4(vec3(0.32, 1.0, 0.42) * lit + vec3(0.02, 0.05, 0.02), 1.0);
 }
 )";
 
@@ -154,11 +206,33 @@ MeshData flatGround(const Look& look, float y) {
     return m;
 }
 
-MeshData terrainMesh(const Terrain& t, const Vec3& origin, const Look& look) {
+// Beyond the field, a flat frame at its foot out to the far ground's edge: eight triangles.
+MeshData skirtFrame(const Look& look, const Vec3& lo, const Vec3& hi, float y) {
     MeshData m;
+    const float e = kFlatGroundHalf;
+    const Vec3 color = glm::mix(look.groundLow, look.groundHigh, 0.08f);
+    const Vec2 inner[4] = {{lo.x, lo.z}, {hi.x, lo.z}, {hi.x, hi.z}, {lo.x, hi.z}};
+    const Vec2 outer[4] = {{std::min(-e, lo.x - e), std::min(-e, lo.z - e)}, {std::max(e, hi.x + e), std::min(-e, lo.z - e)},
+                           {std::max(e, hi.x + e), std::max(e, hi.z + e)}, {std::min(-e, lo.x - e), std::max(e, hi.z + e)}};
+    for (int i = 0; i < 4; ++i) m.vertices.push_back({{inner[i].x, y, inner[i].y}, kUp, color});
+    for (int i = 0; i < 4; ++i) m.vertices.push_back({{outer[i].x, y, outer[i].y}, kUp, color});
+    for (uint32_t i = 0; i < 4; ++i) {
+        const uint32_t j = (i + 1) % 4;
+        // Up-facing, as the terrain's rows along z wind (a, b, a + 1).
+        m.indices.insert(m.indices.end(), {i, 4 + i, j, j, 4 + i, 4 + j});
+    }
+    return m;
+}
+
+// The terrain's heights (at most kMaxTerrainSide samples a side) in square
+// cells: each cell's triangles, then a coarse copy of it with a hanging rim
+// that hides the seam to a finer neighbour.
+CelledMesh terrainMesh(const Terrain& t, const Vec3& origin, const Look& look) {
+    CelledMesh out;
+    MeshData& m = out.mesh;
     const int side = t.samplesPerSide();
     const auto& h = t.heights();
-    if (side < 2 || h.size() < static_cast<size_t>(side) * static_cast<size_t>(side)) return m;
+    if (side < 2 || h.size() < static_cast<size_t>(side) * static_cast<size_t>(side)) return out;
     // A large field is drawn from every k-th sample: at most kMaxTerrainSide along a side.
     const int stride = std::max(1, (side - 1 + kMaxTerrainSide - 2) / (kMaxTerrainSide - 1));
     const int n = (side - 1) / stride + 1 + ((side - 1) % stride ? 1 : 0);
@@ -188,39 +262,119 @@ MeshData terrainMesh(const Terrain& t, const Vec3& origin, const Look& look) {
                                   normal, color});
         }
     const auto un = static_cast<uint32_t>(n);
-    for (uint32_t r = 0; r + 1 < un; ++r)
-        for (uint32_t c = 0; c + 1 < un; ++c) {
-            const uint32_t a = r * un + c, b = a + un;
-            m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+    const float drawnCell = std::max(cellX, cellZ) * static_cast<float>(stride);
+    const int span = std::clamp(static_cast<int>(std::lround(kChunkMetres / std::max(drawnCell, 1e-3f))), 8, 64);
+    const float rim = std::max(1.0f, 0.05f * t.size.y);
+    auto quad = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {  // a, b along z; a, c along x
+        m.indices.insert(m.indices.end(), {a, b, c, c, b, d});
+    };
+    for (uint32_t r0 = 0; r0 + 1 < un; r0 += static_cast<uint32_t>(span))
+        for (uint32_t c0 = 0; c0 + 1 < un; c0 += static_cast<uint32_t>(span)) {
+            const uint32_t r1 = std::min(r0 + static_cast<uint32_t>(span), un - 1), c1 = std::min(c0 + static_cast<uint32_t>(span), un - 1);
+            MeshCell cell;
+            cell.lo = cell.hi = m.vertices[r0 * un + c0].position;
+            for (uint32_t r = r0; r <= r1; ++r)
+                for (uint32_t c = c0; c <= c1; ++c) {
+                    cell.lo = glm::min(cell.lo, m.vertices[r * un + c].position);
+                    cell.hi = glm::max(cell.hi, m.vertices[r * un + c].position);
+                }
+            cell.first = static_cast<uint32_t>(m.indices.size());
+            for (uint32_t r = r0; r < r1; ++r)
+                for (uint32_t c = c0; c < c1; ++c) quad(r * un + c, (r + 1) * un + c, r * un + c + 1, (r + 1) * un + c + 1);
+            cell.count = static_cast<uint32_t>(m.indices.size()) - cell.first;
+            // Coarse: every kFarTerrainStride-th row and column, and the cell's last.
+            std::vector<uint32_t> rows, cols;
+            for (uint32_t r = r0; r < r1; r += kFarTerrainStride) rows.push_back(r);
+            rows.push_back(r1);
+            for (uint32_t c = c0; c < c1; c += kFarTerrainStride) cols.push_back(c);
+            cols.push_back(c1);
+            cell.farFirst = static_cast<uint32_t>(m.indices.size());
+            for (size_t i = 0; i + 1 < rows.size(); ++i)
+                for (size_t j = 0; j + 1 < cols.size(); ++j)
+                    quad(rows[i] * un + cols[j], rows[i + 1] * un + cols[j], rows[i] * un + cols[j + 1],
+                         rows[i + 1] * un + cols[j + 1]);
+            // The rim: each coarse edge hangs down, both faces, so no gap to a finer neighbour shows the sky.
+            auto hang = [&](uint32_t a, uint32_t b) {
+                const auto base = static_cast<uint32_t>(m.vertices.size());
+                Vertex va = m.vertices[a], vb = m.vertices[b];
+                va.position.y -= rim;
+                vb.position.y -= rim;
+                m.vertices.push_back(va);
+                m.vertices.push_back(vb);
+                m.indices.insert(m.indices.end(), {a, b, base, base, b, base + 1, a, base, b, b, base, base + 1});
+            };
+            for (size_t j = 0; j + 1 < cols.size(); ++j) {
+                hang(rows.front() * un + cols[j], rows.front() * un + cols[j + 1]);
+                hang(rows.back() * un + cols[j], rows.back() * un + cols[j + 1]);
+            }
+            for (size_t i = 0; i + 1 < rows.size(); ++i) {
+                hang(rows[i] * un + cols.front(), rows[i + 1] * un + cols.front());
+                hang(rows[i] * un + cols.back(), rows[i + 1] * un + cols.back());
+            }
+            cell.farCount = static_cast<uint32_t>(m.indices.size()) - cell.farFirst;
+            out.cells.push_back(cell);
         }
-    return m;
+    return out;
 }
 
 }  // namespace
 
 struct Renderer::Gpu {
-    GLuint world = 0, sky = 0, emptyVao = 0;
+    GLuint world = 0, sky = 0, nightVision = 0, emptyVao = 0, frameTexture = 0;
+    int frameWidth = 0, frameHeight = 0;
     struct {
-        GLint model, viewProj, normal, tint, sunDir, sunColor, ambient, fogColor, fogDensity, camera, grain;
+        GLint model, viewProj, normal, tint, sunDir, sunColor, ambient, fogColor, fogDensity, camera, grain, viewLight;
     } w{};
     struct {
-        GLint invViewProj, top, horizon, fogColor, sunDir, sunDisc, stars;
+        GLint right, up, ahead, top, horizon, fogColor, sunDir, sunDisc, stars, pixelAngle;
     } s{};
+    struct {
+        GLint frame, gain, time;
+    } nv{};
     gl::GpuMesh box, sphere, ground, skirt, scenery;
+    std::vector<MeshCell> groundCells, sceneryCells;  // empty: draw the whole mesh
     std::map<std::string, gl::GpuMesh, std::less<>> capsules;
     // The engine's meshes as uploaded on first use (empty for a name it does not know).
-    struct Figure {
+    struct Shape {
         gl::GpuMesh mesh;
+        std::vector<MeshPart> parts;
+        std::vector<DrawRuns::Run> body;  // the runs outside every part
+
+        void upload(const MeshData& data) {
+            mesh.upload(data);
+            parts = data.parts;
+            body.clear();
+            uint32_t at = 0;
+            for (const MeshPart& p : parts) {
+                if (p.firstIndex > at) body.push_back({at, p.firstIndex - at});
+                at = std::max(at, p.firstIndex + p.indexCount);
+            }
+            const auto total = static_cast<uint32_t>(data.indices.size());
+            if (total > at) body.push_back({at, total - at});
+        }
+    };
+    struct Figure {
+        Shape near, far;
         float height = 0.1f;
+        Vec3 center{0.0f};   // of its bounds, in its own space
+        float radius = 0.1f;
         bool known = false;
     };
     std::map<std::string, Figure, std::less<>> models;
     uint64_t modelsRevision = 0;  // of the library they came from
+    DrawRuns runs;                // reused each frame
+    struct Ordered {
+        float distance;
+        uint32_t first, count;
+    };
+    std::vector<Ordered> order;   // likewise
 
     ~Gpu() {
         if (world) glDeleteProgram(world);
         if (sky) glDeleteProgram(sky);
+        if (nightVision) glDeleteProgram(nightVision);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (frameTexture) glDeleteTextures(1, &frameTexture);
     }
 };
 
@@ -252,11 +406,20 @@ bool Renderer::init(std::string& error) {
         error = "sky shader: " + error;
         return false;
     }
+    g.nightVision = gl::buildProgram(kNightVisionVertex, kNightVisionFragment, error);
+    if (!g.nightVision) {
+        error = "night vision shader: " + error;
+        return false;
+    }
     auto wl = [&](const char* n) { return glGetUniformLocation(g.world, n); };
     g.w = {wl("uModel"),   wl("uViewProj"), wl("uNormal"),     wl("uTint"),   wl("uSunDir"), wl("uSunColor"),
-           wl("uAmbient"), wl("uFogColor"), wl("uFogDensity"), wl("uCamera"), wl("uGrain")};
+           wl("uAmbient"), wl("uFogColor"), wl("uFogDensity"), wl("uCamera"), wl("uGrain"),
+           wl("uViewLight")};
     auto sl = [&](const char* n) { return glGetUniformLocation(g.sky, n); };
-    g.s = {sl("uInvViewProj"), sl("uTop"), sl("uHorizon"), sl("uFogColor"), sl("uSunDir"), sl("uSunDisc"), sl("uStars")};
+    g.s = {sl("uRight"), sl("uUp"), sl("uAhead"), sl("uTop"), sl("uHorizon"), sl("uFogColor"), sl("uSunDir"), sl("uSunDisc"), sl("uStars"),
+           sl("uPixelAngle")};
+    g.nv = {glGetUniformLocation(g.nightVision, "uFrame"), glGetUniformLocation(g.nightVision, "uGain"),
+            glGetUniformLocation(g.nightVision, "uTime")};
     glGenVertexArrays(1, &g.emptyVao);
     g.box.upload(unitBox());
     g.sphere.upload(unitSphere());
@@ -287,7 +450,9 @@ void Renderer::prepareWorld(const Engine& engine, const Terrain* terrain) {
     params.clearCenter = Vec2{viewAt.x, viewAt.z};
     std::function<float(float, float)> ground;
     if (terrain && !terrain->heights().empty()) {
-        g.ground.upload(terrainMesh(*terrain, origin, look_));
+        CelledMesh field = terrainMesh(*terrain, origin, look_);
+        g.ground.upload(field.mesh);
+        g.groundCells = std::move(field.cells);
         groundY_ = origin.y;
         params.lo = Vec2{origin.x, origin.z};
         params.hi = Vec2{origin.x + terrain->size.x, origin.z + terrain->size.z};
@@ -296,21 +461,25 @@ void Renderer::prepareWorld(const Engine& engine, const Terrain* terrain) {
         params.rocks = static_cast<int>(std::clamp(90.0f * area, 15.0f, 300.0f));
         ground = [terrain](float x, float z) { return terrain->sampleHeight(Vec3{x, 0.0f, z}); };
         // Beyond the field, a flat skirt at its foot.
-        g.skirt.upload(flatGround(look_, origin.y - 0.05f));
+        g.skirt.upload(skirtFrame(look_, origin, origin + terrain->size, origin.y - 0.05f));
     } else {
         groundY_ = 0.0f;
         g.ground.upload(flatGround(look_, 0.0f));
+        g.groundCells.clear();
         g.skirt.release();
         params.lo = params.clearCenter - Vec2{kFlatScatterHalf};
         params.hi = params.clearCenter + Vec2{kFlatScatterHalf};
         ground = [](float, float) { return 0.0f; };
     }
-    g.scenery.upload(buildSceneryMesh(scatterScenery(params, ground), look_.snowy));
+    CelledMesh scenery = buildSceneryCells(scatterScenery(params, ground), look_.snowy, kChunkMetres);
+    g.scenery.upload(scenery.mesh);
+    g.sceneryCells = std::move(scenery.cells);
 }
 
 void Renderer::render(const Engine& engine, int width, int height) {
     const Camera camera = activeCamera(engine);
     setFieldOfView(camera.fieldOfView);
+    setScope(camera.scope);
     render(engine, camera, width, height);
 }
 
@@ -361,24 +530,67 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glUniform3fv(g.w.fogColor, 1, glm::value_ptr(look_.fogColor));
     glUniform1f(g.w.fogDensity, look_.fogDensity);
     glUniform3fv(g.w.camera, 1, glm::value_ptr(camera.position));
+    glUniform1f(g.w.viewLight, scope_ && look_.nightVision ? kScopeLamp : 0.0f);
 
     const glm::mat4 identity(1.0f);
     const glm::mat3 identity3(1.0f);
     const Vec3 white{1.0f};
-    auto drawStatic = [&](const gl::GpuMesh& m, float grain) {
-        if (m.empty()) return;
+    // What lies outside the view, or past where the fog hides everything, is not sent.
+    const ViewVolume volume(viewProj_, camera.position, culling_ ? fogReach(look_.fogDensity) : 1e9f);
+    // Distances as a 60 degree view would see them: zoomed in, far things take their near shapes.
+    const float zoom = std::tan(glm::radians(fov_) * 0.5f) / std::tan(glm::radians(kDefaultFov) * 0.5f);
+    auto drawRuns = [&](const gl::GpuMesh& m, float grain, const DrawRuns& runs) {
         glUniformMatrix4fv(g.w.model, 1, GL_FALSE, glm::value_ptr(identity));
         glUniformMatrix3fv(g.w.normal, 1, GL_FALSE, glm::value_ptr(identity3));
         glUniform3fv(g.w.tint, 1, glm::value_ptr(white));
         glUniform1f(g.w.grain, grain);
-        m.draw();
-        ++stats_.drawCalls;
-        stats_.triangles += static_cast<size_t>(m.indexCount()) / 3;
+        for (const DrawRuns::Run& r : runs.runs) {
+            m.draw(r.first, r.count);
+            ++stats_.drawCalls;
+        }
+        return runs.indices / 3;
     };
-    drawStatic(g.ground, 0.12f);
-    drawStatic(g.skirt, 0.12f);
-    if (scenery_) drawStatic(g.scenery, 0.0f);
-    drawShapes(engine);
+    // Cells in view, near or far; past the fog they are dropped or drawn far, as `dropPastFog` says.
+    auto drawCells = [&](const gl::GpuMesh& m, const std::vector<MeshCell>& cells, float grain, float farAt,
+                         bool dropPastFog) -> size_t {
+        if (m.empty()) return 0;
+        DrawRuns& runs = g.runs;
+        runs.clear();
+        if (cells.empty()) {
+            runs.add(0, static_cast<uint32_t>(m.indexCount()));
+        } else if (!culling_) {
+            for (const MeshCell& c : cells) runs.add(c.first, c.count);
+        } else {
+            // Nearest first: what is hidden behind them fails the depth test before it is shaded.
+            auto& order = g.order;
+            order.clear();
+            const ViewVolume anyDistance(viewProj_, camera.position, 1e9f);
+            for (const MeshCell& c : cells) {
+                if (!anyDistance.sees(c.lo, c.hi)) continue;
+                const float d = volume.distanceTo(c.lo, c.hi);
+                const bool pastFog = d > volume.reach();
+                if (pastFog && dropPastFog) continue;
+                if (pastFog || d * zoom > farAt)
+                    order.push_back({d, c.farFirst, c.farCount});
+                else
+                    order.push_back({d, c.first, c.count});
+            }
+            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+            for (const auto& o : order) runs.add(o.first, o.count);
+        }
+        return drawRuns(m, grain, runs);
+    };
+    // Near things first (figures, trees and rocks, then the ground they stand on), so less is shaded twice.
+    drawShapes(engine, volume, static_cast<float>(height));
+    if (scenery_) stats_.sceneryTriangles = drawCells(g.scenery, g.sceneryCells, 0.0f, kSceneryFarAt, true);
+    // Hills past the fog keep their outline against the sky, in a few triangles.
+    stats_.terrainTriangles = drawCells(g.ground, g.groundCells, 0.12f, 1e9f, false);
+    if (!g.skirt.empty()) {
+        g.runs.clear();
+        g.runs.add(0, static_cast<uint32_t>(g.skirt.indexCount()));
+        stats_.terrainTriangles += drawRuns(g.skirt, 0.12f, g.runs);
+    }
+    stats_.triangles += stats_.terrainTriangles + stats_.sceneryTriangles;
 
     // Sky last, only where the world left the far depth: its pixels under the
     // ground are never shaded.
@@ -386,14 +598,18 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(g.sky);
-    const glm::mat4 inv = glm::inverse(viewProj_);
-    glUniformMatrix4fv(g.s.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    const float tanHalf = std::tan(glm::radians(fov_) * 0.5f), aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Vec3 right = glm::normalize(glm::cross(up, forward)) * tanHalf * aspect, upRay = up * tanHalf;
+    glUniform3fv(g.s.right, 1, glm::value_ptr(right));
+    glUniform3fv(g.s.up, 1, glm::value_ptr(upRay));
+    glUniform3fv(g.s.ahead, 1, glm::value_ptr(forward));
     glUniform3fv(g.s.top, 1, glm::value_ptr(look_.skyTop));
     glUniform3fv(g.s.horizon, 1, glm::value_ptr(look_.skyHorizon));
     glUniform3fv(g.s.fogColor, 1, glm::value_ptr(look_.fogColor));
     glUniform3fv(g.s.sunDir, 1, glm::value_ptr(look_.sunDirection));
     glUniform3fv(g.s.sunDisc, 1, glm::value_ptr(look_.sunDisc));
-    glUniform1f(g.s.stars, look_.name == "night" ? 1.0f : 0.0f);
+    glUniform1f(g.s.stars, look_.stars ? 1.0f : 0.0f);
+    glUniform1f(g.s.pixelAngle, glm::radians(fov_) / static_cast<float>(height));
     glBindVertexArray(g.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -401,25 +617,60 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
 
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+    if (scope_ && look_.nightVision) nightVision(width, height);
 }
 
-void Renderer::drawShapes(const Engine& engine) {
+void Renderer::nightVision(int width, int height) {
+    Gpu& g = *gpu_;
+    // The frame as drawn so far, read back into a texture of its size.
+    glActiveTexture(GL_TEXTURE0);
+    if (!g.frameTexture) glGenTextures(1, &g.frameTexture);
+    glBindTexture(GL_TEXTURE_2D, g.frameTexture);
+    if (g.frameWidth != width || g.frameHeight != height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        g.frameWidth = width;
+        g.frameHeight = height;
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.nightVision);
+    glUniform1i(g.nv.frame, 0);
+    glUniform1f(g.nv.gain, kNightVisionGain);
+    glUniform1f(g.nv.time, static_cast<float>(++nightFrames_ % 997));
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
+    ++stats_.drawCalls;
+}
+
+void Renderer::drawShapes(const Engine& engine, const ViewVolume& volume, float viewHeight) {
     Gpu& g = *gpu_;
     glUniform1f(g.w.grain, 0.0f);
-    auto draw = [&](const gl::GpuMesh& mesh, const glm::mat4& model, const Vec3& tint) {
-        if (mesh.empty()) return;
+    auto setModel = [&](const glm::mat4& model, const Vec3& tint) {
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        // A mirroring scale turns the winding over.
-        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-        if (mirrored) glFrontFace(kFrontFace == GL_CW ? GL_CCW : GL_CW);
         glUniformMatrix4fv(g.w.model, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(g.w.normal, 1, GL_FALSE, glm::value_ptr(normal));
         glUniform3fv(g.w.tint, 1, glm::value_ptr(tint));
-        mesh.draw();
-        if (mirrored) glFrontFace(kFrontFace);
+        // A mirroring scale turns the winding over.
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+        glFrontFace(mirrored ? (kFrontFace == GL_CW ? GL_CCW : GL_CW) : kFrontFace);
+    };
+    auto count = [&](uint32_t indices) {
         ++stats_.drawCalls;
+        stats_.figureTriangles += indices / 3;
+        stats_.triangles += indices / 3;
+    };
+    auto draw = [&](const gl::GpuMesh& mesh, const glm::mat4& model, const Vec3& tint) {
+        if (mesh.empty()) return;
+        setModel(model, tint);
+        mesh.draw();
         ++stats_.shapes;
-        stats_.triangles += static_cast<size_t>(mesh.indexCount()) / 3;
+        count(static_cast<uint32_t>(mesh.indexCount()));
     };
     auto placed = [](const GameObject& o) {
         return glm::scale(glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation()), worldScaleOf(o));
@@ -435,30 +686,65 @@ void Renderer::drawShapes(const Engine& engine) {
             Gpu::Figure entry;
             if (const MeshData* data = engine.meshes().find(name)) {
                 entry.known = true;
-                entry.mesh.upload(*data);
+                entry.near.upload(*data);
+                if (const MeshData* far = engine.meshes().findFar(name); far && far != data) entry.far.upload(*far);
                 Vec3 lo, hi;
                 data->bounds(lo, hi);
                 entry.height = std::max(hi.y - lo.y, 0.1f);
+                entry.center = (lo + hi) * 0.5f;
+                entry.radius = std::max(glm::length(hi - lo) * 0.5f, 0.05f);
             }
             it = g.models.emplace(name, std::move(entry)).first;
         }
         return it->second;
     };
-    // A model stands for its object; other objects show their collider's shape.
+    const float pixelsPerMetre = viewHeight / (2.0f * std::tan(glm::radians(fov_) * 0.5f));
+    // A model stands for its object.
     for (Component* c : engine.components()) {
         auto* model = dynamic_cast<Model*>(c);
         if (!model || !model->isActiveAndEnabled() || model->mesh.empty()) continue;
         const Gpu::Figure& figure = modelFor(model->mesh.name);
         if (!figure.known) continue;
-        glm::mat4 m = glm::scale(glm::translate(placed(model->gameObject()), model->offset), Vec3{model->scale});
-        // Clips of an Animation on the object (or its parent) move the whole figure.
+        const glm::mat4 at = glm::scale(glm::translate(placed(model->gameObject()), model->offset), Vec3{model->scale});
+        const Vec3 center = Vec3(at * glm::vec4(figure.center, 1.0f));
+        const glm::mat3 basis(at);
+        const float grow = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+        // Posed, a figure leaves its standing bounds by up to its height (lifted, toppled).
+        const float radius = figure.radius * grow + figure.height * grow * 0.5f;
+        if (culling_ && !volume.seesSphere(center, radius)) continue;
+        const float distance = std::max(glm::length(center - volume.eye()), 0.1f);
+        const bool far = culling_ && !figure.far.mesh.empty() &&
+                         figure.height * grow / distance * pixelsPerMetre < kFigureFarPixels;
+        const Gpu::Shape& shape = far ? figure.far : figure.near;
+        glm::mat4 m = at;
+        Pose pose;
+        // Clips of an Animation on the object (or its parent) move the whole figure and swing its parts.
         const GameObject& o = model->gameObject();
         const Animation* anim = o.getComponent<Animation>();
         if (!anim && o.parent()) anim = o.parent()->getComponent<Animation>();
-        if (anim && anim->isActiveAndEnabled())
-            m *= poseMatrix(poseFor(anim->states(), figure.height, engine.poses(), model->mesh.name), figure.height);
-        draw(figure.mesh, m, model->tint);
+        if (anim && anim->isActiveAndEnabled()) {
+            pose = poseFor(anim->states(), figure.height, engine.poses(), model->mesh.name);
+            m *= poseMatrix(pose, figure.height);
+        }
+        if (shape.parts.empty() || pose.stride == Vec2{0.0f}) {
+            draw(shape.mesh, m, model->tint);
+            continue;
+        }
+        setModel(m, model->tint);
+        for (const DrawRuns::Run& r : shape.body) {
+            shape.mesh.draw(r.first, r.count);
+            count(r.count);
+        }
+        for (const MeshPart& part : shape.parts) {
+            setModel(m * partMatrix(pose, part), model->tint);
+            shape.mesh.draw(part.firstIndex, part.indexCount);
+            count(part.indexCount);
+        }
+        ++stats_.shapes;
     }
+    glFrontFace(kFrontFace);
+    // Objects without a model show their collider's shape only when asked (to see what a shot can hit).
+    if (!showColliders_) return;
     for (Component* c : engine.components()) {
         auto* col = dynamic_cast<Collider*>(c);
         if (!col || !col->isActiveAndEnabled() || col->trigger || col->shape == "terrain") continue;
@@ -483,6 +769,7 @@ void Renderer::drawShapes(const Engine& engine) {
             draw(g.box, glm::scale(base, col->size), color);
         }
     }
+    glFrontFace(kFrontFace);
 }
 
 }  // namespace tl::platform

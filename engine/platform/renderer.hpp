@@ -1,6 +1,8 @@
 // The 3D view: the sky and fog of the scene's look, the terrain (or a flat
-// ground) lit by the sun, scattered trees and rocks, and every active object
-// with a Collider drawn as its shape, or as its Model's mesh.
+// ground) lit by the sun, scattered trees and rocks, and every active Model as
+// its mesh (collider shapes too, when asked). Only what may show is sent: cells
+// of the ground and scenery outside the view or lost in the fog are skipped,
+// and far pieces take simpler shapes.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +35,12 @@ Camera activeCamera(const Engine& engine);
 
 struct RenderStats {
     int drawCalls = 0;
-    size_t triangles = 0;
+    size_t triangles = 0;  // the three below together
+    size_t terrainTriangles = 0, sceneryTriangles = 0, figureTriangles = 0;
     int shapes = 0;  // collider shapes and models drawn
 };
+
+class ViewVolume;
 
 class Renderer {
 public:
@@ -51,6 +56,13 @@ public:
     float fieldOfView() const { return fov_; }
     // Whether the scattered trees and rocks are drawn (default yes).
     void setScenery(bool on) { scenery_ = on; }
+    // Whether objects without a model show their collider's shape (default no: for debugging).
+    void setShowColliders(bool on) { showColliders_ = on; }
+    bool showColliders() const { return showColliders_; }
+    // Whether what cannot show is skipped and far pieces are simpler (default yes; off draws everything in full).
+    void setCulling(bool on) { culling_ = on; }
+    // Whether the scope is up: at night its view is night vision.
+    void setScope(bool on) { scope_ = on; }
     // Draws the engine's world from the camera into a viewport of that size.
     void render(const Engine& engine, const Camera& camera, int width, int height);
     // The same from the active camera, with its field of view.
@@ -62,15 +74,24 @@ public:
     const glm::mat4& viewProjection() const { return viewProj_; }
 
     static constexpr float kDefaultFov = 60.0f;
+    // How strongly night vision gathers light (1 - exp(-gain * luminance)).
+    static constexpr float kNightVisionGain = 7.0f;
+    // The night scope's lamp, lighting what faces the view.
+    static constexpr float kScopeLamp = 1.0f;
 
 private:
     struct Gpu;
     void prepareWorld(const Engine& engine, const Terrain* terrain);
-    void drawShapes(const Engine& engine);
+    void drawShapes(const Engine& engine, const ViewVolume& volume, float viewHeight);
+    void nightVision(int width, int height);
 
     std::unique_ptr<Gpu> gpu_;
     float fov_ = kDefaultFov;
     bool scenery_ = true;
+    bool showColliders_ = false;
+    bool culling_ = true;
+    bool scope_ = false;
+    uint32_t nightFrames_ = 0;
     Look look_;
     RenderStats stats_;
     glm::mat4 viewProj_{1.0f};

@@ -1,5 +1,8 @@
 #include "engine/platform/scenery.hpp"
 
+#include <cmath>
+#include <map>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace tl::platform {
@@ -55,26 +58,63 @@ std::vector<SceneryItem> scatterScenery(const ScatterParams& p, const std::funct
     return out;
 }
 
+namespace {
+
+MeshData placedItem(const SceneryItem& item, bool snowy, bool far) {
+    MeshData piece;
+    switch (item.kind) {
+        case SceneryKind::Pine: piece = pineTree(item.size, item.seed, snowy, far); break;
+        case SceneryKind::Broadleaf:
+            piece = snowy ? pineTree(item.size, item.seed, true, far) : broadleafTree(item.size, item.seed, far);
+            break;
+        case SceneryKind::Rock: piece = rockMesh(item.size, item.seed, snowy, far); break;
+    }
+    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), item.position), item.yaw, kUp);
+    const glm::mat3 n = glm::mat3(m);
+    for (Vertex& v : piece.vertices) {
+        v.position = Vec3(m * glm::vec4(v.position, 1.0f));
+        v.normal = n * v.normal;
+    }
+    return piece;
+}
+
+}  // namespace
+
 MeshData buildSceneryMesh(const std::vector<SceneryItem>& items, bool snowy) {
     MeshData all;
-    for (const SceneryItem& item : items) {
-        MeshData piece;
-        switch (item.kind) {
-            case SceneryKind::Pine: piece = pineTree(item.size, item.seed, snowy); break;
-            case SceneryKind::Broadleaf:
-                piece = snowy ? pineTree(item.size, item.seed, true) : broadleafTree(item.size, item.seed);
-                break;
-            case SceneryKind::Rock: piece = rockMesh(item.size, item.seed, snowy); break;
-        }
-        const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), item.position), item.yaw, kUp);
-        const glm::mat3 n = glm::mat3(m);
-        for (Vertex& v : piece.vertices) {
-            v.position = Vec3(m * glm::vec4(v.position, 1.0f));
-            v.normal = n * v.normal;
-        }
-        all.append(piece);
-    }
+    for (const SceneryItem& item : items) all.append(placedItem(item, snowy, false));
     return all;
+}
+
+CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, float cellSize) {
+    CelledMesh out;
+    if (items.empty() || cellSize <= 0.0f) return out;
+    // Items by cell, the cells in row order so neighbours lie side by side in the buffer.
+    std::map<std::pair<int, int>, std::vector<const SceneryItem*>> byCell;
+    for (const SceneryItem& item : items)
+        byCell[{static_cast<int>(std::floor(item.position.z / cellSize)), static_cast<int>(std::floor(item.position.x / cellSize))}]
+            .push_back(&item);
+    for (const auto& [key, list] : byCell) {
+        MeshCell cell;
+        MeshData& m = out.mesh;
+        auto add = [&](bool far, uint32_t& first, uint32_t& count) {
+            first = static_cast<uint32_t>(m.indices.size());
+            const size_t v0 = m.vertices.size();
+            for (const SceneryItem* item : list) m.append(placedItem(*item, snowy, far));
+            count = static_cast<uint32_t>(m.indices.size()) - first;
+            if (!far) {
+                cell.lo = cell.hi = m.vertices[v0].position;
+                for (size_t i = v0; i < m.vertices.size(); ++i) {
+                    cell.lo = glm::min(cell.lo, m.vertices[i].position);
+                    cell.hi = glm::max(cell.hi, m.vertices[i].position);
+                }
+            }
+        };
+        add(false, cell.first, cell.count);
+        add(true, cell.farFirst, cell.farCount);
+        out.cells.push_back(cell);
+    }
+    return out;
 }
 
 }  // namespace tl::platform

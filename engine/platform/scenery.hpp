@@ -34,7 +34,23 @@ struct ScatterParams {
 // Places the items; `groundHeight(x, z)` answers the ground under a point.
 std::vector<SceneryItem> scatterScenery(const ScatterParams& params,
                                         const std::function<float(float, float)>& groundHeight);
+// A run of a mesh's indices drawn or skipped as one (a cell of the field),
+// with its bounds, at near and at far detail.
+struct MeshCell {
+    Vec3 lo{0.0f}, hi{0.0f};
+    uint32_t first = 0, count = 0;        // near
+    uint32_t farFirst = 0, farCount = 0;  // far (the near run when there is no simpler one)
+};
+
+struct CelledMesh {
+    MeshData mesh;
+    std::vector<MeshCell> cells;
+};
+
 // One mesh of all items, each placed and turned.
 MeshData buildSceneryMesh(const std::vector<SceneryItem>& items, bool snowy);
+// The same split into square cells of the ground `cellSize` metres wide,
+// each with its items at near and at far detail.
+CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, float cellSize);
 
 }  // namespace tl::platform

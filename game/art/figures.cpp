@@ -13,13 +13,19 @@ void eyes(MeshBuilder& b, float x, float y, float z, float r) {
     b.ellipsoid({-x, y, z}, Vec3{r}, kEye, 6, 4);
 }
 
+// Four legs, each a part that walk and run swing from its top: a trot, the
+// diagonal pairs together.
 void legs(MeshBuilder& b, float x, float top, float zFront, float zBack, float r0, float r1, const Vec3& c,
           const Vec3& foot) {
     for (float s : {-1.0f, 1.0f}) {
+        const float front = s < 0.0f ? 0.0f : 0.5f, back = 0.5f - front;
+        b.beginPart({s * x, top, zFront}, front);
         b.tube({s * x, top, zFront}, {s * x, 0.04f, zFront + 0.03f}, r0, r1, c);
-        b.tube({s * x, top, zBack}, {s * x, 0.04f, zBack - 0.03f}, r0, r1, c);
         b.box({s * x, 0.025f, zFront + 0.04f}, {r1 * 1.2f, 0.025f, r1 * 1.5f}, foot);
+        b.beginPart({s * x, top, zBack}, back);
+        b.tube({s * x, top, zBack}, {s * x, 0.04f, zBack - 0.03f}, r0, r1, c);
         b.box({s * x, 0.025f, zBack - 0.02f}, {r1 * 1.2f, 0.025f, r1 * 1.5f}, foot);
+        b.endPart();
     }
 }
 
@@ -76,7 +82,11 @@ void rabbit(MeshBuilder& b) {
     b.ellipsoid({0, 0.18f, -0.19f}, Vec3{0.045f}, white, 8, 6);
     b.ellipsoid({0, 0.27f, 0.25f}, Vec3{0.014f}, pink, 6, 4);
     eyes(b, 0.055f, 0.3f, 0.21f, 0.014f);
-    for (float s : {-1.0f, 1.0f}) b.tube({s * 0.05f, 0.1f, 0.12f}, {s * 0.05f, 0.01f, 0.15f}, 0.025f, 0.02f, fur, 6);
+    for (float s : {-1.0f, 1.0f}) {
+        b.beginPart({s * 0.05f, 0.1f, 0.12f}, s < 0.0f ? 0.0f : 0.5f);
+        b.tube({s * 0.05f, 0.1f, 0.12f}, {s * 0.05f, 0.01f, 0.15f}, 0.025f, 0.02f, fur, 6);
+        b.endPart();
+    }
 }
 
 void boar(MeshBuilder& b) {
@@ -109,8 +119,10 @@ void duck(MeshBuilder& b) {
     b.tube({0, 0.2f, -0.17f}, {0, 0.26f, -0.27f}, 0.05f, 0.0f, Vec3{0.15f}, 6);
     for (float s : {-1.0f, 1.0f}) {
         b.ellipsoid({s * 0.1f, 0.21f, -0.02f}, {0.03f, 0.06f, 0.15f}, wing, 8, 6);
+        b.beginPart({s * 0.04f, 0.1f, 0.0f}, s < 0.0f ? 0.0f : 0.5f);
         b.tube({s * 0.04f, 0.1f, 0.0f}, {s * 0.04f, 0.02f, 0.02f}, 0.012f, 0.01f, orange, 5);
         b.box({s * 0.04f, 0.01f, 0.05f}, {0.025f, 0.008f, 0.035f}, orange);
+        b.endPart();
     }
 }
 

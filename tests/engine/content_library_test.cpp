@@ -171,6 +171,68 @@ TEST_F(Poses, RunningBobsMoreThanWalkingAndABirdRisesWithItsWings) {
     EXPECT_NEAR(pose({bite}).pitch, 0.0f, 1e-4f);
 }
 
+// Legs are parts of a figure: walking swings them, pairs half a stride apart the opposite way.
+TEST_F(Poses, WalkAndRunSwingPartsAboutTheirPivotsOpposite) {
+    const MeshPart left{Vec3{0.1f, 0.5f, 0.3f}, Vec3{1, 0, 0}, 0.0f, 0, 0},
+        right{Vec3{-0.1f, 0.5f, 0.3f}, Vec3{1, 0, 0}, 0.5f, 0, 0};
+    float walkMost = 0, runMost = 0;
+    for (int i = 0; i < 60; ++i) {
+        const float t = static_cast<float>(i) * 0.017f;
+        const Pose w = pose({clip("walk", t)}), r = pose({clip("run", t)});
+        EXPECT_NEAR(partAngle(w, left), -partAngle(w, right), 1e-5f);
+        walkMost = std::max(walkMost, std::abs(partAngle(w, left)));
+        runMost = std::max(runMost, std::abs(partAngle(r, left)));
+        // The pivot stays where it is; the foot below it moves along the figure's length.
+        const glm::mat4 m = partMatrix(w, left);
+        EXPECT_LT(glm::length(Vec3(m * glm::vec4(left.pivot, 1.0f)) - left.pivot), 1e-5f);
+        const Vec3 foot = Vec3(m * glm::vec4(left.pivot - Vec3{0, 0.5f, 0}, 1.0f));
+        EXPECT_NEAR(foot.x, left.pivot.x, 1e-5f);
+        EXPECT_NEAR(foot.z - left.pivot.z, 0.5f * std::sin(partAngle(w, left)), 1e-4f) << "forward is +Z";
+    }
+    EXPECT_GT(walkMost, 0.2f);
+    EXPECT_GT(runMost, walkMost);
+    // Standing, dying or half faded into a walk: still legs, or half the swing.
+    for (const char* still : {"idle", "die", "bite"})
+        EXPECT_EQ(partAngle(pose({clip(still, 0.3f)}), left), 0.0f) << still;
+    const float full = partAngle(pose({clip("walk", 0.1f)}), left);
+    EXPECT_NEAR(partAngle(pose({clip("walk", 0.1f, 0.5f)}), left), full * 0.5f, 1e-5f);
+}
+
+TEST(MeshBuilder, PartsAreRunsOfIndicesAndSurviveAppendAndFarDetail) {
+    auto build = [](MeshBuilder& b) {
+        b.ellipsoid({0, 1, 0}, {0.3f, 0.3f, 0.6f}, Vec3{0.5f});
+        b.beginPart({0.1f, 0.8f, 0.3f}, 0.0f);
+        b.tube({0.1f, 0.8f, 0.3f}, {0.1f, 0.0f, 0.3f}, 0.05f, 0.04f, Vec3{0.4f});
+        b.beginPart({-0.1f, 0.8f, 0.3f}, 0.5f);  // starting one ends the other
+        b.tube({-0.1f, 0.8f, 0.3f}, {-0.1f, 0.0f, 0.3f}, 0.05f, 0.04f, Vec3{0.4f});
+        b.endPart();
+        b.ellipsoid({0, 1.3f, 0.7f}, Vec3{0.15f}, Vec3{0.5f});
+    };
+    MeshLibrary library;
+    library.add("beast", build);
+    const MeshData* near = library.find("beast");
+    const MeshData* far = library.findFar("beast");
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    ASSERT_EQ(near->parts.size(), 2u);
+    ASSERT_EQ(far->parts.size(), 2u) << "a far figure swings its legs too";
+    EXPECT_LT(far->triangleCount() * 2, near->triangleCount()) << "far is well under half";
+    for (const MeshData* m : {near, far}) {
+        EXPECT_LE(m->parts[0].firstIndex + m->parts[0].indexCount, m->parts[1].firstIndex);
+        EXPECT_LT(m->parts[1].firstIndex + m->parts[1].indexCount, m->indices.size()) << "the head after the legs";
+        EXPECT_EQ(m->parts[1].phase, 0.5f);
+    }
+    MeshData two;
+    two.append(*near);
+    two.append(*near);
+    ASSERT_EQ(two.parts.size(), 4u);
+    EXPECT_EQ(two.parts[2].firstIndex, near->parts[0].firstIndex + near->indices.size());
+    // A mesh added as it is has no simpler shape: far is the same mesh.
+    library.add("crate", unitBox());
+    EXPECT_EQ(library.findFar("crate"), library.find("crate"));
+    EXPECT_EQ(library.findFar("nothing"), nullptr);
+}
+
 TEST_F(Poses, DeathToppleAndFallTipStayUntilAnotherClipStarts) {
     // Half way through the fall it is half way over; a clip of no weight moves nothing.
     EXPECT_NEAR(pose({clip("die", 0.3f)}).roll, 3.14159f / 4, 0.01f);

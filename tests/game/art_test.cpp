@@ -88,6 +88,29 @@ TEST_F(Art, TheSevenGunsLieAlongZEachItsOwnShape) {
     EXPECT_GT(lengths[6], lengths[0]) << "the AR 25 is the longest of the line";
 }
 
+// Walk and run swing the legs: every walker has legs as parts, reaching the ground from above.
+TEST_F(Art, WalkersHaveLegsThatSwingFromTheirTops) {
+    const std::pair<const char*, size_t> walkers[] = {{"wolf", 4}, {"stag", 4}, {"boar", 4}, {"lion", 4},
+                                                      {"bear", 4}, {"rabbit", 2}, {"duck", 2}};
+    for (const auto& [name, legs] : walkers) {
+        SCOPED_TRACE(name);
+        const MeshData& m = mesh(name);
+        ASSERT_EQ(m.parts.size(), legs);
+        size_t forward = 0;
+        for (const MeshPart& leg : m.parts) {
+            ASSERT_GT(leg.indexCount, 0u);
+            float lowest = leg.pivot.y;
+            for (uint32_t i = leg.firstIndex; i < leg.firstIndex + leg.indexCount; ++i)
+                lowest = std::min(lowest, m.vertices[m.indices[i]].position.y);
+            EXPECT_LT(lowest, 0.03f) << "the leg reaches the ground";
+            forward += leg.phase == 0.0f;
+        }
+        EXPECT_EQ(forward * 2, legs) << "half the legs swing forward while the others swing back";
+        EXPECT_EQ(engine.meshes().findFar(name)->parts.size(), legs) << "far away too";
+    }
+    EXPECT_TRUE(mesh("eagle").parts.empty()) << "the eagle flies";
+}
+
 // Back faces are culled, so every triangle must turn towards the side its normals point to.
 TEST_F(Art, EveryFigureTriangleFacesTheWayItsNormalsPoint) {
     for (const std::string& name : engine.meshes().names()) {

@@ -1,4 +1,4 @@
-// The window layer's parts that need no display: scenery, looks, the font,
+// The window layer's parts that need no display: scenery and what a frame skips, looks, the font,
 // the GUI painter and the mixer.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/platform/culling.hpp"
 #include "engine/platform/font.hpp"
 #include "engine/platform/gui_renderer.hpp"
 #include "engine/platform/look.hpp"
@@ -49,6 +52,69 @@ TEST(Scenery, SameSeedSamePlacesAndTheClearingStaysClear) {
     EXPECT_GT(rocks, 50);
     p.seed = 43;
     EXPECT_NE(scatterScenery(p, ground)[0].position, a[0].position);
+}
+
+// Every item lies in one cell, in full and in its far shape, the far one lighter.
+TEST(Scenery, CellsHoldEveryItemOnceNearAndFar) {
+    ScatterParams p;
+    p.seed = 7;
+    const auto items = scatterScenery(p, [](float, float) { return 0.0f; });
+    const MeshData whole = buildSceneryMesh(items, false);
+    const CelledMesh cells = buildSceneryCells(items, false, 64.0f);
+    ASSERT_GT(cells.cells.size(), 30u);
+    size_t near = 0, far = 0;
+    for (const MeshCell& c : cells.cells) {
+        near += c.count;
+        far += c.farCount;
+        EXPECT_LE(c.hi.x - c.lo.x, 64.0f + 40.0f) << "a cell is about its width (and a crown's)";
+        for (uint32_t i = c.first; i < c.first + c.count; ++i) {
+            const Vec3& v = cells.mesh.vertices[cells.mesh.indices[i]].position;
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(v, c.lo)) && glm::all(glm::lessThanEqual(v, c.hi)));
+        }
+    }
+    EXPECT_EQ(near, whole.indices.size());
+    EXPECT_LT(far * 2, near) << "far shapes are under half";
+    EXPECT_EQ(near + far, cells.mesh.indices.size());
+}
+
+TEST(Culling, TheViewSeesWhatIsAheadAndWithinTheFog) {
+    const Vec3 eye{0, 2, 0};
+    const glm::mat4 viewProj = glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 2000.0f) *
+                               glm::lookAtLH(eye, eye + Vec3{0, 0, 1}, Vec3{0, 1, 0});
+    const ViewVolume v(viewProj, eye, 300.0f);
+    struct Case {
+        Vec3 lo, hi;
+        bool seen;
+        const char* why;
+    } cases[] = {
+        {{-5, 0, 20}, {5, 4, 30}, true, "ahead"},
+        {{-5, 0, -30}, {5, 4, -20}, false, "behind"},
+        {{200, 0, 20}, {210, 4, 30}, false, "far off to the right"},
+        {{-1000, -1, -1000}, {1000, 0, 1000}, true, "the ground round the eye"},
+        {{-5, 0, 320}, {5, 4, 330}, false, "lost in the fog"},
+        {{-5, 0, 290}, {5, 4, 330}, true, "reaching into the fog"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(v.sees(c.lo, c.hi), c.seen) << c.why;
+    EXPECT_TRUE(v.seesSphere({0, 1, 50}, 1.0f));
+    EXPECT_FALSE(v.seesSphere({0, 1, -50}, 1.0f));
+    EXPECT_TRUE(v.seesSphere({0, 2, -0.5f}, 1.0f)) << "a sphere round the eye";
+    EXPECT_FLOAT_EQ(v.distanceTo({-1, -1, -1}, {1, 5, 1}), 0.0f);
+    EXPECT_FLOAT_EQ(v.distanceTo({-1, 0, 10}, {1, 1, 20}), std::sqrt(1.0f + 100.0f));
+    // Past the reach, the fog leaves less than half a level of the nearest colour.
+    for (float density : {0.0055f, 0.0065f, 0.011f})
+        EXPECT_LT(std::exp(-std::pow(fogReach(density) * density, 2.0f)), 0.5f / 255.0f);
+}
+
+TEST(Culling, NeighbouringRunsBecomeOneDraw) {
+    DrawRuns runs;
+    runs.add(0, 6);
+    runs.add(6, 3);
+    runs.add(20, 3);
+    runs.add(23, 0);
+    runs.add(40, 6);
+    ASSERT_EQ(runs.runs.size(), 3u);
+    EXPECT_EQ(runs.runs[0].count, 9u);
+    EXPECT_EQ(runs.indices, 18u);
 }
 
 // --- Looks -------------------------------------------------------------------

@@ -182,9 +182,10 @@ TEST_F(WindowTest, TerrainHillsStandWhereTheirHeightsSay) {
     EXPECT_GT(sky, 5) << "and sees sky over others";
 }
 
-TEST_F(WindowTest, CollidersAreDrawnAsShapesAndModelsAsTheirFigures) {
+TEST_F(WindowTest, CollidersAreDrawnAsShapesWhenAskedAndModelsAsTheirFigures) {
     ASSERT_TRUE(engine->loadSceneNow("Level4"));
     engine->frame();
+    window->renderer().setShowColliders(true);
     GameObject* player = engine->findWithTag("Player");
     ASSERT_NE(player, nullptr);
     player->setRotation(Quat{1, 0, 0, 0});
@@ -198,6 +199,9 @@ TEST_F(WindowTest, CollidersAreDrawnAsShapesAndModelsAsTheirFigures) {
     ASSERT_NE(box, nullptr);
     box->size = Vec3{2.0f};
     EXPECT_FALSE(world().at(cx, cy).near(empty.at(cx, cy), 10)) << "the box fills the middle of the view";
+    window->renderer().setShowColliders(false);
+    EXPECT_TRUE(world().at(cx, cy).near(empty.at(cx, cy), 2)) << "in play a shape without a model is not drawn";
+    window->renderer().setShowColliders(true);
     // Its edge: 2 m wide at 9 m (its near face), in a 60 degree view.
     const float halfWidthPx = 1.0f / (9.0f * std::tan(glm::radians(30.0f))) * height() * 0.5f;
     const Picture withBox = world();

@@ -56,6 +56,10 @@ protected:
     void SetUp() override {
         if (!window) GTEST_SKIP() << "no window or GL context here: " << whyNot;
         resetSharedState();
+        // As the game draws, whatever the test before asked of the shared renderer.
+        window->renderer().setShowColliders(false);
+        window->renderer().setCulling(true);
+        window->renderer().setScope(false);
         app::AppOptions options;
         options.memoryStore = true;
         engine = app::makeWindowEngine(options, false);
