@@ -18,7 +18,7 @@ void easeColour(const ObjectRef& picture, const std::vector<float>& goal, float 
     if (!image) return;
     const float f = std::clamp(factor, 0.0f, 1.0f);
     for (size_t i = 0; i < image->color.size() && i < goal.size(); ++i)
-        image->color[i] += (goal[i] - image->color[i]) * f;
+        image->color[i] = image->color[i] * (1.0f - f) + goal[i] * f;  // the goal itself at 1
 }
 }  // namespace
 
