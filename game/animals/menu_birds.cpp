@@ -6,17 +6,17 @@
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
 #include "engine/transform.hpp"
+#include "game/animals/clips.hpp"
 
 namespace tl::game {
 
 namespace {
-constexpr std::string_view kFly = "fly";
 constexpr float kFade = 0.1f;
 constexpr float kNear = 2.0f;  // DuckFly: how close to a point counts as passing it
 
 void crossFadeFly(const ObjectRef& bird) {
     if (GameObject* o = bird.get())
-        if (auto* a = o->getComponent<Animation>()) a->CrossFade(kFly, kFade);
+        if (auto* a = o->getComponent<Animation>()) a->CrossFade(clips::kFly, kFade);
 }
 
 Vec3 positionOf(const ObjectRef& o) { return o.get() ? o.get()->position() : Vec3{0.0f}; }
@@ -108,7 +108,7 @@ void DuckFly::onUpdate() {
     }
     if (!flystate) return;
     GameObject& duck = gameObject();
-    if (auto* a = duck.getComponent<Animation>()) a->Play(kFly);
+    if (auto* a = duck.getComponent<Animation>()) a->Play(clips::kFly);
     const Vec3 d = positionOf(target) - duck.position();
     duck.setRotation(slerp(duck.rotation(), lookRotation(d), rotationSpeed * time().deltaTime));
     duck.setPosition(duck.position() + duck.forward() * flyspeed * time().deltaTime);

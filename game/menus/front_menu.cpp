@@ -20,10 +20,6 @@ constexpr std::string_view kZoom = "Zoom";
 // The maker's page in the store.
 constexpr std::string_view kDeveloperPage = "https://play.google.com/store/apps/dev?id=timberline.games";
 
-// The device's touches this frame. The engine does not read touches yet; the
-// window and the driver will feed them there.
-std::vector<ScreenTouch> touchesThisFrame(Engine&) { return {}; }
-
 // Whether the device's back key went down this frame.
 bool backKeyThisFrame(Engine&) { return false; }
 
@@ -91,9 +87,17 @@ void Buttons::describe(TypeBuilder<Buttons>& t) {
 
 void Buttons::onStart() { action = object(); }
 
-void Buttons::onUpdate() {
-    const std::vector<ScreenTouch> touches = touchesThisFrame(engine());
-    handleTouches(touches);
+void Buttons::onUpdate() { handleTouches(readTouches()); }
+
+std::vector<ScreenTouch> Buttons::readTouches() {
+    // Until the engine reads touches: a press that no button took in the last
+    // pass is a finger that begins there and lifts a frame later.
+    std::vector<ScreenTouch> touches;
+    int id = 0;
+    for (Vec2 p : lifting_) touches.push_back({id++, p, ScreenTouch::Phase::Ended});
+    lifting_ = gui().unclaimedPresses();
+    for (Vec2 p : lifting_) touches.push_back({id++, p, ScreenTouch::Phase::Began});
+    return touches;
 }
 
 void Buttons::handleTouches(std::span<const ScreenTouch> touches) {

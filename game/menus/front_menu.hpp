@@ -76,8 +76,10 @@ public:
     void handleTouches(std::span<const ScreenTouch> touches);
 
 private:
+    std::vector<ScreenTouch> readTouches();
     void show(size_t picture);
     void act();
+    std::vector<Vec2> lifting_;  // presses seen last frame
 };
 
 class MoreButton : public tl::Component {
