@@ -95,6 +95,8 @@ void Gui::endPass() {
 bool Gui::buttonAt(Vec2 p) const {
     for (const DrawCall& c : last_)
         if (c.kind == DrawKind::Button && c.screen.contains(p)) return true;
+    for (const Rect& b : lastBlockers_)
+        if (b.contains(p)) return true;
     return false;
 }
 

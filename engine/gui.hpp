@@ -70,7 +70,8 @@ public:
     void endPass();
     // The draw calls of the last complete pass.
     const std::vector<DrawCall>& lastPass() const { return last_; }
-    // Whether a button of the last pass lies under the screen point (a touch there is the button's).
+    // Whether a button of the last pass, or a picture that takes presses, lies under the screen point
+    // (a touch there is the button's).
     bool buttonAt(Vec2 screenPoint) const;
     // Presses that no button took in the last pass (for touch controls of the world).
     const std::vector<Vec2>& unclaimedPresses() const { return unclaimed_; }

@@ -20,9 +20,6 @@ constexpr std::string_view kZoom = "Zoom";
 // The maker's page in the store.
 constexpr std::string_view kDeveloperPage = "https://play.google.com/store/apps/dev?id=timberline.games";
 
-// Whether the device's back key went down this frame.
-bool backKeyThisFrame(Engine&) { return false; }
-
 UiImage* pictureOf(const ObjectRef& r) {
     GameObject* o = r.get();
     return o ? o->getComponent<UiImage>() : nullptr;
@@ -40,7 +37,9 @@ void OnMenuNotify::describe(TypeBuilder<OnMenuNotify>& t) {
 }
 
 void OnMenuNotify::onUpdate() {
-    if (backKeyThisFrame(engine())) ExitGame();
+    if (!engine().input().backPressed()) return;
+    engine().input().consumeBack();
+    ExitGame();
 }
 
 void OnMenuNotify::PlayGame() {
@@ -87,28 +86,17 @@ void Buttons::describe(TypeBuilder<Buttons>& t) {
 
 void Buttons::onStart() { action = object(); }
 
-void Buttons::onUpdate() { handleTouches(readTouches()); }
+void Buttons::onUpdate() { handleTouches(engine().input().touches()); }
 
-std::vector<ScreenTouch> Buttons::readTouches() {
-    // Until the engine reads touches: a press that no button took in the last
-    // pass is a finger that begins there and lifts a frame later.
-    std::vector<ScreenTouch> touches;
-    int id = 0;
-    for (Vec2 p : lifting_) touches.push_back({id++, p, ScreenTouch::Phase::Ended});
-    lifting_ = gui().unclaimedPresses();
-    for (Vec2 p : lifting_) touches.push_back({id++, p, ScreenTouch::Phase::Began});
-    return touches;
-}
-
-void Buttons::handleTouches(std::span<const ScreenTouch> touches) {
+void Buttons::handleTouches(std::span<const Touch> touches) {
     const UiImage* picture = pictureOf(btn_GUITexture);
-    for (const ScreenTouch& touch : touches) {
+    for (const Touch& touch : touches) {
         const bool inside = picture && picture->hitTest(touch.position);
-        if (touch.phase == ScreenTouch::Phase::Began && inside) show(1);
-        if (touch.phase == ScreenTouch::Phase::Ended) show(0);
+        if (touch.phase == TouchPhase::Began && inside) show(1);
+        if (touch.phase == TouchPhase::Ended) show(0);
         if (!inside) continue;
         // The scope toggles: a resting finger would flicker it every frame, so it turns once per touch.
-        if (btn_Name == kZoom && touch.phase != ScreenTouch::Phase::Began) continue;
+        if (btn_Name == kZoom && touch.phase != TouchPhase::Began) continue;
         act();
     }
 }
@@ -146,11 +134,14 @@ void MoreButton::onStart() {
 }
 
 void MoreButton::onUpdate() {
-    // A press on the picture that no button took in the last pass.
     auto* image = gameObject().getComponent<UiImage>();
     if (!image) return;
-    for (Vec2 p : gui().unclaimedPresses())
-        if (image->hitTest(p)) {
+    const Input& in = engine().input();
+    const bool over = image->hitTest(in.pointer());
+    if (over && !over_) OnMouseEnter();
+    if (!over && over_) OnMouseExit();
+    for (const Touch& t : in.touches())
+        if (t.phase == TouchPhase::Began && image->hitTest(t.position)) {
             OnMouseDown();
             return;
         }

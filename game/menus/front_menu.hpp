@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.hpp"
 #include "engine/math.hpp"
 #include "engine/object.hpp"
 #include "engine/refs.hpp"
@@ -21,14 +22,6 @@ class GunHandle;
 }
 
 namespace tl::game {
-
-// One finger on the screen this frame, as the device reports it (screen pixels, top-left origin).
-struct ScreenTouch {
-    enum class Phase { Began, Moved, Stationary, Ended };
-    int id = 0;
-    Vec2 position{0.0f};
-    Phase phase = Phase::Began;
-};
 
 class OnMenuNotify : public tl::Component {
 public:
@@ -73,13 +66,11 @@ public:
     void onStart() override;
     void onUpdate() override;
     // One frame's touches, in the order the device reports them.
-    void handleTouches(std::span<const ScreenTouch> touches);
+    void handleTouches(std::span<const Touch> touches);
 
 private:
-    std::vector<ScreenTouch> readTouches();
     void show(size_t picture);
     void act();
-    std::vector<Vec2> lifting_;  // presses seen last frame
 };
 
 class MoreButton : public tl::Component {

@@ -34,14 +34,17 @@ protected:
     // Presses the middle of the button showing `text`, then lets the press and what it starts run.
     void press(const std::string& text, double thenSeconds = 1.5) { pressWhere("button", "text", text, thenSeconds); }
     // Presses the middle of the picture of that texture (a touch button).
-    void touch(const std::string& texture, double thenSeconds) { pressWhere("texture", "texture", texture, thenSeconds); }
-    void pressWhere(const std::string& kind, const std::string& key, const std::string& value, double thenSeconds) {
+    void touch(const std::string& texture, double thenSeconds) {
+        pressWhere("texture", "texture", texture, thenSeconds, "touch");
+    }
+    void pressWhere(const std::string& kind, const std::string& key, const std::string& value, double thenSeconds,
+                    const char* how = "press") {
         step(0.02);  // a fresh pass to read
         const Json calls = ok({{"cmd", "gui"}})["calls"];
         for (const auto& c : calls)
             if (c["kind"] == kind && c.value(key, "") == value) {
                 const auto& r = c["screen"];
-                ok({{"cmd", "press"}, {"x", r[0].get<double>() + r[2].get<double>() / 2},
+                ok({{"cmd", how}, {"x", r[0].get<double>() + r[2].get<double>() / 2},
                     {"y", r[1].get<double>() + r[3].get<double>() / 2}});
                 step(thenSeconds);
                 return;
@@ -54,8 +57,9 @@ protected:
 
     // From the splash at build index 0 to the main menu.
     void throughTheSplash() {
-        const Json loaded = ok({{"cmd", "load"}, {"scene", "Splash"}});
-        EXPECT_EQ(loaded["index"], 0);
+        std::string error;
+        ASSERT_TRUE(boot(*engine, AppOptions{}, error)) << error;  // as the game starts, with no shortcut
+        EXPECT_EQ(ok({{"cmd", "scene"}})["index"], 0);
         step(8.0);  // six seconds of fading, 1.5 s back
         ASSERT_EQ(scene(), "Newmenu_OLD");
     }

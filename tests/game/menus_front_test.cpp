@@ -330,16 +330,16 @@ protected:
 };
 
 TEST_F(ButtonsTest, TwoFingersOnFireShootTwiceInOneFrame) {
-    const ScreenTouch two[] = {{1, inside(), ScreenTouch::Phase::Began}, {2, inside(), ScreenTouch::Phase::Moved}};
+    const Touch two[] = {{1, inside(), TouchPhase::Began}, {2, inside(), TouchPhase::Moved}};
     button->handleTouches(two);
     EXPECT_EQ(gun->shots, 2);
     EXPECT_EQ(image->texture.name, "pressed");
 }
 
 TEST_F(ButtonsTest, ATouchEndingOutsideRestoresTheNormalPicture) {
-    const ScreenTouch began[] = {{1, inside(), ScreenTouch::Phase::Began}};
+    const Touch began[] = {{1, inside(), TouchPhase::Began}};
     button->handleTouches(began);
-    const ScreenTouch ended[] = {{1, {10, 10}, ScreenTouch::Phase::Ended}};
+    const Touch ended[] = {{1, {10, 10}, TouchPhase::Ended}};
     button->handleTouches(ended);
     EXPECT_EQ(image->texture.name, "normal");
     EXPECT_EQ(gun->shots, 1);
@@ -347,8 +347,8 @@ TEST_F(ButtonsTest, ATouchEndingOutsideRestoresTheNormalPicture) {
 
 TEST_F(ButtonsTest, ZoomTurnsOncePerTouch) {
     button->btn_Name = "Zoom";
-    const ScreenTouch began[] = {{1, inside(), ScreenTouch::Phase::Began}};
-    const ScreenTouch resting[] = {{1, inside(), ScreenTouch::Phase::Stationary}};
+    const Touch began[] = {{1, inside(), TouchPhase::Began}};
+    const Touch resting[] = {{1, inside(), TouchPhase::Stationary}};
     button->handleTouches(began);
     for (int i = 0; i < 5; ++i) button->handleTouches(resting);
     EXPECT_TRUE(gun->zoomed);
