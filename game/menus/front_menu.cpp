@@ -6,6 +6,7 @@
 #include "engine/registry.hpp"
 #include "engine/ui.hpp"
 #include "game/core/keys.hpp"
+#include "game/core/settings.hpp"
 #include "game/core/scenes.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/input_controller.hpp"
@@ -17,8 +18,6 @@ constexpr int kMusicOn = 1;
 constexpr int kMusicStopped = 2;
 constexpr std::string_view kFire = "Fire";
 constexpr std::string_view kZoom = "Zoom";
-// The maker's page in the store.
-constexpr std::string_view kDeveloperPage = "https://play.google.com/store/apps/dev?id=timberline.games";
 
 UiImage* pictureOf(const ObjectRef& r) {
     GameObject* o = r.get();
@@ -160,7 +159,11 @@ void MoreButton::OnMouseExit() {
 void MoreButton::OnMouseDown() {
     if (keys().getInt(keys::kSoundfx) == 1)
         if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(btnClick);
-    engine().device().openUrl(kDeveloperPage);
+    const std::string& page = gameSettings().developerPage;
+    if (page.empty())
+        log::line("MoreButton: no address for the developer page in the settings");
+    else
+        engine().device().openUrl(page);
 }
 
 }  // namespace tl::game

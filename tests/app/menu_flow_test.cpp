@@ -137,6 +137,7 @@ TEST_F(MenuFlowTest, BoarDuckAndEagleHuntsAreReachedFromTheAnimalChoice) {
 TEST_F(MenuFlowTest, EveryMenuScreenHasAWayBack) {
     throughTheSplash();
     press("Play");
+    ASSERT_EQ(scene(), "AnimalSelection");
     press("More hunts");
     ASSERT_EQ(scene(), "Newmenu");
     press("Back");

@@ -14,6 +14,7 @@
 #include "engine/ui.hpp"
 #include "game/animals/menu_birds.hpp"
 #include "game/art/art.hpp"
+#include "game/core/settings.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/menus/animal_selection.hpp"
 #include "game/menus/front_menu.hpp"
@@ -273,6 +274,16 @@ TEST_F(MenusTest, FrontMenuPlaysTheMapListsAndQuits) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "PlayGame"), lines.end());
 }
 
+TEST_F(MenusTest, TheBackKeyQuitsFromTheFrontMenuAndSaysItTookIt) {
+    load("Newmenu");
+    engine->frame();
+    EXPECT_FALSE(engine->device().quitRequested());
+    engine->input().back();
+    engine->frame();
+    EXPECT_TRUE(engine->device().quitRequested());
+    EXPECT_TRUE(engine->input().backConsumed());
+}
+
 TEST_F(MenusTest, MusicFollowsTheMusicKey) {
     registerGameContent(*engine);  // the clips, so that the music counts as playing
     GameObject& o = engine->createObject("music");
@@ -354,14 +365,22 @@ TEST_F(ButtonsTest, ZoomTurnsOncePerTouch) {
     EXPECT_TRUE(gun->zoomed);
 }
 
-TEST_F(MenusTest, MoreGamesOpensTheDevelopersPage) {
+TEST_F(MenusTest, MoreGamesOpensTheDevelopersPageOfTheSettings) {
+    std::string error;
+    ASSERT_TRUE(loadGameSettings(TL_CONTENT_DIR, error)) << error;
     keys().setInt("soundfx", 1);
     load("Newmenu");
     const int before = clicks();
     obj("Canvas/MoreGames").getComponent<MoreButton>()->OnMouseDown();
     ASSERT_FALSE(device().empty());
+    EXPECT_EQ(device().back(), "url " + gameSettings().developerPage);
     EXPECT_EQ(device().back().rfind("url https://", 0), 0u) << device().back();
     EXPECT_EQ(clicks(), before + 1);
+    gameSettings().developerPage.clear();  // without a setting: a log line, no page
+    const size_t asked = device().size();
+    obj("Canvas/MoreGames").getComponent<MoreButton>()->OnMouseDown();
+    EXPECT_EQ(device().size(), asked);
+    loadGameSettings(TL_CONTENT_DIR, error);
 }
 
 // --- Menu birds -----------------------------------------------------------------
