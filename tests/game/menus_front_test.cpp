@@ -28,7 +28,7 @@ namespace {
 
 using test::ContentTest;
 
-class MenusTest : public ContentTest {
+class FrontMenusTest : public ContentTest {
 protected:
     GameObject& obj(const std::string& path) { return *engine->find(path); }
     bool active(const std::string& path) { return obj(path).activeSelf(); }
@@ -42,7 +42,7 @@ protected:
 
 // --- Splash -------------------------------------------------------------------
 
-TEST_F(MenusTest, SplashFadesHoldsAndLoadsTheNextSceneOfTheBuildOrder) {
+TEST_F(FrontMenusTest, SplashFadesHoldsAndLoadsTheNextSceneOfTheBuildOrder) {
     load("Splash");
     auto* splash = obj("Splash").getComponent<SplashScreen>();
     auto* picture = obj("SplashPicture").getComponent<UiImage>();
@@ -60,7 +60,7 @@ TEST_F(MenusTest, SplashFadesHoldsAndLoadsTheNextSceneOfTheBuildOrder) {
     EXPECT_EQ(engine->sceneIndex(), 1);
 }
 
-TEST_F(MenusTest, SplashTimeOutZeroEndsTheFirstPhaseOnTheFirstFrame) {
+TEST_F(FrontMenusTest, SplashTimeOutZeroEndsTheFirstPhaseOnTheFirstFrame) {
     load("Splash");
     auto* splash = obj("Splash").getComponent<SplashScreen>();
     auto* picture = obj("SplashPicture").getComponent<UiImage>();
@@ -77,7 +77,7 @@ TEST_F(MenusTest, SplashTimeOutZeroEndsTheFirstPhaseOnTheFirstFrame) {
     EXPECT_EQ(engine->sceneName(), "Newmenu_OLD");
 }
 
-TEST_F(MenusTest, ALongSplashFrameSetsTheFadedColourExactly) {
+TEST_F(FrontMenusTest, ALongSplashFrameSetsTheFadedColourExactly) {
     load("Splash");
     auto* splash = obj("Splash").getComponent<SplashScreen>();
     auto* picture = obj("SplashPicture").getComponent<UiImage>();
@@ -85,7 +85,7 @@ TEST_F(MenusTest, ALongSplashFrameSetsTheFadedColourExactly) {
     EXPECT_EQ(picture->color, splash->FadedColor);
 }
 
-TEST_F(MenusTest, LoadingImageShowsOnceRaisedAndStaysWhenCleared) {
+TEST_F(FrontMenusTest, LoadingImageShowsOnceRaisedAndStaysWhenCleared) {
     load("Splash");
     auto* image = obj("Loading").getComponent<UiImage>();
     EXPECT_FALSE(image->enabled());
@@ -99,7 +99,7 @@ TEST_F(MenusTest, LoadingImageShowsOnceRaisedAndStaysWhenCleared) {
 
 // --- Animal and level choice ----------------------------------------------------
 
-TEST_F(MenusTest, AnimalChoiceStepsWithinStagRabbitWolfAndTheCameraFollows) {
+TEST_F(FrontMenusTest, AnimalChoiceStepsWithinStagRabbitWolfAndTheCameraFollows) {
     keys().setInt("FX", 1);
     load("AnimalSelection");
     auto* choice = obj("Chooser").getComponent<AnimalSecletion>();
@@ -126,7 +126,7 @@ TEST_F(MenusTest, AnimalChoiceStepsWithinStagRabbitWolfAndTheCameraFollows) {
     EXPECT_NE(std::find(device().begin(), device().end(), "busy small"), device().end());
 }
 
-TEST_F(MenusTest, OrbitTurnsByFramesNotByTime) {
+TEST_F(FrontMenusTest, OrbitTurnsByFramesNotByTime) {
     load("AnimalSelection");
     auto* cam = obj("ShowcaseCamera").getComponent<Cameramove_New>();
     const float x0 = cam->x;
@@ -138,7 +138,7 @@ TEST_F(MenusTest, OrbitTurnsByFramesNotByTime) {
                                                                        2.0f * std::sin(glm::radians(15.0f)), 1e-3f);
 }
 
-TEST_F(MenusTest, AnimalChoiceBackLeavesAtOnceWhateverFxHolds) {
+TEST_F(FrontMenusTest, AnimalChoiceBackLeavesAtOnceWhateverFxHolds) {
     for (int fx : {0, 1}) {
         reset();
         keys().setInt("FX", fx);
@@ -151,7 +151,7 @@ TEST_F(MenusTest, AnimalChoiceBackLeavesAtOnceWhateverFxHolds) {
     }
 }
 
-TEST_F(MenusTest, LevelChoiceShowsThePanelOfTheChosenAnimal) {
+TEST_F(FrontMenusTest, LevelChoiceShowsThePanelOfTheChosenAnimal) {
     struct Row { int animal; const char* shown; };
     for (const Row& row : {Row{0, "Stag"}, Row{1, "Rabbit"}, Row{2, "Wolf"}, Row{3, "Boar"}, Row{4, "Duck"},
                            Row{5, "Eagle"}, Row{7, nullptr}}) {
@@ -170,7 +170,7 @@ TEST_F(MenusTest, LevelChoiceShowsThePanelOfTheChosenAnimal) {
     }
 }
 
-TEST_F(MenusTest, LevelsChoiceAloneHidesAllSixForSelectedAnimalFour) {
+TEST_F(FrontMenusTest, LevelsChoiceAloneHidesAllSixForSelectedAnimalFour) {
     keys().setInt("SelectedAnimal", 4);
     GameObject& holder = engine->createObject("holder");
     auto& choice = engine->addComponent<LevelsChoice>(holder, "LevelsChoice");
@@ -181,7 +181,7 @@ TEST_F(MenusTest, LevelsChoiceAloneHidesAllSixForSelectedAnimalFour) {
     for (ObjectRef* r : six) EXPECT_FALSE(r->get()->activeSelf());
 }
 
-TEST_F(MenusTest, LevelChoiceBackWaitsForItsClickOnlyWithFx) {
+TEST_F(FrontMenusTest, LevelChoiceBackWaitsForItsClickOnlyWithFx) {
     for (int fx : {0, 1}) {
         reset();
         keys().setInt("FX", fx);
@@ -199,7 +199,7 @@ TEST_F(MenusTest, LevelChoiceBackWaitsForItsClickOnlyWithFx) {
 
 // --- Level screens --------------------------------------------------------------
 
-TEST_F(MenusTest, LockOverlaysFollowTheProgressKey) {
+TEST_F(FrontMenusTest, LockOverlaysFollowTheProgressKey) {
     struct Row { int progress; int firstLocked; };  // 9: none locked
     for (const Row& row : {Row{0, 2}, Row{1, 2}, Row{5, 6}, Row{8, 9}, Row{9, 9}}) {
         reset();
@@ -213,7 +213,7 @@ TEST_F(MenusTest, LockOverlaysFollowTheProgressKey) {
     }
 }
 
-TEST_F(MenusTest, ALockedHuntButtonTakesNoPressAndAnOpenOneLaunches) {
+TEST_F(FrontMenusTest, ALockedHuntButtonTakesNoPressAndAnOpenOneLaunches) {
     keys().setInt("SelectedAnimal", 2);
     load("LevelSelection");
     engine->frame();
@@ -232,7 +232,7 @@ TEST_F(MenusTest, ALockedHuntButtonTakesNoPressAndAnOpenOneLaunches) {
     EXPECT_NE(engine->sceneName(), "LevelSelection");
 }
 
-TEST_F(MenusTest, CashBoxShowsTheStoredFigureAsIsAndKeepsToTheTopRightCorner) {
+TEST_F(FrontMenusTest, CashBoxShowsTheStoredFigureAsIsAndKeepsToTheTopRightCorner) {
     keys().setInt("SelectedAnimal", 5);
     keys().setInt("Earnings", -250);
     load("LevelSelection");
@@ -249,7 +249,7 @@ TEST_F(MenusTest, CashBoxShowsTheStoredFigureAsIsAndKeepsToTheTopRightCorner) {
     EXPECT_EQ(obj("Canvas/EaglePanel").getComponent<EagleLevelSelection>()->titlename, "Eagle Levels");
 }
 
-TEST_F(MenusTest, EachScreenLaunchesItsOwnAnimalsHunts) {
+TEST_F(FrontMenusTest, EachScreenLaunchesItsOwnAnimalsHunts) {
     keys().setInt("SelectedAnimal", 3);
     load("LevelSelection");
     auto* boar = obj("Canvas/BoarPanel").getComponent<BoarLevelSelection>();
@@ -262,7 +262,7 @@ TEST_F(MenusTest, EachScreenLaunchesItsOwnAnimalsHunts) {
 
 // --- Front menu and audio -------------------------------------------------------
 
-TEST_F(MenusTest, FrontMenuPlaysTheMapListsAndQuits) {
+TEST_F(FrontMenusTest, FrontMenuPlaysTheMapListsAndQuits) {
     load("Newmenu");
     auto* menu = obj("FrontMenu").getComponent<OnMenuNotify>();
     engine->setTimeScale(0.0f);
@@ -274,7 +274,7 @@ TEST_F(MenusTest, FrontMenuPlaysTheMapListsAndQuits) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "PlayGame"), lines.end());
 }
 
-TEST_F(MenusTest, TheBackKeyQuitsFromTheFrontMenuAndSaysItTookIt) {
+TEST_F(FrontMenusTest, TheBackKeyQuitsFromTheFrontMenuAndSaysItTookIt) {
     load("Newmenu");
     engine->frame();
     EXPECT_FALSE(engine->device().quitRequested());
@@ -284,7 +284,7 @@ TEST_F(MenusTest, TheBackKeyQuitsFromTheFrontMenuAndSaysItTookIt) {
     EXPECT_TRUE(engine->input().backConsumed());
 }
 
-TEST_F(MenusTest, MusicFollowsTheMusicKey) {
+TEST_F(FrontMenusTest, MusicFollowsTheMusicKey) {
     registerGameContent(*engine);  // the clips, so that the music counts as playing
     GameObject& o = engine->createObject("music");
     auto& source = engine->addComponent<AudioSource>(o, "AudioSource");
@@ -308,7 +308,7 @@ TEST_F(MenusTest, MusicFollowsTheMusicKey) {
     EXPECT_FALSE(source.isPlaying());
 }
 
-TEST_F(MenusTest, WaterSoundFollowsFxOnceAtStart) {
+TEST_F(FrontMenusTest, WaterSoundFollowsFxOnceAtStart) {
     for (int fx : {0, 1, 2}) {
         reset();
         keys().setInt("FX", fx);
@@ -317,10 +317,10 @@ TEST_F(MenusTest, WaterSoundFollowsFxOnceAtStart) {
     }
 }
 
-class ButtonsTest : public MenusTest {
+class ButtonsTest : public FrontMenusTest {
 protected:
     void SetUp() override {
-        MenusTest::SetUp();
+        FrontMenusTest::SetUp();
         GameObject& player = engine->createObject("Player");
         gun = &engine->addComponent<kit::GunHandle>(player, "GunHandle");
         GameObject& pic = engine->createObject("FirePicture");
@@ -365,7 +365,7 @@ TEST_F(ButtonsTest, ZoomTurnsOncePerTouch) {
     EXPECT_TRUE(gun->zoomed);
 }
 
-TEST_F(MenusTest, MoreGamesOpensTheDevelopersPageOfTheSettings) {
+TEST_F(FrontMenusTest, MoreGamesOpensTheDevelopersPageOfTheSettings) {
     std::string error;
     ASSERT_TRUE(loadGameSettings(TL_CONTENT_DIR, error)) << error;
     keys().setInt("soundfx", 1);
@@ -385,7 +385,7 @@ TEST_F(MenusTest, MoreGamesOpensTheDevelopersPageOfTheSettings) {
 
 // --- Menu birds -----------------------------------------------------------------
 
-class BirdsTest : public MenusTest {
+class BirdsTest : public FrontMenusTest {
 protected:
     GameObject& point(const char* name, Vec3 at) {
         GameObject& p = engine->createObject(name);
@@ -435,7 +435,7 @@ TEST_F(BirdsTest, ADuckFlyNeverSignalledNeverMovesAndTakesOffOneSecondAfterTheSi
     EXPECT_TRUE(anim.IsPlaying("fly"));
 }
 
-TEST_F(MenusTest, MenuEagleStaysPut) {
+TEST_F(FrontMenusTest, MenuEagleStaysPut) {
     load("Newmenu");
     const Vec3 at = obj("MenuBirds/MenuEagle").position();
     engine->stepSeconds(2.0);
