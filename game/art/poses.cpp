@@ -22,7 +22,7 @@ void registerPoses(PoseTable& poses) {
         {kFallingToHitTheFloor, PoseKind::Fall},
         {kHitTheGround, PoseKind::Fall},
     };
-    // The idles (kIdle, kIdle4Legs) and the menu birds' flight (kFly) stand still.
+    // The idles (kIdle, kIdle4Legs) stand still.
     for (const auto& [clip, kind] : table) poses.set(std::string(clip), kind);
 }
 
