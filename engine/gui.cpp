@@ -46,6 +46,13 @@ void Gui::drawTexture(const Rect& r, const TextureRef& texture) {
     calls().push_back({DrawKind::Texture, {}, {}, texture.name, toScreen(r), r});
 }
 
+void Gui::drawTexture(const Rect& r, const TextureRef& texture, const std::vector<float>& tint) {
+    drawTexture(r, texture);
+    calls().back().tint = tint;
+}
+
+void Gui::blockPresses(const Rect& r) { blockers_.push_back(toScreen(r)); }
+
 bool Gui::button(const Rect& r, std::string_view text, const StyleRef& style, const TextureRef& picture) {
     DrawCall call{DrawKind::Button, std::string(text), style.name, picture.name, toScreen(r), r};
     call.pressed = hit(call.screen);
@@ -66,6 +73,12 @@ void Gui::beginPass() {
     passPresses_.swap(pendingPresses_);
     pendingPresses_.clear();
     claimed_.assign(passPresses_.size(), false);
+    // A press is taken by what was on top where it landed, as the player saw the last pass.
+    lastBlockers_.swap(blockers_);
+    blockers_.clear();
+    for (size_t i = 0; i < passPresses_.size(); ++i)
+        for (const Rect& b : lastBlockers_)
+            if (b.contains(passPresses_[i])) claimed_[i] = true;
 }
 
 void Gui::endPass() {
@@ -82,6 +95,8 @@ void Gui::endPass() {
 bool Gui::buttonAt(Vec2 p) const {
     for (const DrawCall& c : last_)
         if (c.kind == DrawKind::Button && c.screen.contains(p)) return true;
+    for (const Rect& b : lastBlockers_)
+        if (b.contains(p)) return true;
     return false;
 }
 

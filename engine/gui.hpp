@@ -26,6 +26,7 @@ struct DrawCall {
     Rect screen;          // in real screen pixels
     Rect virtualRect;     // as given, before the GUI matrix
     bool pressed = false; // a button that fired in this pass
+    std::vector<float> tint{1.0f, 1.0f, 1.0f, 1.0f};  // a picture's colour (r, g, b, a)
 };
 
 const char* drawKindName(DrawKind kind);
@@ -45,6 +46,10 @@ public:
     void label(const Rect& r, std::string_view text, const StyleRef& style = {});
     // Draws a picture stretched over the rectangle.
     void drawTexture(const Rect& r, const TextureRef& texture);
+    void drawTexture(const Rect& r, const TextureRef& texture, const std::vector<float>& tint);
+    // What lies on top here takes the presses that land in it from the next pass on,
+    // whatever is drawn under it (a lock over a level button).
+    void blockPresses(const Rect& r);
     // Draws a button; true in the pass in which a press lands inside it.
     bool button(const Rect& r, std::string_view text, const StyleRef& style = {}, const TextureRef& picture = {});
     bool button(const Rect& r, const TextureRef& picture, const StyleRef& style = {});
@@ -65,7 +70,8 @@ public:
     void endPass();
     // The draw calls of the last complete pass.
     const std::vector<DrawCall>& lastPass() const { return last_; }
-    // Whether a button of the last pass lies under the screen point (a touch there is the button's).
+    // Whether a button of the last pass, or a picture that takes presses, lies under the screen point
+    // (a touch there is the button's).
     bool buttonAt(Vec2 screenPoint) const;
     // Presses that no button took in the last pass (for touch controls of the world).
     const std::vector<Vec2>& unclaimedPresses() const { return unclaimed_; }
@@ -82,6 +88,7 @@ private:
     std::vector<DrawCall> current_, last_, topCalls_;
     std::optional<Rect> modal_;
     bool top_ = false;
+    std::vector<Rect> blockers_, lastBlockers_;  // screen rectangles
 };
 
 }  // namespace tl

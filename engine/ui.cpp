@@ -34,13 +34,14 @@ void UiElement::endScaled() const { engine().gui().setMatrix(glm::mat4(1.0f)); }
 
 void UiImage::describe(TypeBuilder<UiImage>& t) {
     describePlacement(t);
-    t.field("texture", &UiImage::texture);
+    t.field("texture", &UiImage::texture).field("color", &UiImage::color).field("blocksPresses", &UiImage::blocksPresses);
 }
 
 void UiImage::onGUI() {
     if (!visible) return;
     beginScaled();
-    gui().drawTexture(virtualRect(), texture);
+    gui().drawTexture(virtualRect(), texture, color);
+    if (blocksPresses) gui().blockPresses(virtualRect());
     endScaled();
 }
 

@@ -34,6 +34,8 @@ protected:
 class UiImage : public UiElement {
 public:
     TextureRef texture;
+    std::vector<float> color{1.0f, 1.0f, 1.0f, 1.0f};  // tint (r, g, b, a), multiplies the picture
+    bool blocksPresses = false;  // presses on it do not reach buttons under it
     static void describe(TypeBuilder<UiImage>& t);
     void onGUI() override;
 };

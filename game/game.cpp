@@ -32,9 +32,15 @@
 #include "game/menus/hunt_launcher.hpp"
 #include "game/menus/levelselect.hpp"
 #include "game/menus/select_level_script.hpp"
+#include "game/animals/menu_birds.hpp"
+#include "game/menus/animal_selection.hpp"
+#include "game/menus/front_menu.hpp"
+#include "game/menus/level_selection.hpp"
+#include "game/menus/menu_links.hpp"
 #include "game/menus/sound_settings.hpp"
 #include "game/shop/gun_select.hpp"
 #include "game/shop/main_menu.hpp"
+#include "game/menus/splash_screen.hpp"
 #include "kit/kit.hpp"
 #include "services/ad_services.hpp"
 
@@ -92,6 +98,28 @@ void registerAllTypes() {
     r.add<HuntLauncher>("HuntLauncher");
     r.add<SelectLevelScript>("SelectLevelScript");
     r.add<levelselect>("levelselect");
+    r.add<SplashScreen>("SplashScreen");
+    r.add<LoadingImage>("LoadingImage");
+    r.add<AnimalSecletion>("AnimalSecletion");
+    r.add<LevelsChoice>("LevelsChoice");
+    r.add<Cameramove_New>("Cameramove_New");
+    r.add<StagLevelSelection>("StagLevelSelection");
+    r.add<WolfLevelSelection>("WolfLevelSelection");
+    r.add<RabbitLevelSelection>("RabbitLevelSelection");
+    r.add<BoarLevelSelection>("BoarLevelSelection");
+    r.add<DuckLevelSelection>("DuckLevelSelection");
+    r.add<EagleLevelSelection>("EagleLevelSelection");
+    r.add<OnMenuNotify>("OnMenuNotify");
+    r.add<bgmusic>("bgmusic");
+    r.add<waterSound>("waterSound");
+    r.add<Buttons>("Buttons");
+    r.add<MoreButton>("MoreButton");
+    r.add<SceneLink>("SceneLink");
+    r.add<MoreAnimalsChoice>("MoreAnimalsChoice");
+    r.add<MoreAnimalsPanels>("MoreAnimalsPanels");
+    r.add<MenuDuck>("MenuDuck");
+    r.add<MenuEagle>("MenuEagle");
+    r.add<DuckFly>("DuckFly");
 }
 
 void installGameServices(Engine& engine) { installHuntRules(engine); }

@@ -15,6 +15,7 @@ namespace tl::game::keys {
 inline constexpr std::string_view kEarnings = "Earnings";
 inline constexpr std::string_view kFX = kit::keys::kFX;  // 1: sound effects play
 inline constexpr std::string_view kMusic = "Music";  // 1: start the music, 2: stop it
+inline constexpr std::string_view kSoundfx = "soundfx";  // read by the more-games button; nothing writes it
 
 // --- Guns --------------------------------------------------------------------
 inline constexpr std::string_view kGun = kit::keys::kGun;  // gun equipped on the gun screen, 1 to 7

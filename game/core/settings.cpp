@@ -95,6 +95,7 @@ bool readLinkSettings(const Json& j, GameSettings& out, std::string& error) {
     static const std::map<std::string, Setter> keys = {
         {"StorePage", text(&GameSettings::storePage)},
         {"PrivacyPolicy", text(&GameSettings::privacyPolicy)},
+        {"DeveloperPage", text(&GameSettings::developerPage)},
     };
     return readWith(keys, j, out, error);
 }

@@ -17,6 +17,7 @@ struct GameSettings {
     std::string videoGameId;    // the video ad service's game identifier
     std::string storePage;      // the game's page in the store
     std::string privacyPolicy;  // the privacy policy page
+    std::string developerPage;  // the maker's page in the store (more games)
 };
 
 // The settings of this run (defaults until loaded).

@@ -538,7 +538,7 @@ TEST_F(DriverTest, TouchAndKeypressRefuseWhatTheyCannotFeed) {
     EXPECT_EQ(engine->input().queued(), 0u) << "a refused command feeds nothing";
 }
 
-TEST(Boot, StartsOnTheSceneAtBuildIndexZeroWhichLaunchesWolfHuntOne) {
+TEST(Boot, StartsOnTheSplashAtBuildIndexZeroWhichLeadsToTheMainMenu) {
     log::setEcho(false);
     AppOptions options;
     options.memoryStore = true;
@@ -547,17 +547,9 @@ TEST(Boot, StartsOnTheSceneAtBuildIndexZeroWhichLaunchesWolfHuntOne) {
     std::string error;
     ASSERT_TRUE(boot(*engine, options, error)) << error;
     EXPECT_EQ(engine->sceneIndex(), 0);
-    engine->frame();
-    engine->frame();
-    std::string expected;
-    {
-        auto other = makeGameEngine(options);
-        ASSERT_TRUE(launch(*other, {"wolf", 1}, error)) << error;
-        other->frame();
-        expected = other->sceneName();
-    }
-    EXPECT_EQ(engine->sceneName(), expected);
-    EXPECT_NE(engine->findWithTag("Player"), nullptr);
+    EXPECT_EQ(engine->sceneName(), "Splash");
+    engine->stepSeconds(8.0);
+    EXPECT_EQ(engine->sceneIndex(), 1);
     // A launch on the command line goes straight to its hunt.
     options.launch = LaunchRequest{"stag", 2};
     auto shortcut = makeGameEngine(options);

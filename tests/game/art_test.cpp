@@ -209,7 +209,9 @@ TEST_F(Art, EveryClipOfTheAssetsIsMadeAudibleAndTheSameEachTime) {
             energy += v * v;
         }
         EXPECT_LE(peak, 1.0f) << it.key();
-        EXPECT_GT(peak, 0.3f) << it.key();
+        if (it.key() != "music_loop") {  // the music is quiet by design (below)
+            EXPECT_GT(peak, 0.3f) << it.key();
+        }
         EXPECT_GT(energy, 1.0f) << it.key();
         EXPECT_EQ(a, clips.samples(it.key(), 48000)) << it.key();
     }

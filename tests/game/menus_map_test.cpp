@@ -245,7 +245,8 @@ TEST_F(MenusTest, BackWaitsForItsClickOnlyWithEffectsOn) {
     press(kBack);
     engine->frame();
     EXPECT_TRUE(asked("Newmenu"));
-    EXPECT_TRUE(quiet.played().empty());
+    // No click; the front menu it opens may start its music.
+    EXPECT_EQ(std::count(quiet.played().begin(), quiet.played().end(), "click"), 0);
     EXPECT_EQ(device().requests().back(), "busy large");
 }
 

@@ -1,0 +1,123 @@
+#include "game/menus/animal_selection.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/registry.hpp"
+#include "game/core/keys.hpp"
+#include "game/core/scenes.hpp"
+#include "game/menus/menu_screen.hpp"
+
+namespace tl::game {
+
+namespace {
+constexpr int kLastAnimal = 2;  // the choice shows stag, rabbit and wolf
+constexpr float kHuntWait = 0.5f;
+constexpr float kBackWait = 1.0f;
+constexpr float kOrbitStep = 0.3f;  // degrees a frame, whatever the frame's length
+constexpr float kOrbitPitch = 15.0f;
+constexpr float kOrbitHeight = 2.0f;
+constexpr std::string_view kFirstShowcaseTag = "0";
+
+Routine huntAfterClick(Component& self, SoundRef click) {
+    return clickWaitLoad(self, std::move(click), kHuntWait, BusyStyle::Small, SceneTarget(scenes::kLevelSelection));
+}
+
+void setActive(const ObjectRef& r, bool on) {
+    if (GameObject* o = r.get()) o->setActive(on);
+}
+}  // namespace
+
+void AnimalSecletion::describe(TypeBuilder<AnimalSecletion>& t) {
+    t.field("counter", &AnimalSecletion::counter)
+        .field("counerstring", &AnimalSecletion::counerstring)
+        .field("btnClick", &AnimalSecletion::btnClick)
+        .op("NextAnimal", &AnimalSecletion::NextAnimal)
+        .op("PresAnimal", &AnimalSecletion::PresAnimal)
+        .op("HuntBtn", &AnimalSecletion::HuntBtn)
+        .op("BackBtn", &AnimalSecletion::BackBtn);
+}
+
+void AnimalSecletion::onStart() {
+    if (keys().getInt(keys::kGun) == 0) keys().setInt(keys::kGun, 1);  // the first gun counts as chosen
+    counter = 0;
+    counerstring = "0";
+}
+
+void AnimalSecletion::step(int by) {
+    playClick(*this, btnClick);
+    counter += by;
+    counerstring = std::to_string(counter);
+    if (GameObject* shown = engine().findWithTag(counerstring)) Cameramove_New::target = shown->ref();
+}
+
+void AnimalSecletion::NextAnimal() {
+    if (counter > kLastAnimal - 1) return;
+    step(+1);
+}
+
+void AnimalSecletion::PresAnimal() {
+    if (counter < 1) return;
+    step(-1);
+}
+
+void AnimalSecletion::HuntBtn() {
+    keys().setInt(keys::kSelectedAnimal, counter);
+    startRoutine(huntAfterClick(*this, btnClick));
+}
+
+void AnimalSecletion::BackBtn() {
+    playClick(*this, btnClick);
+    engine().loadScene(scenes::kNewmenu_OLD);
+}
+
+void LevelsChoice::describe(TypeBuilder<LevelsChoice>& t) {
+    t.field("staglevel", &LevelsChoice::staglevel)
+        .field("map1", &LevelsChoice::map1)
+        .field("rabbitlevel", &LevelsChoice::rabbitlevel)
+        .field("map2", &LevelsChoice::map2)
+        .field("wolflevel", &LevelsChoice::wolflevel)
+        .field("map3", &LevelsChoice::map3)
+        .field("btnaudio", &LevelsChoice::btnaudio)
+        .op("BackBtn", &LevelsChoice::BackBtn);
+}
+
+void LevelsChoice::onStart() {
+    const int animal = keys().getInt(keys::kSelectedAnimal);
+    if (animal >= 0 && animal <= 5) {
+        setActive(staglevel, animal == 0);
+        setActive(map1, animal == 0);
+        setActive(rabbitlevel, animal == 1);
+        setActive(map2, animal == 1);
+        setActive(wolflevel, animal == 2);
+        setActive(map3, animal == 2);
+    }
+    for (const keys::FlagFamily* family : {&keys::kStaglevel, &keys::kRabbitLevel, &keys::kWolflevel})
+        for (std::string_view flag : *family) keys().setInt(flag, 0);
+}
+
+void LevelsChoice::BackBtn() {
+    leaveAfterClick(*this, btnaudio, kBackWait, BusyStyle::Small, SceneTarget(scenes::kAnimalSelection));
+}
+
+void Cameramove_New::describe(TypeBuilder<Cameramove_New>& t) {
+    t.field("distance", &Cameramove_New::distance)
+        .field("x", &Cameramove_New::x)
+        .field("y", &Cameramove_New::y)
+        .field("xSpeed", &Cameramove_New::xSpeed)
+        .shared("target", &Cameramove_New::target);
+}
+
+void Cameramove_New::onStart() {
+    // Without a showcase animal the camera stays where the scene put it.
+    if (GameObject* first = engine().findWithTag(kFirstShowcaseTag)) target = first->ref();
+}
+
+void Cameramove_New::onUpdate() {
+    GameObject* circled = target.get();
+    if (!circled) return;
+    x += kOrbitStep;
+    const Quat r = quatFromEulerDegrees({kOrbitPitch, x, 0.0f});
+    gameObject().setRotation(r);
+    gameObject().setPosition(circled->position() + r * Vec3{0.0f, kOrbitHeight, -distance});
+}
+
+}  // namespace tl::game

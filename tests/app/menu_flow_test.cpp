@@ -1,0 +1,155 @@
+// The game from its first scene, played by presses alone: every step presses
+// a button the player sees, found by its text in the last GUI pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/driver.hpp"
+#include "app/game_app.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+
+namespace tl::app {
+namespace {
+
+class MenuFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        AppOptions options;
+        options.memoryStore = true;  // an empty store: a first start
+        engine = makeGameEngine(options);
+        resetSharedState();
+        driver = std::make_unique<Driver>(*engine);
+    }
+    Json ok(const Json& command) {
+        Json a = Json::parse(driver->handle(command.dump()));
+        EXPECT_TRUE(a["ok"].get<bool>()) << command.dump() << " -> " << a.dump();
+        return a;
+    }
+    // Frames rather than game time, so that a paused game steps too.
+    void step(double seconds) { ok({{"cmd", "step"}, {"frames", std::max(1, static_cast<int>(seconds * 60))}}); }
+    std::string scene() { return ok({{"cmd", "scene"}})["scene"]; }
+    // Presses the middle of the button showing `text`, then lets the press and what it starts run.
+    void press(const std::string& text, double thenSeconds = 1.5) { pressWhere("button", "text", text, thenSeconds); }
+    // Presses the middle of the picture of that texture (a touch button).
+    void touch(const std::string& texture, double thenSeconds) {
+        pressWhere("texture", "texture", texture, thenSeconds, "touch");
+    }
+    void pressWhere(const std::string& kind, const std::string& key, const std::string& value, double thenSeconds,
+                    const char* how = "press") {
+        step(0.02);  // a fresh pass to read
+        const Json calls = ok({{"cmd", "gui"}})["calls"];
+        for (const auto& c : calls)
+            if (c["kind"] == kind && c.value(key, "") == value) {
+                const auto& r = c["screen"];
+                ok({{"cmd", how}, {"x", r[0].get<double>() + r[2].get<double>() / 2},
+                    {"y", r[1].get<double>() + r[3].get<double>() / 2}});
+                step(thenSeconds);
+                return;
+            }
+        ADD_FAILURE() << "no " << kind << " \"" << value << "\" on " << scene();
+    }
+    bool active(const std::string& path) { return ok({{"cmd", "object"}, {"object", path}})["active"]; }
+    int key(const std::string& name) { return ok({{"cmd", "key"}, {"key", name}})["int"]; }
+    bool field(const std::string& name) { return ok({{"cmd", "field"}, {"name", name}})["value"].get<bool>(); }
+
+    // From the splash at build index 0 to the main menu.
+    void throughTheSplash() {
+        std::string error;
+        ASSERT_TRUE(boot(*engine, AppOptions{}, error)) << error;  // as the game starts, with no shortcut
+        EXPECT_EQ(ok({{"cmd", "scene"}})["index"], 0);
+        step(8.0);  // six seconds of fading, 1.5 s back
+        ASSERT_EQ(scene(), "Newmenu_OLD");
+    }
+    // Presses Start and shoots each animal through the Fire button until the hunt is won.
+    void winHunt(std::initializer_list<const char*> animals) {
+        press("Start", 1.0);
+        for (const char* animal : animals) {
+            for (int shot = 0; shot < 6 && active(animal); ++shot) {
+                ok({{"cmd", "aim"}, {"object", animal}});
+                touch("button_fire", 2.0);  // the flight, then the reload
+            }
+        }
+        step(3.0);
+        EXPECT_TRUE(field("GUI_Controller.missionsuccess"));
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(MenuFlowTest, SplashToWolfHuntOneWonThenNextLevelOpensHuntTwo) {
+    throughTheSplash();
+    press("Play");
+    ASSERT_EQ(scene(), "AnimalSelection");
+    press(">", 0.1);
+    press(">", 0.1);
+    press("Hunt");
+    ASSERT_EQ(scene(), "LevelSelection");
+    EXPECT_EQ(key("SelectedAnimal"), 2);
+    EXPECT_TRUE(active("Canvas/WolfPanel"));
+    EXPECT_FALSE(active("Canvas/StagPanel"));
+    EXPECT_TRUE(active("Canvas/WolfPanel/Lock2"));
+
+    press("Hunt 2");  // under its lock: nothing happens
+    EXPECT_EQ(scene(), "LevelSelection");
+    press("Hunt 1");
+    EXPECT_EQ(key("Wolflevel1"), 1);
+    ASSERT_EQ(scene(), "Level4");  // the catalogue's scene of wolf hunt 1
+    winHunt({"wolf1", "wolf2"});
+    EXPECT_EQ(key("WolfLevelCompleted"), 2);
+
+    press("Next");
+    ASSERT_EQ(scene(), "LevelSelection");
+    EXPECT_TRUE(active("Canvas/WolfPanel"));
+    EXPECT_FALSE(active("Canvas/WolfPanel/Lock2"));
+    EXPECT_TRUE(active("Canvas/WolfPanel/Lock3"));
+    press("Hunt 2");
+    EXPECT_EQ(key("Wolflevel2"), 1);
+    EXPECT_EQ(key("Wolflevel1"), 0);
+    EXPECT_NE(scene(), "LevelSelection");
+}
+
+TEST_F(MenuFlowTest, BoarDuckAndEagleHuntsAreReachedFromTheAnimalChoice) {
+    throughTheSplash();
+    struct Way { const char* button; const char* panel; const char* flag; };
+    for (const Way& way : {Way{"Boar", "Canvas/BoarPanel", "Boarlevel1"}, Way{"Duck", "Canvas/DuckPanel", "Ducklevel1"},
+                           Way{"Eagle", "Canvas/EaglePanel", "Eaglelevel1"}}) {
+        SCOPED_TRACE(way.button);
+        press("Play");
+        ASSERT_EQ(scene(), "AnimalSelection");
+        press(way.button);
+        ASSERT_EQ(scene(), "LevelSelection");
+        EXPECT_TRUE(active(way.panel));
+        EXPECT_FALSE(active("Canvas/WolfPanel"));
+        press("Hunt 1");
+        EXPECT_EQ(key(way.flag), 1);
+        ASSERT_TRUE(scene().rfind("Level", 0) == 0 && scene() != "LevelSelection") << scene();
+        // Out through the pause panel's main menu.
+        press("II", 0.1);
+        press("Main Menu");
+        ASSERT_EQ(scene(), "Newmenu_OLD");
+    }
+}
+
+TEST_F(MenuFlowTest, EveryMenuScreenHasAWayBack) {
+    throughTheSplash();
+    press("Play");
+    ASSERT_EQ(scene(), "AnimalSelection");
+    press("More hunts");
+    ASSERT_EQ(scene(), "Newmenu");
+    press("Back");
+    EXPECT_EQ(scene(), "Newmenu_OLD");
+    press("Play");
+    press("Hunt");
+    ASSERT_EQ(scene(), "LevelSelection");
+    press("Back");
+    EXPECT_EQ(scene(), "AnimalSelection");
+    press("Back");
+    EXPECT_EQ(scene(), "Newmenu_OLD");
+}
+
+}  // namespace
+}  // namespace tl::app
