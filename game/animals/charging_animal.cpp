@@ -1,5 +1,8 @@
 #include "game/animals/charging_animal.hpp"
 
+#include "engine/audio.hpp"
+#include "engine/engine.hpp"
+
 namespace tl::game::animals {
 
 void ChargingAnimal::startCharger() {
@@ -17,6 +20,15 @@ Routine ChargingAnimal::look(float seconds) {
     co_await wait(seconds);
     attackmode = true;
     looking_ = false;
+    growl();
+}
+
+void ChargingAnimal::growl() {
+    if (!effectsOn(keys())) return;
+    const GameObject* body = myTransform.get();
+    const GameObject* hunter = player.get();
+    if (!body || !hunter || glm::length(body->position() - hunter->position()) > kHearing) return;
+    if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(growlSound);
 }
 
 }  // namespace tl::game::animals
