@@ -7,6 +7,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
+#include "kit/bullet_camera.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hunt_rules.hpp"
 
@@ -27,6 +28,8 @@ void GunHud::describe(TypeBuilder<GunHud>& t) {
 void GunHud::onGUI() {
     const GunHandle* gun = gameObject().getComponent<GunHandle>();
     if (!gun || !aimAllowed(engine())) return;
+    // The kill camera's moment is not seen through the gun.
+    if (const auto* cam = engine().findObjectOfType<BulletCamera>(); cam && cam->showing()) return;
     Gui& g = gui();
     g.setMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(g.screenWidth() / kW, g.screenHeight() / kH, 1.0f)));
     if (gun->zoomed && !scope.empty()) g.drawTexture(Rect{0, 0, kW, kH}, scope);
