@@ -1,7 +1,7 @@
 #include "game/animals/charging_animal.hpp"
 
-#include "engine/audio.hpp"
 #include "engine/engine.hpp"
+#include "kit/sound_effects.hpp"
 
 namespace tl::game::animals {
 
@@ -24,11 +24,10 @@ Routine ChargingAnimal::look(float seconds) {
 }
 
 void ChargingAnimal::growl() {
-    if (!effectsOn(keys())) return;
     const GameObject* body = myTransform.get();
     const GameObject* hunter = player.get();
     if (!body || !hunter || glm::length(body->position() - hunter->position()) > kHearing) return;
-    if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(growlSound);
+    kit::playEffect(*this, growlSound);
 }
 
 }  // namespace tl::game::animals
