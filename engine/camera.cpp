@@ -8,7 +8,8 @@
 namespace tl {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView).field("scope", &Camera::scope).field("priority", &Camera::priority);
+    t.field("fieldOfView", &Camera::fieldOfView).field("scope", &Camera::scope).field("priority", &Camera::priority)
+        .field("kickPitch", &Camera::kickPitch);
 }
 
 void Camera::onEnable() {

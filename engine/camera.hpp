@@ -19,6 +19,7 @@ public:
     float fieldOfView = kDefaultFieldOfView;  // vertical, degrees
     bool scope = false;                       // the view is through a scope
     int priority = 0;
+    float kickPitch = 0.0f;                   // degrees the view is tipped up on top of its object (a recoil)
 
     static void describe(TypeBuilder<Camera>& t);
     void onEnable() override;

@@ -1,5 +1,6 @@
 #include "kit/bullet.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +23,46 @@ void Bullet::describe(TypeBuilder<Bullet>& t) {
         .field("velocity", &Bullet::velocity)
         .field("flown", &Bullet::flown)
         .field("age", &Bullet::age);
+}
+
+namespace {
+// The nearest shape along a ray that is not the shooter's, the bullet's own or another bullet's.
+bool castPast(Engine& engine, const GameObject* own, const GameObject* self, const Vec3& from, const Vec3& dir,
+              float length, RaycastHit& out) {
+    if (length <= 0.0f) return false;
+    for (const RaycastHit& h : engine.physics().raycastAll(from, dir, length)) {
+        const GameObject* o = h.object.get();
+        if (!o) continue;
+        if (o->compareTag(kBulletTag)) continue;
+        bool mine = false;
+        for (const GameObject* p = o; p && !mine; p = p->parent()) mine = p == own || (self && p == self);
+        if (mine) continue;
+        out = h;
+        return true;
+    }
+    return false;
+}
+
+bool takesHits(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (dynamic_cast<const HitReceiver*>(c.get())) return true;
+    return false;
+}
+}  // namespace
+
+ShotPath Bullet::pathAhead(Engine& engine, const Vec3& origin, const Vec3& direction, const BulletValues& values,
+                           ObjectRef shooter) {
+    const Bullet defaults;
+    const Vec3 dir = glm::dot(direction, direction) > 0.0f ? glm::normalize(direction) : kForward;
+    const float reach = std::min(defaults.range, defaults.lifeTime * values.shootingForce);
+    ShotPath path;
+    path.end = origin + dir * reach;
+    if (castPast(engine, shooter.get(), nullptr, origin, dir, reach, path.hit)) {
+        path.struck = true;
+        path.end = path.hit.point;
+        if (const GameObject* o = path.hit.object.get()) path.receiver = takesHits(*o);
+    }
+    return path;
 }
 
 Bullet& Bullet::fire(Engine& engine, const Vec3& origin, const Vec3& direction, const BulletValues& values,
@@ -81,19 +122,7 @@ void Bullet::onUpdate() {
 }
 
 bool Bullet::cast(const Vec3& from, const Vec3& dir, float length, RaycastHit& out) const {
-    if (length <= 0.0f) return false;
-    const GameObject* own = shooter.get();
-    for (const RaycastHit& h : engine().physics().raycastAll(from, dir, length)) {
-        const GameObject* o = h.object.get();
-        if (!o) continue;
-        if (o->compareTag(kBulletTag)) continue;
-        bool mine = false;
-        for (const GameObject* p = o; p && !mine; p = p->parent()) mine = p == own || p == &gameObject();
-        if (mine) continue;
-        out = h;
-        return true;
-    }
-    return false;
+    return castPast(engine(), shooter.get(), &gameObject(), from, dir, length, out);
 }
 
 void Bullet::strike(const RaycastHit& hit) {

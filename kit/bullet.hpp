@@ -20,6 +20,16 @@ namespace tl::kit {
 
 inline constexpr std::string_view kBulletTag = "Bullet";
 
+// Where a shot fired now will end: the first shape on its line within its
+// reach (struck), and whether that shape's object takes hits (a receiver),
+// which is what the kill camera shows. `end` is the hit point or the far end.
+struct ShotPath {
+    bool struck = false;
+    bool receiver = false;
+    RaycastHit hit;
+    Vec3 end{0.0f};
+};
+
 class Bullet : public tl::Component {
 public:
     float hitForce = 150.0f;
@@ -42,6 +52,9 @@ public:
     // Makes a bullet at `origin` flying along `direction`, and casts its first ray.
     static Bullet& fire(Engine& engine, const Vec3& origin, const Vec3& direction, const BulletValues& values,
                         ObjectRef shooter, const TemplateRef& model = {});
+    // The path of a bullet fired now from `origin` along `direction` (straight: the kit's bullets fall by no gravity).
+    static ShotPath pathAhead(Engine& engine, const Vec3& origin, const Vec3& direction, const BulletValues& values,
+                              ObjectRef shooter);
     // Casts the first ray from where the bullet is; true when it struck.
     bool launch();
     // What a strike does: receivers, push, end.
@@ -52,7 +65,6 @@ public:
     Vec3 direction() const;
 
 private:
-    // The nearest shape along a ray that is not the shooter's or another bullet's.
     bool cast(const Vec3& from, const Vec3& dir, float length, RaycastHit& out) const;
     void end();
 };

@@ -8,6 +8,7 @@
 #include "kit/bullet.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/kit_keys.hpp"
+#include "kit/shot_effects.hpp"
 #include "kit/sound_effects.hpp"
 #include "kit/view.hpp"
 
@@ -24,6 +25,7 @@ void GunHandle::describe(TypeBuilder<GunHandle>& t) {
         .field("reloadTime", &GunHandle::reloadTime)
         .field("normalFov", &GunHandle::normalFov)
         .field("zoomFov", &GunHandle::zoomFov)
+        .field("recoil", &GunHandle::recoil)
         .field("gunshot", &GunHandle::gunshot)
         .field("hitForce", &GunHandle::hitForce)
         .field("shootingForce", &GunHandle::shootingForce)
@@ -33,12 +35,15 @@ void GunHandle::describe(TypeBuilder<GunHandle>& t) {
         .field("bulletsLoaded", &GunHandle::bulletsLoaded)
         .field("reloading", &GunHandle::reloading)
         .field("zoomed", &GunHandle::zoomed)
+        .field("zoomStep", &GunHandle::zoomStep)
         .field("fieldOfView", &GunHandle::fieldOfView)
         .field("shots", &GunHandle::shots)
         .field("lastHit", &GunHandle::lastHit)
         .op("Shoot", &GunHandle::Shoot)
         .op("Zoom", &GunHandle::Zoom)
         .op("diszoom", &GunHandle::diszoom)
+        .op("ZoomIn", &GunHandle::ZoomIn)
+        .op("ZoomOut", &GunHandle::ZoomOut)
         .op("Reload", &GunHandle::Reload);
 }
 
@@ -49,8 +54,7 @@ void GunHandle::onStart() {
     for (const ObjectRef& g : guns)
         if (GameObject* o = g.get()) o->setActive(false);
     if (GameObject* o = currentGunObject()) o->setActive(true);
-    fieldOfView = zoomed ? zoomFov : normalFov;
-    showView();
+    setZoomStep(zoomed ? static_cast<int>(zoomLevels().size()) - 1 : 0);
     // A hunt starts with the gun loaded as a reload would load it.
     bulletsLoaded = capacity();
     reloading = false;
@@ -80,29 +84,56 @@ void GunHandle::Shoot() {
     playEffect(*this, gunshot);
 
     const GameObject& view = gameObject();
-    Bullet& b = Bullet::fire(engine(), view.position(), view.forward(), bulletValues(), view.ref(), bullet);
-    if (!b.ended())
+    const Vec3 origin = view.position(), dir = view.forward();
+    const BulletValues values = bulletValues();
+    // Where it will end is read before it flies: a strike at the muzzle may remove the animal.
+    const ShotPath path = Bullet::pathAhead(engine(), origin, dir, values, view.ref());
+    Bullet::fire(engine(), origin, dir, values, view.ref(), bullet);
+    showShotEffects(engine(), origin, dir, path.end, path.struck, path.receiver);
+    if (BulletCamera::shows(path))
         if (auto* cam = engine().findObjectOfType<BulletCamera>(); cam && cam->followBullets)
-            cam->show(b.object());
+            cam->showShot(origin, path.end, path.hit.object);
+    kick_ = recoil;
+    showView();
     if (bulletsLoaded == 0) Reload();
 }
 
-void GunHandle::Zoom() {
-    zoomed = !zoomed;
-    fieldOfView = zoomed ? zoomFov : normalFov;
+void GunHandle::onUpdate() {
+    if (kick_ <= 0.0f) return;
+    // Settles in about a quarter of a second of real time.
+    kick_ = std::max(0.0f, kick_ - std::max(recoil, 0.1f) * 4.0f * time().unscaledDeltaTime);
     showView();
 }
 
-void GunHandle::diszoom() {
-    zoomed = false;
-    fieldOfView = normalFov;
+std::vector<float> GunHandle::zoomLevels() const {
+    if (auto m = zoomForGun(keys().getInt(keys::kGun))) return zoomSteps(*m);
+    return zoomSteps(magnificationOf(normalFov, zoomFov));
+}
+
+float GunHandle::magnification() const { return magnificationOf(normalFov, fieldOfView); }
+
+void GunHandle::setZoomStep(int step) {
+    const std::vector<float> levels = zoomLevels();
+    zoomStep = std::clamp(step, 0, static_cast<int>(levels.size()) - 1);
+    zoomed = zoomStep > 0;
+    const bool strongest = zoomStep == static_cast<int>(levels.size()) - 1;
+    const bool ownTable = !zoomForGun(keys().getInt(keys::kGun));
+    // The kit's own strongest is its zoomFov exactly.
+    fieldOfView = !zoomed ? normalFov : strongest && ownTable ? zoomFov : fieldOfViewFor(normalFov, levels[zoomStep]);
     showView();
 }
+
+void GunHandle::Zoom() { setZoomStep(zoomed ? 0 : static_cast<int>(zoomLevels().size()) - 1); }
+
+void GunHandle::diszoom() { setZoomStep(0); }
+
+void GunHandle::stepZoom(int by) { setZoomStep(zoomStep + by); }
 
 void GunHandle::showView() {
     if (Camera* cam = viewCamera(gameObject())) {
         cam->fieldOfView = fieldOfView;
         cam->scope = zoomed;
+        cam->kickPitch = kick_;
     }
 }
 

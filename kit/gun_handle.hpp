@@ -32,7 +32,8 @@ public:
     int defaultMagazine = 5;         // for a gun beyond `capacities`
     float reloadTime = 1.5f;         // seconds of game time
     float normalFov = 60.0f;         // vertical field of view, degrees
-    float zoomFov = 12.0f;           // through the scope
+    float zoomFov = 12.0f;           // through the scope at its strongest, for a "Gun" outside 1..7
+    float recoil = 1.5f;             // degrees the view kicks up at a shot, settling back in a moment
     SoundRef gunshot{"gunshot"};     // played on the object's AudioSource while "FX" is 1
     float hitForce = 150.0f;         // the kit's own bullet values, for a "Gun" outside 1..7
     float shootingForce = 250.0f;
@@ -44,6 +45,7 @@ public:
     int bulletsLoaded = 0;
     bool reloading = false;
     bool zoomed = false;
+    int zoomStep = 0;                // index into zoomLevels(): 0 is no zoom
     float fieldOfView = 60.0f;       // what the view shows now
     int shots = 0;                   // bullets fired since the scene started
     std::string lastHit;             // object struck by the last shot's bullet (empty: none yet)
@@ -54,10 +56,20 @@ public:
 
     // Fires one bullet along the view; nothing while reloading or empty. Reloads when emptied.
     void Shoot();
-    // Toggles the scope.
+    void onUpdate() override;
+
+    // Toggles the scope between no zoom and the gun's strongest.
     void Zoom();
     // Leaves the scope.
     void diszoom();
+    // Steps the scope's magnification (the wheel, a pinch): up is stronger; clamped.
+    void stepZoom(int by);
+    void ZoomIn() { stepZoom(1); }
+    void ZoomOut() { stepZoom(-1); }
+    // The magnifications the scope steps through, 1 (no zoom) first, by "Gun" or the kit's own.
+    std::vector<float> zoomLevels() const;
+    // The current magnification (1 unzoomed).
+    float magnification() const;
     // Starts a timed reload unless one runs or the gun is full.
     void Reload();
 
@@ -77,6 +89,8 @@ public:
 private:
     // The view's field of view and scope go to the object's Camera.
     void showView();
+    void setZoomStep(int step);
+    float kick_ = 0.0f;  // degrees of recoil still showing
     Routine reloadRoutine();
     double reloadStarted_ = 0.0;
 };

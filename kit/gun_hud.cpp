@@ -7,6 +7,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
+#include "kit/bullet_camera.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hunt_rules.hpp"
 
@@ -16,18 +17,39 @@ namespace {
 constexpr float kW = 1024.0f, kH = 768.0f;
 }
 
-void GunHud::describe(TypeBuilder<GunHud>& t) { t.field("scope", &GunHud::scope).field("style", &GunHud::style); }
+void GunHud::describe(TypeBuilder<GunHud>& t) {
+    t.field("scope", &GunHud::scope)
+        .field("style", &GunHud::style)
+        .field("crosshair", &GunHud::crosshair)
+        .field("plate", &GunHud::plate)
+        .field("captionStyle", &GunHud::captionStyle);
+}
 
 void GunHud::onGUI() {
     const GunHandle* gun = gameObject().getComponent<GunHandle>();
     if (!gun || !aimAllowed(engine())) return;
+    // The kill camera's moment is not seen through the gun.
+    if (const auto* cam = engine().findObjectOfType<BulletCamera>(); cam && cam->showing()) return;
     Gui& g = gui();
     g.setMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(g.screenWidth() / kW, g.screenHeight() / kH, 1.0f)));
     if (gun->zoomed && !scope.empty()) g.drawTexture(Rect{0, 0, kW, kH}, scope);
     // The scope has its own reticle; the bare eye gets a small cross.
-    if (!gun->zoomed) g.label(Rect{kW / 2 - 20, kH / 2 - 20, 40, 40}, "+", style);
+    if (!gun->zoomed) {
+        if (crosshair.empty())
+            g.label(Rect{kW / 2 - 20, kH / 2 - 20, 40, 40}, "+", style);
+        else
+            g.drawTexture(Rect{kW / 2 - 24, kH / 2 - 24, 48, 48}, crosshair);
+    }
+    if (!plate.empty()) {
+        g.drawTexture(Rect{145, kH - 100, 170, 84}, plate);
+        g.label(Rect{145, kH - 96, 170, 22}, "BULLETS", captionStyle);
+    }
     g.label(Rect{150, kH - 70, 160, 50},
             std::to_string(gun->bulletsLoaded) + " / " + std::to_string(gun->capacity()), style);
+    // The scope's magnification while it steps (the wheel, a pinch).
+    if (gun->zoomed)
+        g.label(Rect{kW / 2 - 60, kH - 150, 120, 40}, std::to_string(static_cast<int>(std::lround(gun->magnification()))) + " x",
+                style);
     if (gun->reloading) {
         const int percent = static_cast<int>(std::floor(gun->reloadProgress() * 100.0f));
         g.label(Rect{kW / 2 - 150, kH - 140, 300, 50}, "Reloading " + std::to_string(percent) + "%", style);

@@ -16,6 +16,9 @@ class GunHud : public tl::Component {
 public:
     TextureRef scope;   // drawn over the whole screen while zoomed (none: crosshair only)
     StyleRef style;     // for the texts
+    TextureRef crosshair;  // the bare eye's cross (none: a "+" in `style`)
+    TextureRef plate;      // under the bullet count
+    StyleRef captionStyle; // its caption
 
     static void describe(TypeBuilder<GunHud>& t);
     // Draws the gun's screen.

@@ -54,6 +54,7 @@ void InputController::onUpdate() {
 
 void InputController::readInput() {
     const Input& in = engine().input();
+    readPinch(in);
     Vec2 turn{0.0f};
     bool shoot = false;
     for (const Touch& t : in.touches()) {
@@ -65,7 +66,7 @@ void InputController::readInput() {
             continue;
         }
         if (t.id != aimTouch_ || t.phase == TouchPhase::Stationary) continue;
-        turn += t.position - aimLast_;
+        if (!pinched_) turn += t.position - aimLast_;  // two fingers zoom, they do not aim
         aimLast_ = t.position;
         aimTravel_ = std::max(aimTravel_, glm::length(t.position - aimStart_));
         if (t.phase == TouchPhase::Ended) {
@@ -74,6 +75,8 @@ void InputController::readInput() {
         }
     }
     if (aimTouch_ >= 0 && !in.touch(aimTouch_)) aimTouch_ = -1;  // input cleared under it
+    if (shoot && pinched_) shoot = false;
+    if (aimTouch_ < 0) pinched_ = false;
     // The arrow keys turn as a drag would: right turns right, up looks up (a drag upwards).
     const auto axis = [&](Key plus, Key minus) {
         return static_cast<float>(in.keyHeld(plus)) - static_cast<float>(in.keyHeld(minus));
@@ -83,6 +86,36 @@ void InputController::readInput() {
     if (shoot || in.keyPressed(Key::Space) || in.keyPressed(Key::Enter)) fire();
     if (in.keyPressed(Key::Z) || in.keyPressed(Key::MouseRight)) gameObject().sendMessage(kZoomMessage);
     if (in.keyPressed(Key::R)) gameObject().sendMessage(kReloadMessage);
+    // The wheel steps the scope: away from the player is stronger.
+    if (const float w = in.wheel(); w != 0.0f)
+        if (GunHandle* g = gun()) g->stepZoom(w > 0.0f ? 1 : -1);
+}
+
+void InputController::readPinch(const Input& in) {
+    const Touch* held[2] = {nullptr, nullptr};
+    int count = 0;
+    for (const Touch& t : in.touches())
+        if (t.phase != TouchPhase::Ended && count < 2) held[count++] = &t;
+    if (count < 2) {
+        pinchSpread_ = 0.0f;
+        return;
+    }
+    const float spread = glm::length(held[0]->position - held[1]->position);
+    if (pinchSpread_ <= 0.0f || spread <= 0.0f) {
+        pinchSpread_ = std::max(spread, 1.0f);
+        return;
+    }
+    // Two fingers that spread or close are a pinch: the aiming one no longer aims or taps.
+    if (std::abs(spread - pinchSpread_) >= kTapSlop) pinched_ = true;
+    GunHandle* g = gun();
+    if (!g) return;
+    if (spread >= pinchSpread_ * kPinchStep) {
+        g->stepZoom(1);
+        pinchSpread_ = spread;
+    } else if (spread * kPinchStep <= pinchSpread_) {
+        g->stepZoom(-1);
+        pinchSpread_ = spread;
+    }
 }
 
 void InputController::readView() {

@@ -12,6 +12,7 @@
 
 namespace tl {
 template <class T> class TypeBuilder;
+class Input;
 }
 
 namespace tl::kit {
@@ -71,16 +72,22 @@ public:
     static constexpr float kTapSlop = 8.0f;
     // The arrow keys turn like a drag of this many pixels a second.
     static constexpr float kArrowLookSpeed = 500.0f;
+    // Two fingers spreading (or closing) by this ratio step the scope once.
+    static constexpr float kPinchStep = 1.25f;
 
 private:
     void readView();
     void readInput();
+    void readPinch(const Input& in);
 
     // The touch that aims: the first one down, followed until it ends.
     int aimTouch_ = -1;
     Vec2 aimStart_{0.0f}, aimLast_{0.0f};
     float aimTravel_ = 0.0f;
     bool aimOnButton_ = false;
+    // Two touches held: their spread when the scope last stepped (0: no pinch).
+    float pinchSpread_ = 0.0f;
+    bool pinched_ = false;  // the aiming touch took part in a pinch: its end is no tap
 };
 
 }  // namespace tl::kit

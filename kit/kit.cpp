@@ -7,6 +7,7 @@
 #include "kit/gun_hud.hpp"
 #include "kit/hit_receiver.hpp"
 #include "kit/input_controller.hpp"
+#include "kit/shot_effects.hpp"
 
 namespace tl::kit {
 
@@ -18,6 +19,7 @@ void registerKitTypes() {
     r.add<Bullet>("Bullet");
     r.add<HitReceiver>("HitReceiver");
     r.add<BulletCamera>("BulletCamera");
+    r.add<ShotEffect>("ShotEffect");
 }
 
 }  // namespace tl::kit

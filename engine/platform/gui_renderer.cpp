@@ -116,6 +116,19 @@ GuiTheme::TextStyle GuiTheme::style(std::string_view name, const char* align) co
 
 // --- Painter -----------------------------------------------------------------
 
+std::vector<std::string_view> textLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = text.find('\n', from);
+        std::string_view line = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (at == std::string_view::npos) return lines;
+        from = at + 1;
+    }
+}
+
 void GuiPainter::quad(const Vec2 c[4], const Vec2 l[4], const glm::vec4& top, const glm::vec4& bottom,
                       const glm::vec4& shape) {
     // Corners in the order top-left, top-right, bottom-right, bottom-left.
@@ -136,16 +149,25 @@ void GuiPainter::plate(const Rect& r, const glm::vec4& top, const glm::vec4& bot
 void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextStyle& style, float scale) {
     if (s.empty() || !font_.loaded()) return;
     const float px = std::max(1.0f, style.fontSize * scale);
-    const float width = font_.measure(s, px);
     const float pad = 2.0f * scale;
-    float x = r.x + pad;
-    if (style.align == "center") x = r.x + (r.width - width) * 0.5f;
-    if (style.align == "right") x = r.x + r.width - pad - width;
-    // Centred on the line's height: ascent above the baseline, descent below.
+    // Each line placed on its own; the block of lines is centred on the rectangle's height.
+    const std::vector<std::string_view> lines = textLines(s);
     const float ascent = font_.ascent(px), descent = font_.descent(px);
-    const float baseline = r.y + r.height * 0.5f + (ascent + descent) * 0.5f;
+    const float lineHeight = (ascent - descent) * kLineSpacing;
+    const float blockTop = r.y + r.height * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f;
     std::vector<GlyphQuad> glyphs;
-    font_.layout(s, px, Vec2{std::round(x), std::round(baseline)}, glyphs);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.empty()) continue;
+        const float width = font_.measure(line, px);
+        float x = r.x + pad;
+        if (style.align == "center") x = r.x + (r.width - width) * 0.5f;
+        if (style.align == "right") x = r.x + r.width - pad - width;
+        // Within its line: ascent above the baseline, descent below, the spacing shared out.
+        const float middle = blockTop + lineHeight * (static_cast<float>(i) + 0.5f);
+        const float baseline = middle + (ascent + descent) * 0.5f;
+        font_.layout(line, px, Vec2{std::round(x), std::round(baseline)}, glyphs);
+    }
     for (const GlyphQuad& g : glyphs) {
         const Vec2 c[4] = {{g.p0.x, g.p0.y}, {g.p1.x, g.p0.y}, {g.p1.x, g.p1.y}, {g.p0.x, g.p1.y}};
         const Vec2 l[4] = {{g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, {g.uv0.x, g.uv1.y}};
@@ -236,6 +258,23 @@ void GuiPainter::spinner(Vec2 center, float radius, double time) {
     }
 }
 
+void GuiPainter::crosshair(const Rect& r, const glm::vec4& ink) {
+    // Four arms with a gap at the centre, each over a dark outline: seen on snow and at night alike.
+    const Vec2 mid{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    const float arm = std::min(r.width, r.height) * 0.5f;
+    const float thin = std::max(2.0f, std::round(arm / 12.0f)), edge = std::max(1.0f, std::round(thin * 0.75f));
+    const float gap = arm * 0.3f;
+    const glm::vec4 dark{0.0f, 0.0f, 0.0f, 0.85f};
+    const Rect arms[4] = {{mid.x - arm, mid.y - thin * 0.5f, arm - gap, thin},
+                          {mid.x + gap, mid.y - thin * 0.5f, arm - gap, thin},
+                          {mid.x - thin * 0.5f, mid.y - arm, thin, arm - gap},
+                          {mid.x - thin * 0.5f, mid.y + gap, thin, arm - gap}};
+    for (const Rect& a : arms) plate({a.x - edge, a.y - edge, a.width + 2 * edge, a.height + 2 * edge}, dark, dark, 0);
+    for (const Rect& a : arms) plate(a, ink, ink, 0);
+    plate({mid.x - thin, mid.y - thin, thin * 2, thin * 2}, dark, dark, thin);
+    plate({mid.x - thin * 0.5f, mid.y - thin * 0.5f, thin, thin}, ink, ink, thin * 0.5f);
+}
+
 void GuiPainter::scope(const Rect& r, bool lit) {
     const float w = r.width, h = r.height;
     const float radius = std::min(w, h) * 0.46f;
@@ -273,6 +312,17 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
             if (const Picture* art = theme_.picture(call.texture)) picture(*art, r);
         } else if (p->kind == "scope") {
             scope(r, info.litReticle);
+        } else if (p->kind == "dim") {
+            // A wash over its whole rectangle: square corners, no rim.
+            plate(r, p->color, p->color, 0);
+        } else if (p->kind == "crosshair") {
+            crosshair(r, p->color);
+        } else if (p->kind == "marker") {
+            // A round warning light with a dark ring, readable on any ground.
+            const float radius = std::min(r.width, r.height) * 0.5f;
+            plate(r, glm::vec4{0.0f, 0.0f, 0.0f, 0.7f}, glm::vec4{0.0f, 0.0f, 0.0f, 0.7f}, radius);
+            const float in = std::max(2.0f, radius * 0.18f);
+            plate({r.x + in, r.y + in, r.width - 2 * in, r.height - 2 * in}, lighten(p->color, 0.2f), p->color, radius - in);
         } else if (p->kind == "bar") {
             plate(r, lighten(p->color, 0.18f), shade(p->color, 0.8f), std::min(r.height * 0.25f, 8.0f * unit));
         } else if (p->kind == "button") {

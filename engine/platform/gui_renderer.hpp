@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -34,7 +35,7 @@ struct GuiFrameInfo {
 // The looks named in assets.json: plates by texture name, text styles by style name.
 struct GuiTheme {
     struct Plate {
-        std::string kind = "panel";  // panel, bar, button, scope
+        std::string kind = "panel";  // panel, bar, button, scope; dim (a square wash), crosshair, marker
         glm::vec4 color{0.5f, 0.5f, 0.5f, 1.0f};
     };
     struct TextStyle {
@@ -64,6 +65,11 @@ struct GuiVertex {
     glm::vec4 shape;   // half width, half height, corner radius, mode (0 plate, 1 text, 2 scope, 10 + w rim)
 };
 
+// The lines of a text, split at its line breaks ("\r\n" too); one line for a text without.
+std::vector<std::string_view> textLines(std::string_view text);
+// Line height over the font's ascent-to-descent height.
+inline constexpr float kLineSpacing = 1.15f;
+
 class GuiPainter {
 public:
     GuiPainter(const GuiTheme& theme, Font& font) : theme_(theme), font_(font) {}
@@ -84,6 +90,8 @@ public:
     void spinner(Vec2 center, float radius, double time);
     // The scope over a rectangle: black outside a circle, a darkening rim, the reticle.
     void scope(const Rect& r, bool lit = false);
+    // An outlined cross in a rectangle: `ink` arms over dark edges.
+    void crosshair(const Rect& r, const glm::vec4& ink);
 
     const std::vector<GuiVertex>& vertices() const { return vertices_; }
 

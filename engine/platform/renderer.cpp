@@ -383,7 +383,8 @@ Camera activeCamera(const Engine& engine) {
     if (const tl::Camera* cam = tl::Camera::active(engine)) {
         const GameObject& o = cam->gameObject();
         c.position = o.position();
-        c.rotation = o.rotation();
+        // A kick tips the view about its own right axis (+X), up for a positive pitch.
+        c.rotation = o.rotation() * glm::angleAxis(glm::radians(-cam->kickPitch), Vec3{1.0f, 0.0f, 0.0f});
         c.fieldOfView = cam->fieldOfView;
         c.scope = cam->scope;
     }

@@ -71,7 +71,7 @@ void Bear_Controller_Snow::onUpdate() {
         moveTo(player, runSpeed, clips::kRun, kChaseMoves);
         if (distance < kBiteReach) {
             play(clips::kTwoLegsBiteAttack);
-            biteHunter(kBiteDamage);
+            biteHunter(*this, myTransform.get(), kBiteDamage);
         }
         return;
     }

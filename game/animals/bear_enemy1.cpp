@@ -51,7 +51,7 @@ void BearEnemy1::onUpdate() {
         if (distance < kChaseRange) {
             if (distance <= kBiteReach) {
                 play(clips::kTwoLegsBiteAttack);
-                biteHunter(kBiteDamage);
+                biteHunter(*this, Myself.get(), kBiteDamage);
             } else {
                 play(clips::kRun);
                 if (myplayer) targetPosition = myplayer->position();

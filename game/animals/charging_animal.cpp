@@ -1,5 +1,8 @@
 #include "game/animals/charging_animal.hpp"
 
+#include "engine/engine.hpp"
+#include "kit/sound_effects.hpp"
+
 namespace tl::game::animals {
 
 void ChargingAnimal::startCharger() {
@@ -17,6 +20,14 @@ Routine ChargingAnimal::look(float seconds) {
     co_await wait(seconds);
     attackmode = true;
     looking_ = false;
+    growl();
+}
+
+void ChargingAnimal::growl() {
+    const GameObject* body = myTransform.get();
+    const GameObject* hunter = player.get();
+    if (!body || !hunter || glm::length(body->position() - hunter->position()) > kHearing) return;
+    kit::playEffect(*this, growlSound);
 }
 
 }  // namespace tl::game::animals

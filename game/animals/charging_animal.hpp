@@ -18,6 +18,10 @@ public:
     bool attackmode = false;    // the look is over: charging
     ObjectRef attackpoint1;
     ObjectRef attackpoint2;
+    SoundRef growlSound{"growl"};  // when the charge starts, if the hunter can hear it
+
+    // Within this many units the hunter hears a charge start.
+    static constexpr float kHearing = 150.0f;
 
 protected:
     // The fields both share, patrol included, in their order, for a member's describe.
@@ -38,6 +42,8 @@ protected:
     void startCharger();
     // The look: the alarm is taken at once, the charge starts `seconds` of game time later.
     Routine look(float seconds);
+    // The warning a charge gives: a growl on the animal's sound source, heard within kHearing.
+    void growl();
     bool looking_ = false;  // a look is running
 };
 

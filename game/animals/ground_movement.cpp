@@ -107,8 +107,10 @@ void switchShapeOff(GameObject* body) {
     if (auto* shape = body->getComponent<Collider>()) shape->setEnabled(false);
 }
 
-void biteHunter(float damage) {
+void biteHunter(const Component& self, const GameObject* biter, float damage) {
     if (PlayerHealth::playerhealth >= 0.0f) PlayerHealth::playerhealth -= damage;
+    const GameObject& from = biter ? *biter : self.gameObject();
+    if (auto* health = self.engine().findObjectOfType<PlayerHealth>()) health->hurtFrom(from.position());
 }
 
 GameObject* findNumbered(const Engine& engine, std::string_view word, int number) {

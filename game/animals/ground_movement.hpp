@@ -50,7 +50,8 @@ float distanceBetween(const GameObject* a, const GameObject* b);
 // Switches the body's collision shape off, so bullets pass through the dead.
 void switchShapeOff(GameObject* body);
 // Takes `damage` off the hunter's health while it is 0 or more, so it never falls below -1.
-void biteHunter(float damage);
+// `biter` is the animal's body (or nullptr), for the danger marker of the hunter's screen.
+void biteHunter(const Component& self, const GameObject* biter, float damage);
 // The first active object with the tag word + number ("target2"), or nullptr.
 GameObject* findNumbered(const Engine& engine, std::string_view word, int number);
 // Copies a template where the template itself stands (Engine::spawn places copies elsewhere).

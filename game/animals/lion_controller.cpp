@@ -62,7 +62,7 @@ void LionController::charge() {
         if (distance < attackdistance) {
             play(clips::kClawsAttackCombo);
             if (GameObject* body = myTransform.get(); body && player) lookAt(*body, player->position());
-            biteHunter(kClawDamage);
+            biteHunter(*this, myTransform.get(), kClawDamage);
         }
     }
 }

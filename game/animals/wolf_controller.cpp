@@ -70,7 +70,7 @@ void Wolf_Controller::charge() {
         // Per frame, so the damage follows the frame rate.
         if (distance < kBiteReach) {
             play(clips::kBite);
-            biteHunter(kBiteDamage);
+            biteHunter(*this, myTransform.get(), kBiteDamage);
         }
     }
 }

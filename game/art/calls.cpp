@@ -211,6 +211,8 @@ void registerCalls(SoundLibrary& clips) {
     clips.add("eagle_call", eagleCall);
     clips.add("lion_call", [](int r) { return growl(r, 2.2f, 70.0f, 70.0f, 14.0f, 31); });
     clips.add("bear_call", [](int r) { return growl(r, 1.6f, 62.0f, 20.0f, 25.0f, 41); });
+    // A charge starting: short, low and rising.
+    clips.add("growl", [](int r) { return growl(r, 1.1f, 55.0f, 45.0f, 22.0f, 51); });
     // Under everything else, at half loudness unless assets.json says otherwise.
     clips.add("music_loop", musicLoop, 0.5f);
 }

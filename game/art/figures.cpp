@@ -176,9 +176,37 @@ void bear(MeshBuilder& b) {
     legs(b, 0.25f, 0.7f, 0.5f, -0.52f, 0.15f, 0.13f, fur, dark);
 }
 
+// What a shot leaves behind, named as the kit asks for them; white, the kit tints them.
+const Vec3 kWhite{1.0f, 1.0f, 1.0f};
+
+// A streak trailing behind its head (+Z is the flight).
+void tracer(MeshBuilder& b) {
+    b.ellipsoid({0, 0, -0.9f}, {0.05f, 0.05f, 0.95f}, kWhite, 6, 4);
+    b.ellipsoid({0, 0, 0}, Vec3{0.07f}, kWhite, 6, 4);
+}
+
+void muzzleFlash(MeshBuilder& b) {
+    b.ellipsoid({0, 0, 0.25f}, {0.12f, 0.12f, 0.35f}, kWhite, 8, 4);
+    for (float a : {0.0f, 1.05f, 2.1f})
+        b.ellipsoid({0, 0, 0.1f}, {0.3f, 0.06f, 0.1f}, kWhite, 6, 4, glm::angleAxis(a, Vec3{0, 0, 1}));
+}
+
+// Puffs round a point, their "up" along +Z (the kit faces the dust upwards).
+void dust(MeshBuilder& b) {
+    b.ellipsoid({0, 0, 0.1f}, {0.35f, 0.35f, 0.22f}, kWhite, 8, 5);
+    b.ellipsoid({0.25f, 0.1f, 0.25f}, Vec3{0.2f}, kWhite, 6, 4);
+    b.ellipsoid({-0.2f, -0.15f, 0.3f}, Vec3{0.18f}, kWhite, 6, 4);
+}
+
+void hitMark(MeshBuilder& b) { b.ellipsoid({0, 0, 0}, Vec3{0.12f}, kWhite, 8, 5); }
+
 }  // namespace
 
 void registerFigures(MeshLibrary& meshes) {
+    meshes.add("tracer", tracer);
+    meshes.add("muzzle_flash", muzzleFlash);
+    meshes.add("dust", dust);
+    meshes.add("hit_mark", hitMark);
     meshes.add("wolf", wolf);
     meshes.add("stag", stag);
     meshes.add("rabbit", rabbit);

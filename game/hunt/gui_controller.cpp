@@ -1,5 +1,6 @@
 #include "game/hunt/gui_controller.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -37,16 +38,16 @@ constexpr std::string_view kWinLog = "gamewin admob";
 constexpr std::string_view kFailLog = "gamefail admob";
 constexpr std::string_view kDiszoom = "diszoom";
 
-// The summary column of the end panels: x, width, height; y from H/2.
-constexpr float kSummaryX = 600, kSummaryWidth = 130, kSummaryHeight = 20;
-struct SummaryLine {
-    std::string_view caption;
-    float fromMiddle;
-};
-constexpr std::array<SummaryLine, 5> kWonLines = {{
-    {"Head Shot: ", -45}, {"Other Shot: ", 10}, {"Bonos Shot: ", 65}, {"Total: ", 120}, {"Earned: ", 175}}};
-constexpr std::array<SummaryLine, 4> kLostLines = {{
-    {"Kills: ", -45}, {"Reward: ", 10}, {"Total: ", 65}, {"Earned: ", 120}}};
+// The end panels' summary, on the panels' own 1024 x 768 screen: two
+// columns filling the panel's halves, the first taking the odd line.
+constexpr float kCanvasWidth = 1024, kCanvasHeight = 768;
+constexpr float kPanelX = 262, kPanelWidth = 500;
+constexpr float kSummaryTop = 280, kSummaryStep = 80, kSummaryHeight = 50, kSummaryMargin = 15;
+constexpr std::array<std::string_view, 5> kWonLines = {"Head Shot: ", "Other Shot: ", "Bonos Shot: ", "Total: ", "Earned: "};
+constexpr std::array<std::string_view, 4> kLostLines = {"Kills: ", "Reward: ", "Total: ", "Earned: "};
+// The Ready panel's hint, between its title and the start control.
+constexpr Rect kHintRect{297, 312, 430, 76};
+constexpr float kFullHealth = 100.0f;
 
 // Health in general format, up to 7 significant digits: "100", "87.5", "-0.3".
 std::string healthText(float health) {
@@ -102,6 +103,8 @@ void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
         .field("countstyle", &GUI_Controller::countstyle)
         .field("counterbg", &GUI_Controller::counterbg)
         .field("healthbg", &GUI_Controller::healthbg)
+        .field("captionstyle", &GUI_Controller::captionstyle)
+        .field("hintpanel", &GUI_Controller::hintpanel)
         .field("start", &GUI_Controller::start)
         .field("savedlevel", &GUI_Controller::savedlevel)
         .field("level", &GUI_Controller::level)
@@ -158,10 +161,10 @@ void GUI_Controller::onStart() {
 void GUI_Controller::onUpdate() {
     backKey();
     const int now = static_cast<int>(time().time);
-    // While waiting or paused the origin follows the clock, so every return
-    // to play counts down from the full time limit.
+    // While waiting or paused the origin follows the clock less the seconds
+    // already used, so a resumed hunt goes on from the time that was left.
     if (start) {
-        a = now;
+        a = now - spent_;
         return;
     }
     if (!gameover && !timerstop) timeCount = time_Limit - (now - a);
@@ -186,7 +189,10 @@ void GUI_Controller::backKey() {
     }
 }
 
-void GUI_Controller::StartBtn() { invoke("overmethod", kStartDelay); }
+void GUI_Controller::StartBtn() {
+    spent_ = 0;
+    invoke("overmethod", kStartDelay);
+}
 
 void GUI_Controller::overmethod() {
     start = false;
@@ -194,6 +200,8 @@ void GUI_Controller::overmethod() {
 }
 
 void GUI_Controller::PasueBtn() {
+    // Pausing must not refill the clock (nor the time bonus with it).
+    if (!start) spent_ = time_Limit - timeCount;
     show(PauseMenu, true);
     show(AllMenu, true);
     kit::playEffect(*this, btnaudio);
@@ -256,6 +264,7 @@ void GUI_Controller::onGUI() {
     g.setMatrix(glm::scale(glm::mat4(1.0f), scale));
 
     if (!start) drawHud();
+    drawHint();
     // Both ends are looked at every pass: the win first, so it takes the one pay-out.
     if (missionsuccess) endWon();
     if (missionfailed) endLost();
@@ -263,17 +272,55 @@ void GUI_Controller::onGUI() {
     g.setMatrix(saved);
 }
 
+// Three plates along the top, each with its caption: the time, the health
+// (a red bar that shrinks with it), the kills (on a plain plate, so it never reads as health).
 void GUI_Controller::drawHud() {
     Gui& g = gui();
     const float W = originalWidth;
-    g.drawTexture({10, 100, 236, 170}, counterbg);
-    g.drawTexture({W / 2 + 170, 100, 236, 96}, healthbg);
-    g.label({130, 115, 60, 60}, std::to_string(timeCount), Timerstyle);
-    g.label({90, 195, 60, 60}, healthText(PlayerHealth::playerhealth) + std::string(kHealthSuffix), Timerstyle);
+    g.drawTexture({10, 10, 160, 84}, counterbg);
+    g.label({10, 14, 160, 22}, "TIME", captionstyle);
+    g.label({10, 38, 160, 50}, std::to_string(timeCount), Timerstyle);
+
+    g.drawTexture({180, 10, 260, 84}, counterbg);
+    g.label({180, 14, 260, 22}, "HEALTH", captionstyle);
+    const float left = std::clamp(PlayerHealth::playerhealth / kFullHealth, 0.0f, 1.0f);
+    if (left > 0.0f) g.drawTexture({192, 42, 236 * left, 42}, healthbg);
+    g.label({192, 42, 236, 42}, healthText(PlayerHealth::playerhealth) + std::string(kHealthSuffix), Timerstyle);
+
+    const float x = W - 300;
+    g.drawTexture({x, 10, 180, 84}, counterbg);
+    g.label({x, 14, 180, 22}, "KILLS", captionstyle);
     const int kills = DragonCounter::killedanimals + DragonCounter::headshoots + DragonCounter::bodyshoots;
-    g.label({W / 2 + 280, 120, 50, 60}, std::to_string(kills), countstyle);
-    g.label({W / 2 + 310, 120, 20, 60}, kCountSlash, countstyle);
-    g.label({W / 2 + 340, 120, 50, 60}, std::to_string(DragonCounter::totalanimals), countstyle);
+    g.label({x + 30, 38, 50, 50}, std::to_string(kills), countstyle);
+    g.label({x + 82, 38, 20, 50}, kCountSlash, countstyle);
+    g.label({x + 104, 38, 50, 50}, std::to_string(DragonCounter::totalanimals), countstyle);
+}
+
+void GUI_Controller::drawHint() {
+    const GameObject* panel = hintpanel.get();
+    if (hint.empty() || !panel || !panel->activeInHierarchy()) return;
+    Gui& g = gui();
+    const glm::mat4 saved = g.matrix();
+    g.setMatrix(glm::scale(glm::mat4(1.0f), Vec3{g.screenWidth() / kCanvasWidth, g.screenHeight() / kCanvasHeight, 1.0f}));
+    g.label(kHintRect, hint, captionstyle);
+    g.setMatrix(saved);
+}
+
+void GUI_Controller::drawSummary(std::span<const std::string_view> captions, std::span<const int> values) {
+    Gui& g = gui();
+    const glm::mat4 saved = g.matrix();
+    g.setMatrix(glm::scale(glm::mat4(1.0f), Vec3{g.screenWidth() / kCanvasWidth, g.screenHeight() / kCanvasHeight, 1.0f}));
+    const size_t n = std::min(captions.size(), values.size());
+    const size_t firstColumn = (n + 1) / 2;
+    const float width = kPanelWidth / 2 - 2 * kSummaryMargin;
+    for (size_t i = 0; i < n; ++i) {
+        const bool second = i >= firstColumn;
+        const size_t row = second ? i - firstColumn : i;
+        const float x = kPanelX + kSummaryMargin + (second ? kPanelWidth / 2 : 0.0f);
+        g.label({x, kSummaryTop + kSummaryStep * static_cast<float>(row), width, kSummaryHeight},
+                std::string(captions[i]) + std::to_string(values[i]), rewardstyle);
+    }
+    g.setMatrix(saved);
 }
 
 void GUI_Controller::endWon() {
@@ -295,10 +342,7 @@ void GUI_Controller::endWon() {
         log::line(kWinLog);
     }
     const std::array<int, 5> values = {headbonus, otherbonus, bonus, total, earn};
-    const float middle = originalHeight / 2;
-    for (size_t i = 0; i < kWonLines.size(); ++i)
-        gui().label({kSummaryX, middle + kWonLines[i].fromMiddle, kSummaryWidth, kSummaryHeight},
-                    std::string(kWonLines[i].caption) + std::to_string(values[i]), rewardstyle);
+    drawSummary(kWonLines, values);
 }
 
 void GUI_Controller::endLost() {
@@ -320,10 +364,7 @@ void GUI_Controller::endLost() {
         log::line(kFailLog);
     }
     const std::array<int, 4> values = {DragonCounter::killedanimals, bonus, total, earn};
-    const float middle = originalHeight / 2;
-    for (size_t i = 0; i < kLostLines.size(); ++i)
-        gui().label({kSummaryX, middle + kLostLines[i].fromMiddle, kSummaryWidth, kSummaryHeight},
-                    std::string(kLostLines[i].caption) + std::to_string(values[i]), rewardstyle);
+    drawSummary(kLostLines, values);
 }
 
 void installHuntRules(Engine& engine) {

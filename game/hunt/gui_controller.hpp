@@ -4,7 +4,9 @@
 // the gun handle and a sound source.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/math.hpp"
 #include "engine/object.hpp"
@@ -39,6 +41,8 @@ public:
     StyleRef countstyle;
     TextureRef counterbg;
     TextureRef healthbg;
+    StyleRef captionstyle;  // the HUD plates' captions ("TIME", "HEALTH", "KILLS") and the hint
+    ObjectRef hintpanel;    // the Ready panel: the hunt's hint is drawn on it while it shows
     // True: HUD hidden, countdown held.
     bool start = true;
     int savedlevel = 1;
@@ -90,8 +94,12 @@ private:
     void OnEndGame();
     void overmethod();
     void drawHud();
+    void drawHint();
+    void drawSummary(std::span<const std::string_view> captions, std::span<const int> values);
     void endWon();
     void endLost();
+
+    int spent_ = 0;  // seconds of the limit already used when play stopped; 0 before the start control
 };
 
 // Tells the shooting kit of `engine` the hunt's rules: no shot while play is

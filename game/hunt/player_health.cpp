@@ -1,16 +1,23 @@
 #include "game/hunt/player_health.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/engine.hpp"
 #include "engine/gui.hpp"
 #include "engine/registry.hpp"
 #include "game/hunt/gui_controller.hpp"
+#include "kit/input_controller.hpp"
 
 namespace tl::game {
 
 namespace {
 constexpr float kFullHealth = 100.0f;
 constexpr float kBarPerPoint = 2.86f;  // 286 virtual pixels at full health
+constexpr float kMarkerReach = 0.42f;  // of the screen from its middle, towards the edge
+constexpr float kMarkerSize = 56.0f;
 }  // namespace
 
 void PlayerHealth::describe(TypeBuilder<PlayerHealth>& t) {
@@ -18,12 +25,33 @@ void PlayerHealth::describe(TypeBuilder<PlayerHealth>& t) {
         .field("originalHeight", &PlayerHealth::originalHeight)
         .field("scale", &PlayerHealth::scale)
         .field("healthbarsize", &PlayerHealth::healthbarsize)
-        .shared("playerhealth", &PlayerHealth::playerhealth);
+        .shared("playerhealth", &PlayerHealth::playerhealth)
+        .field("flash", &PlayerHealth::flash)
+        .field("marker", &PlayerHealth::marker)
+        .field("flashSeconds", &PlayerHealth::flashSeconds)
+        .field("flashLeft", &PlayerHealth::flashLeft);
 }
 
-void PlayerHealth::onStart() { playerhealth = kFullHealth; }
+void PlayerHealth::onStart() {
+    playerhealth = kFullHealth;
+    lastHealth_ = playerhealth;
+}
+
+void PlayerHealth::hurtFrom(const Vec3& from) {
+    attackFrom = from;
+    attackKnown = true;
+}
+
+Vec2 PlayerHealth::markerPlace(const Vec3& viewPosition, const Quat& viewRotation, const Vec3& from, float w, float h) {
+    const Vec3 local = glm::inverse(viewRotation) * (from - viewPosition);
+    const float angle = std::atan2(local.x, local.z);  // 0 ahead, growing to the right
+    return Vec2{w * 0.5f + std::sin(angle) * w * kMarkerReach, h * 0.5f - std::cos(angle) * h * kMarkerReach};
+}
 
 void PlayerHealth::onUpdate() {
+    if (playerhealth < lastHealth_) flashLeft = flashSeconds;
+    lastHealth_ = playerhealth;
+    if (flashLeft > 0.0f) flashLeft = std::max(0.0f, flashLeft - time().unscaledDeltaTime);
     if (playerhealth <= 0.0f) {
         GUI_Controller::missionsuccess = false;
         GUI_Controller::missionfailed = true;
@@ -36,6 +64,15 @@ void PlayerHealth::onGUI() {
     const glm::mat4 saved = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), scale));
     if (!GUI_Controller::gameover) healthbarsize = playerhealth > 0.0f ? playerhealth * kBarPerPoint : 0.0f;
+    if (flashLeft > 0.0f) {
+        g.drawTexture({0, 0, originalWidth, originalHeight}, flash);
+        const GameObject* view = nullptr;
+        if (const auto* input = engine().findObjectOfType<kit::InputController>()) view = &input->gameObject();
+        if (attackKnown && view) {
+            const Vec2 at = markerPlace(view->position(), view->rotation(), attackFrom, originalWidth, originalHeight);
+            g.drawTexture({at.x - kMarkerSize / 2, at.y - kMarkerSize / 2, kMarkerSize, kMarkerSize}, marker);
+        }
+    }
     g.setMatrix(saved);
 }
 

@@ -6,6 +6,7 @@
 #include "animals_fixture.hpp"
 #include "engine/transform.hpp"
 #include "game/animals/bear_controller_snow.hpp"
+#include "game/animals/charging_animal.hpp"
 #include "game/animals/lion_controller.hpp"
 
 namespace tl::game::test {
@@ -167,6 +168,27 @@ TEST_F(ChargerTest, AKilledSnowBearIsTaggedDeadAndCounted) {
     EXPECT_EQ(s.gameObject().position(), Vec3{0.0f});
     EXPECT_EQ(PlayerHealth::playerhealth, 100.0f);
     EXPECT_EQ(DragonCounter::killedanimals, 1);
+}
+
+TEST_F(ChargerTest, AChargeGrowlsWhenItStartsWithinHearingOnly) {
+    const struct {
+        float away;
+        int fx;
+        int growls;
+    } cases[] = {{20.0f, 1, 1}, {animals::ChargingAnimal::kHearing + 10.0f, 1, 0}, {20.0f, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.away);
+        TearDown();
+        SetUp();
+        effects(c.fx);
+        player(Vec3{0, 0, c.away});
+        auto& l = lion(Vec3{0.0f}, Vec3{0.0f}, Vec3{0.0f}, 0.0f);
+        shoot();
+        untilCharging(l, &LionController::attackmode);
+        EXPECT_EQ(soundCount("growl"), c.growls);
+        seconds(2.0);
+        EXPECT_EQ(soundCount("growl"), c.growls) << "once, as the run starts";
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "engine/engine.hpp"
 #include "game/art/art.hpp"
+#include "kit/shot_effects.hpp"
 
 namespace tl::game {
 namespace {
@@ -38,10 +39,17 @@ protected:
 
 TEST_F(Art, FiguresStandOnTheGroundFacingForwardAtTheirSizes) {
     const std::vector<std::string> expected = {"bear", "boar", "duck", "eagle", "lion", "rabbit", "stag", "wolf"};
+    // Besides the figures: the guns, and what a shot leaves behind, by the names the kit asks for.
+    const std::set<std::string> shot = {std::string(kit::kDustMesh), std::string(kit::kHitMarkMesh),
+                                        std::string(kit::kMuzzleFlashMesh), std::string(kit::kTracerMesh)};
     std::vector<std::string> animals;
-    for (const std::string& n : engine.meshes().names())
-        if (n.rfind("gun", 0) != 0) animals.push_back(n);
+    std::set<std::string> effects;
+    for (const std::string& n : engine.meshes().names()) {
+        if (shot.count(n)) effects.insert(n);
+        else if (n.rfind("gun", 0) != 0) animals.push_back(n);
+    }
     EXPECT_EQ(animals, expected);
+    EXPECT_EQ(effects, shot);
     std::map<std::string, Vec3> top;
     for (const std::string& name : expected) {
         const MeshData& m = mesh(name);

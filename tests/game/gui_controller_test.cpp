@@ -95,7 +95,7 @@ TEST_F(GuiControllerTest, AHuntWithoutATimeLimitFailsOnItsFirstRunningFrame) {
     EXPECT_TRUE(GUI_Controller::missionfailed);
 }
 
-TEST_F(GuiControllerTest, PauseAndResumeRestartTheCountdownAtTheFullTimeLimit) {
+TEST_F(GuiControllerTest, ResumeGoesOnFromTheTimeThatWasLeft) {
     GUI_Controller::time_Limit = 20;
     loadHunt();
     obj("Player").getComponent<kit::GunHandle>()->zoomed = true;
@@ -121,6 +121,29 @@ TEST_F(GuiControllerTest, PauseAndResumeRestartTheCountdownAtTheFullTimeLimit) {
     EXPECT_FALSE(active("AllMenu"));
     engine->stepSeconds(0.6);
     EXPECT_FALSE(GUI_Controller::gameover);
+    EXPECT_EQ(gc->timeCount, 10) << "pausing must not refill the clock";
+    engine->stepSeconds(4.0);
+    EXPECT_EQ(gc->timeCount, 6);
+
+    // A second pause and resume keeps going from there; the start control starts full again.
+    gc->PasueBtn();
+    gc->ResumeBtn();
+    engine->stepSeconds(0.6);
+    EXPECT_EQ(gc->timeCount, 6);
+    gc->PasueBtn();
+    engine->setTimeScale(1.0f);
+    gc->StartBtn();
+    engine->stepSeconds(0.6);
+    EXPECT_EQ(gc->timeCount, 20);
+}
+
+TEST_F(GuiControllerTest, PausingOnTheReadyPanelLeavesTheFullTimeLimit) {
+    GUI_Controller::time_Limit = 20;
+    loadHunt();
+    engine->frame();
+    gc->PasueBtn();
+    gc->ResumeBtn();
+    engine->stepSeconds(0.6);
     EXPECT_EQ(gc->timeCount, 20);
 }
 
@@ -176,15 +199,20 @@ TEST_F(GuiControllerTest, TheHudShowsTimeHealthAndKillsInItsRectangles) {
         std::string text, style, texture;
         Rect virtualRect;
     };
-    // W = 1024.
+    // W = 1024. Three plates with captions: time, health (its bar 87.5 % long), kills on a plain plate.
     const std::vector<Expected> hud = {
-        {DrawKind::Texture, "", "", "counterbg", {10, 100, 236, 170}},
-        {DrawKind::Texture, "", "", "healthbg", {682, 100, 236, 96}},
-        {DrawKind::Label, "30", "timer", "", {130, 115, 60, 60}},
-        {DrawKind::Label, "87.5 / 100", "timer", "", {90, 195, 60, 60}},
-        {DrawKind::Label, "3", "count", "", {792, 120, 50, 60}},
-        {DrawKind::Label, "/", "count", "", {822, 120, 20, 60}},
-        {DrawKind::Label, "5", "count", "", {852, 120, 50, 60}},
+        {DrawKind::Texture, "", "", "counterbg", {10, 10, 160, 84}},
+        {DrawKind::Label, "TIME", "", "", {10, 14, 160, 22}},
+        {DrawKind::Label, "30", "timer", "", {10, 38, 160, 50}},
+        {DrawKind::Texture, "", "", "counterbg", {180, 10, 260, 84}},
+        {DrawKind::Label, "HEALTH", "", "", {180, 14, 260, 22}},
+        {DrawKind::Texture, "", "", "healthbg", {192, 42, 206.5f, 42}},
+        {DrawKind::Label, "87.5 / 100", "timer", "", {192, 42, 236, 42}},
+        {DrawKind::Texture, "", "", "counterbg", {724, 10, 180, 84}},
+        {DrawKind::Label, "KILLS", "", "", {724, 14, 180, 22}},
+        {DrawKind::Label, "3", "count", "", {754, 38, 50, 50}},
+        {DrawKind::Label, "/", "count", "", {806, 38, 20, 50}},
+        {DrawKind::Label, "5", "count", "", {828, 38, 50, 50}},
     };
     ASSERT_EQ(pass().size(), hud.size());
     for (size_t i = 0; i < hud.size(); ++i) {
@@ -196,9 +224,9 @@ TEST_F(GuiControllerTest, TheHudShowsTimeHealthAndKillsInItsRectangles) {
         EXPECT_EQ(pass()[i].virtualRect, hud[i].virtualRect);
     }
     // Scaled by 2048/1024 across and 1092/728 down.
-    EXPECT_EQ(pass()[0].screen, (Rect{20, 150, 472, 255}));
-    EXPECT_EQ(pass()[1].screen, (Rect{1364, 150, 472, 144}));
-    EXPECT_EQ(pass()[6].screen, (Rect{1704, 180, 100, 90}));
+    EXPECT_EQ(pass()[0].screen, (Rect{20, 15, 320, 126}));
+    EXPECT_EQ(pass()[5].screen, (Rect{384, 63, 413, 63}));
+    EXPECT_EQ(pass()[11].screen, (Rect{1656, 57, 100, 75}));
     EXPECT_EQ(gc->scale, (Vec3{2.0f, 1.5f, 1.0f}));
 }
 
@@ -262,17 +290,19 @@ TEST_F(GuiControllerTest, WinningPaysHeadOtherAndTimeAndShowsTheSummary) {
     EXPECT_EQ(sounds(), std::vector<std::string>{"complete"});
     EXPECT_EQ(logCount("gamewin admob"), 1);
 
-    // x 600, width 130, height 20; y from H/2 = 364.
-    const std::vector<std::pair<std::string, float>> summary = {
-        {"Head Shot: 100", 319}, {"Other Shot: 25", 374}, {"Bonos Shot: 70", 429}, {"Total: 195", 484}, {"Earned: 1195", 539}};
+    // Two columns inside the panel (x 262, width 500 on the 1024 x 768 screen), the first taking the odd line.
+    const std::vector<std::pair<std::string, Vec2>> summary = {{"Head Shot: 100", {277, 280}}, {"Other Shot: 25", {277, 360}},
+                                                               {"Bonos Shot: 70", {277, 440}}, {"Total: 195", {527, 280}},
+                                                               {"Earned: 1195", {527, 360}}};
     ASSERT_EQ(labels().size(), summary.size());
-    for (const auto& [text, y] : summary) {
+    for (const auto& [text, at] : summary) {
         const DrawCall* d = labelCall(text);
         ASSERT_NE(d, nullptr) << text;
-        EXPECT_EQ(d->virtualRect, (Rect{600, y, 130, 20})) << text;
+        EXPECT_EQ(d->virtualRect, (Rect{at.x, at.y, 220, 50})) << text;
         EXPECT_EQ(d->style, "reward");
     }
-    EXPECT_EQ(labelCall("Earned: 1195")->screen, (Rect{1200, 808.5f, 260, 30}));
+    // Scaled by 2048/1024 across and 1092/768 down.
+    EXPECT_EQ(labelCall("Earned: 1195")->screen, (Rect{1054, 360 * 1092.0f / 768, 440, 50 * 1092.0f / 768}));
 }
 
 TEST_F(GuiControllerTest, ThePayOutHappensOnceOverManyPasses) {
@@ -327,13 +357,13 @@ TEST_F(GuiControllerTest, LosingPaysOnlyOtherKillsAndSecondsLeft) {
     EXPECT_EQ(gc->bonus, 0);
     EXPECT_EQ(gc->total, 50);
     EXPECT_EQ(keys().getInt("Earnings"), 1050);
-    const std::vector<std::pair<std::string, float>> summary = {
-        {"Kills: 1", 319}, {"Reward: 0", 374}, {"Total: 50", 429}, {"Earned: 1050", 484}};
+    const std::vector<std::pair<std::string, Vec2>> summary = {
+        {"Kills: 1", {277, 280}}, {"Reward: 0", {277, 360}}, {"Total: 50", {527, 280}}, {"Earned: 1050", {527, 360}}};
     ASSERT_EQ(labels().size(), summary.size());
-    for (const auto& [text, y] : summary) {
+    for (const auto& [text, at] : summary) {
         const DrawCall* d = labelCall(text);
         ASSERT_NE(d, nullptr) << text;
-        EXPECT_EQ(d->virtualRect, (Rect{600, y, 130, 20})) << text;
+        EXPECT_EQ(d->virtualRect, (Rect{at.x, at.y, 220, 50})) << text;
         EXPECT_EQ(d->style, "reward");
     }
     EXPECT_EQ(sounds(), std::vector<std::string>{"failed"});
@@ -669,6 +699,18 @@ TEST_F(GuiControllerTest, WithEffectsOffNothingSoundsAndTheClockIsLeftAlone) {
     engine->stepSeconds(2.1);
     ASSERT_TRUE(GUI_Controller::missionsuccess);
     EXPECT_TRUE(sounds().empty());
+}
+
+TEST_F(GuiControllerTest, TheHintIsDrawnOnTheReadyPanelWhileItShows) {
+    GUI_Controller::hint = "Hunt 3 wolves\nbefore the time runs out";
+    loadHunt();
+    GameObject& panel = engine->createObject("ReadyPanel");
+    gc->hintpanel = panel.ref();
+    engine->frame();
+    EXPECT_TRUE(hasLabel(GUI_Controller::hint));
+    panel.setActive(false);
+    engine->frame();
+    EXPECT_FALSE(hasLabel(GUI_Controller::hint));
 }
 
 // --- GUI_Score -------------------------------------------------------------------

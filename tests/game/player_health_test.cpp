@@ -101,5 +101,47 @@ TEST_F(PlayerHealthTest, TheGuiPassScalesItsVirtualScreenAndRestoresTheMatrix) {
     EXPECT_EQ(g.matrix(), before);
 }
 
+
+TEST_F(PlayerHealthTest, AHealthDropFlashesRedWithAMarkerTowardsTheAttacker) {
+    runHunt();
+    GameObject& player = obj("Player");
+    engine->frame();
+    const auto drawn = [&](const std::string& texture) -> const DrawCall* {
+        for (const DrawCall& d : engine->gui().lastPass())
+            if (d.kind == DrawKind::Texture && d.texture == texture) return &d;
+        return nullptr;
+    };
+    EXPECT_EQ(drawn("damage_flash"), nullptr) << "no flash before any harm";
+    // Bitten from the hunter's right.
+    health->hurtFrom(player.position() + player.rotation() * Vec3{10, 0, 0});
+    PlayerHealth::playerhealth -= 5.0f;
+    engine->frame();
+    ASSERT_NE(drawn("damage_flash"), nullptr);
+    EXPECT_EQ(drawn("damage_flash")->virtualRect, (Rect{0, 0, 1024, 768})) << "over the whole screen";
+    const DrawCall* marker = drawn("damage_marker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_GT(marker->virtualRect.x, 800.0f) << "at the right edge";
+    engine->stepSeconds(health->flashSeconds + 0.1);
+    EXPECT_EQ(drawn("damage_flash"), nullptr) << "the flash goes";
+}
+
+TEST(PlayerHealthMarker, StandsAtTheEdgeOnTheAttackersSide) {
+    const Quat ahead{1, 0, 0, 0};  // looking along +Z
+    const struct {
+        Vec3 from;
+        Vec2 at;
+    } cases[] = {
+        {{0, 0, 20}, {512, 384 - 768 * 0.42f}},   // ahead: top
+        {{0, 0, -20}, {512, 384 + 768 * 0.42f}},  // behind: bottom
+        {{20, 0, 0}, {512 + 1024 * 0.42f, 384}},  // right
+        {{-20, 0, 0}, {512 - 1024 * 0.42f, 384}}, // left
+    };
+    for (const auto& c : cases) {
+        const Vec2 at = PlayerHealth::markerPlace(Vec3{0}, ahead, c.from, 1024, 768);
+        EXPECT_NEAR(at.x, c.at.x, 0.5f);
+        EXPECT_NEAR(at.y, c.at.y, 0.5f);
+    }
+}
+
 }  // namespace
 }  // namespace tl::game::test

@@ -6,6 +6,7 @@
 #include "game/core/keys.hpp"
 #include "game/shop/gun_select.hpp"
 #include "game/shop/main_menu.hpp"
+#include "kit/gun_tables.hpp"
 
 namespace tl::game::test {
 
@@ -356,4 +357,19 @@ TEST_F(ShopTest, BackToMenuLeavesAfterItsClickAndWait) {
     EXPECT_EQ(deviceRequests().back(), "busy small");
 }
 
+}  // namespace tl::game::test
+
+namespace tl::game::test {
+namespace {
+
+// The scope a hunt gives each gun is the zoom the shop shows for it.
+TEST(GunTable, TheShopsZoomFigureIsTheScopesStrongestStep) {
+    for (int gun = 1; gun <= static_cast<int>(kGunTable.size()); ++gun) {
+        const auto zoom = kit::zoomForGun(gun);
+        ASSERT_TRUE(zoom.has_value()) << gun;
+        EXPECT_EQ(kGunTable[static_cast<size_t>(gun - 1)].zoom, std::to_string(static_cast<int>(*zoom)) + " x") << gun;
+    }
+}
+
+}  // namespace
 }  // namespace tl::game::test

@@ -1,4 +1,5 @@
 // Bullets: their values by "Gun", their flight, what a strike does, and that they end.
+#include "engine/camera.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/view.hpp"
 #include "tests/kit/kit_fixture.hpp"
@@ -8,6 +9,11 @@ namespace {
 
 class BulletTest : public KitTest {
 protected:
+    // Whether the view is drawn from this object's camera.
+    bool platform_view_is(const GameObject& o) const {
+        const Camera* c = Camera::active(*engine);
+        return c && &c->gameObject() == &o;
+    }
     void SetUp() override {
         KitTest::SetUp();
         registry().add<RecordingReceiver>("RecordingReceiver");
@@ -263,35 +269,70 @@ TEST_F(BulletTest, TheShooterIsNeverStruckByItsOwnBullet) {
 
 // --- The bullet camera -----------------------------------------------------
 
-TEST_F(BulletTest, TheBulletCameraFollowsTheBulletThenABody) {
+TEST_F(BulletTest, TheKillCameraShowsAShotThatWillStrikeAReceiverAndNeverAMiss) {
+    const struct {
+        const char* name;
+        Vec3 receiverAt;  // a receiver's box
+        Vec3 plainAt;     // a box that takes no hits
+        bool shown;
+    } cases[] = {
+        {"a receiver ahead", {0, 0, 40}, {50, 0, 0}, true},
+        {"a receiver behind a plain box", {0, 0, 60}, {0, 0, 30}, false},
+        {"nothing on the line", {30, 0, 40}, {-30, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        registry().add<RecordingReceiver>("RecordingReceiver");
+        startPlayer();
+        GameObject& camObj = engine->createObject("ActionCam");
+        auto& cam = engine->addComponent<BulletCamera>(camObj, "BulletCamera");
+        target("deer", c.receiverAt);
+        box("rock", c.plainAt);
+        engine->frame();
+        const ShotPath path = Bullet::pathAhead(*engine, player->position(), player->forward(), gun->bulletValues(), player->ref());
+        EXPECT_EQ(BulletCamera::shows(path), c.shown);
+        ASSERT_EQ(input->fire(), FireResult::Fired);
+        EXPECT_EQ(cam.showing(), c.shown);
+        EXPECT_EQ(platform_view_is(camObj), c.shown);
+        if (!c.shown) {
+            for (int i = 0; i < 30; ++i) engine->frame();
+            EXPECT_FALSE(platform_view_is(camObj)) << "a miss never takes the view";
+            continue;
+        }
+        // The drawn bullet flies to the animal in real time with the camera behind it.
+        ASSERT_TRUE(cam.drawnBullet().get());
+        engine->stepSeconds(cam.flightSeconds * 0.5);
+        const GameObject* drawn = cam.drawnBullet().get();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_GT(drawn->position().z, 10.0f);
+        EXPECT_LT(drawn->position().z, c.receiverAt.z);
+        EXPECT_LT(camObj.position().z, drawn->position().z) << "behind the bullet";
+        EXPECT_TRUE(platform_view_is(camObj));
+        // Then it gives the view back within the moment, the game's clock untouched.
+        engine->stepSeconds(cam.flightSeconds + cam.holdSeconds);
+        EXPECT_FALSE(cam.showing());
+        EXPECT_FALSE(platform_view_is(camObj));
+        EXPECT_FALSE(cam.drawnBullet().get()) << "the drawn bullet is gone";
+        EXPECT_EQ(engine->time().timeScale, 1.0f);
+    }
+}
+
+TEST_F(BulletTest, ABodyTheGameHandsTheKillCameraIsWatchedOnlyDuringTheMoment) {
     startPlayer();
     GameObject& camObj = engine->createObject("ActionCam");
     auto& cam = engine->addComponent<BulletCamera>(camObj, "BulletCamera");
-    input->setView(90.0f, 0.0f);
-    input->fire();
-    Bullet& b = *lastBullet();
-    EXPECT_EQ(cam.target, b.object());
-    engine->frame();
-    engine->frame();
-    // Behind the bullet and a little above, looking at it.
-    const Vec3 bp = b.gameObject().position();
-    const Vec3 expected = bp - Vec3{1, 0, 0} * cam.distance + kUp * cam.height;
-    EXPECT_NEAR(glm::length(camObj.position() - expected), 0.0f, b.shootingForce * engine->fixedDeltaTime() + 1e-3f)
-        << "at most one frame behind";
-
-    // A body: the camera keeps its distance and looks at it; it stays once the body is gone.
     GameObject& body = engine->createObject("deadbody");
     body.setPosition(Vec3{0, 0, 100});
-    camObj.setPosition(Vec3{0, 0, 90});
-    cam.target = body.ref();
+    cam.target = body.ref();  // as the animal's death does, with no shot shown
     engine->frame();
-    EXPECT_NEAR(glm::length(camObj.position() - Vec3{0, cam.height, 100 - cam.distance}), 0.0f, 1e-3);
-    EXPECT_NEAR(glm::length(camObj.forward() - glm::normalize(Vec3{0, -cam.height, cam.distance})), 0.0f, 1e-3);
+    EXPECT_FALSE(platform_view_is(camObj));
+    cam.show(body.ref());
+    EXPECT_TRUE(platform_view_is(camObj));
+    EXPECT_NEAR(glm::length(camObj.forward() - glm::normalize(body.position() - camObj.position())), 0.0f, 1e-3);
     engine->remove(body);
     engine->frame();
-    const Vec3 stay = camObj.position();
-    engine->frame();
-    EXPECT_EQ(camObj.position(), stay);
+    EXPECT_FALSE(platform_view_is(camObj)) << "gone with its target";
 }
 
 TEST_F(BulletTest, TheBulletCameraCanBeLeftForTheGame) {
@@ -299,8 +340,25 @@ TEST_F(BulletTest, TheBulletCameraCanBeLeftForTheGame) {
     GameObject& camObj = engine->createObject("ActionCam");
     auto& cam = engine->addComponent<BulletCamera>(camObj, "BulletCamera");
     cam.followBullets = false;
+    target("deer", Vec3{0, 0, 40});
+    engine->frame();
     input->fire();
-    EXPECT_FALSE(cam.target);
+    EXPECT_FALSE(cam.showing());
+}
+
+TEST_F(BulletTest, AShotLeavesAFlashATracerAndDustOrAMark) {
+    startPlayer();
+    target("deer", Vec3{0, 0, 40});
+    engine->frame();
+    input->fire();
+    EXPECT_NE(engine->find("muzzle_flash"), nullptr);
+    EXPECT_NE(engine->find("tracer"), nullptr);
+    EXPECT_NE(engine->find("hit_mark"), nullptr);
+    EXPECT_EQ(engine->find("dust"), nullptr);
+    EXPECT_GT(gun->gameObject().getComponent<Camera>()->kickPitch, 0.0f) << "the view kicks";
+    engine->stepSeconds(2.0);
+    EXPECT_EQ(engine->find("hit_mark"), nullptr) << "effects go by themselves";
+    EXPECT_EQ(gun->gameObject().getComponent<Camera>()->kickPitch, 0.0f) << "and the kick settles";
 }
 
 }  // namespace

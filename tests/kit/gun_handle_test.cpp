@@ -1,6 +1,8 @@
 // The gun handle: the gun carried by "PlayerGuns", the reload, the scope and the gun sound.
 #include <algorithm>
 
+#include "engine/camera.hpp"
+#include "engine/input.hpp"
 #include "kit/gun_hud.hpp"
 #include "tests/kit/kit_fixture.hpp"
 
@@ -174,6 +176,71 @@ TEST_F(GunHandleTest, TheHudShowsTheBulletsAndTheReload) {
     huntRules(*engine).mayAim = [&] { return !over; };
     engine->frame();
     EXPECT_TRUE(labels().empty()) << "nothing drawn while the hunt is not running";
+}
+
+
+TEST_F(GunHandleTest, EachGunsZoomFigureIsItsStrongestStepAndTheWheelStepsToIt) {
+    const struct {
+        int gun;
+        std::vector<float> steps;
+    } cases[] = {
+        {1, {1, 2}}, {2, {1, 2, 4}}, {3, {1, 2, 4, 6}}, {4, {1, 2, 4, 6}}, {5, {1, 2, 4, 6, 8}},
+        {6, {1, 2, 4, 6, 8, 10}}, {7, {1, 2, 4, 6, 8, 10, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gun);
+        reset();
+        keys().setInt(keys::kGun, c.gun);
+        startPlayer();
+        EXPECT_EQ(gun->zoomLevels(), c.steps);
+        // Wheel up step by step to the strongest, and no further.
+        for (size_t i = 1; i <= c.steps.size(); ++i) {
+            engine->input().addWheel(1.0f);
+            engine->frame();
+            const size_t at = std::min(i, c.steps.size() - 1);
+            EXPECT_NEAR(gun->magnification(), c.steps[at], 1e-3) << "step " << i;
+            EXPECT_TRUE(gun->zoomed);
+            EXPECT_FLOAT_EQ(player->getComponent<Camera>()->fieldOfView, gun->fieldOfView);
+        }
+        // Wheel down back to no zoom; the Zoom toggle goes straight to the strongest and back.
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            engine->input().addWheel(-1.0f);
+            engine->frame();
+        }
+        EXPECT_FALSE(gun->zoomed);
+        EXPECT_FLOAT_EQ(gun->fieldOfView, gun->normalFov);
+        gun->Zoom();
+        EXPECT_NEAR(gun->magnification(), c.steps.back(), 1e-3);
+        gun->Zoom();
+        EXPECT_FALSE(gun->zoomed);
+    }
+    // A "Gun" outside the table keeps the kit's own strongest field of view exactly.
+    reset();
+    startPlayer();
+    gun->Zoom();
+    EXPECT_FLOAT_EQ(gun->fieldOfView, gun->zoomFov);
+}
+
+TEST_F(GunHandleTest, TwoFingersSpreadingStepTheScopeAndDoNotFire) {
+    keys().setInt(keys::kGun, 7);
+    startPlayer();
+    Input& in = engine->input();
+    in.addTouch(1, {500, 400}, TouchPhase::Began);
+    in.addTouch(2, {600, 400}, TouchPhase::Began);
+    engine->frame();
+    in.addTouch(1, {450, 400}, TouchPhase::Moved);
+    in.addTouch(2, {650, 400}, TouchPhase::Moved);  // spread 100 -> 200: one step, not two
+    engine->frame();
+    EXPECT_NEAR(gun->magnification(), 2.0f, 1e-3);
+    in.addTouch(1, {540, 400}, TouchPhase::Moved);
+    in.addTouch(2, {560, 400}, TouchPhase::Moved);  // closing
+    engine->frame();
+    EXPECT_FALSE(gun->zoomed);
+    in.addTouch(1, {540, 400}, TouchPhase::Ended);
+    in.addTouch(2, {560, 400}, TouchPhase::Ended);
+    engine->frame();
+    engine->frame();
+    EXPECT_EQ(gun->shots, 0) << "a pinch is no tap";
 }
 
 }  // namespace

@@ -309,6 +309,51 @@ TEST_F(PainterTest, LeftTextStartsAtTheLeftEdge) {
     EXPECT_LT(hi.x, 400.0f);
 }
 
+TEST(TextLines, SplitAtEachBreak) {
+    const struct {
+        const char* text;
+        std::vector<std::string_view> lines;
+    } cases[] = {
+        {"Kills: 3", {"Kills: 3"}},
+        {"Body Shoot\n$25", {"Body Shoot", "$25"}},
+        {"Head Shoot \n$50", {"Head Shoot ", "$50"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"end\n", {"end", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(textLines(c.text), c.lines) << c.text;
+}
+
+TEST_F(PainterTest, ALineBreakStartsASecondLineInsteadOfAMark) {
+    GuiFrameInfo info;
+    const Rect r{300, 100, 400, 120};
+    auto glyphRows = [&](const std::string& text, float& top, float& bottom, size_t& quads) {
+        painter.begin();
+        painter.paint({call(DrawKind::Label, r, r, {}, text, "textstyle")}, 1280, 720, info);
+        Vec2 lo, hi;
+        bounds(lo, hi, 1.0f);
+        top = lo.y;
+        bottom = hi.y;
+        quads = painter.vertices().size() / 6;
+    };
+    float top1, bottom1, top2, bottom2;
+    size_t one, two, first, second;
+    glyphRows("Body Shoot", top1, bottom1, first);
+    glyphRows("$25", top1, bottom1, second);
+    glyphRows("Body Shoot\n$25", top2, bottom2, two);
+    EXPECT_EQ(two, first + second) << "the break itself draws nothing";
+    glyphRows("Body Shoot $25", top1, bottom1, one);
+    EXPECT_GT(bottom2 - top2, (bottom1 - top1) * 1.7f) << "two lines stand one over the other";
+    EXPECT_NEAR((top2 + bottom2) * 0.5f, r.y + r.height * 0.5f, 8.0f) << "the block is centred";
+}
+
+TEST_F(PainterTest, DimmingIsASquareWashOverTheWholeScreen) {
+    GuiFrameInfo info;
+    painter.paint({call(DrawKind::Texture, {0, 0, 1280, 720}, {0, 0, 1024, 768}, "panel_backdrop")}, 1280, 720, info);
+    ASSERT_EQ(painter.vertices().size(), 6u) << "one plate, no rim";
+    for (const GuiVertex& v : painter.vertices()) EXPECT_EQ(v.shape.z, 0.0f) << "square corners";
+}
+
 TEST_F(PainterTest, ButtonsLookDifferentUnderThePointerAndWhileHeld) {
     const DrawCall b = call(DrawKind::Button, {400, 300, 200, 70}, {400, 300, 200, 70}, "button_start", "Start", "button");
     auto faceColor = [&](Vec2 pointer, bool down, float& top) {

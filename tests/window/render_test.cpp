@@ -45,16 +45,19 @@ TEST_F(WindowTest, HudHiddenUntilStartThenItsPlatesAreWhereTheGuiPutThem) {
     ASSERT_NE(counter, nullptr);
     const Picture bg = world(), shown = screen();
 
-    // The health bar, opaque red, left of the kill count written on it.
+    // The health bar, opaque red, on its own plate (the kills have a plain one).
     const Rect& h = health->screen;
     const Pixel red = shown.at(h.x + h.width * 0.1f, h.y + h.height * 0.5f);
     EXPECT_GT(red.r, 150) << red;
     EXPECT_LT(red.g, 90) << red;
     EXPECT_LT(red.b, 90) << red;
-    // Just outside its four sides the world shows.
-    for (const auto& [x, y] : {std::pair{h.x - 6, h.y + h.height / 2}, std::pair{h.x + h.width + 6, h.y + h.height / 2},
-                               std::pair{h.x + 20, h.y - 6}, std::pair{h.x + 20, h.y + h.height + 6}})
-        EXPECT_TRUE(shown.at(x, y).near(bg.at(x, y), 3)) << x << "," << y << ": " << shown.at(x, y) << " vs " << bg.at(x, y);
+    // Just outside its sides its plate shows: darker than the world, not red.
+    for (const auto& [x, y] : {std::pair{h.x - 5, h.y + h.height / 2}, std::pair{h.x + h.width + 5, h.y + h.height / 2},
+                               std::pair{h.x + 5, h.y - 4}}) {
+        const Pixel p = shown.at(x, y), w = bg.at(x, y);
+        EXPECT_LT(p.r + p.g + p.b, w.r + w.g + w.b) << x << "," << y << ": " << p << " over " << w;
+        EXPECT_LT(p.r, 120) << x << "," << y << ": " << p;
+    }
 
     // The counter panel: three quarters of its dark green over the world.
     const Rect& c = counter->screen;
@@ -72,7 +75,7 @@ TEST_F(WindowTest, CountdownDigitsAreDrawnInsideTheirRectangleAndChange) {
     start(1.0);
     auto countdown = [&]() -> const DrawCall* {
         for (const DrawCall& call : engine->gui().lastPass())
-            if (call.kind == DrawKind::Label && call.style == "Timerstyle" && call.virtualRect == Rect{130, 115, 60, 60})
+            if (call.kind == DrawKind::Label && call.style == "Timerstyle" && call.virtualRect == Rect{10, 38, 160, 50})
                 return &call;
         return nullptr;
     };

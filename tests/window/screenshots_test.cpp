@@ -84,7 +84,7 @@ TEST(Screenshots, WolfHuntRunningScopedAndWon) {
     EXPECT_GT(sky[2], sky[0] + 30) << "blue sky at the top";
     const unsigned char* ground = run.at(640, 650);
     EXPECT_GT(ground[1], ground[2]) << "green-brown ground at the bottom";
-    const unsigned char* plate = run.at(30, 250);
+    const unsigned char* plate = run.at(30, 60);
     EXPECT_LT(plate[0] + plate[1] + plate[2], 3 * 90) << "dark countdown plate";
 
     // The scope: black around its circle, the wolf's figure at its centre.
