@@ -74,23 +74,44 @@ bool turnUpright(const Quat& q, const Vec3& h, float fraction, Quat& out) {
 }
 }  // namespace
 
+namespace {
+// The step along the facing once the body has turned. A body without a parent
+// keeps what it was given, so its position and facing are known without
+// reading them back (thousands of animals a frame make each read count).
+void stepAlong(GameObject& body, const Vec3& from, const Quat& facing, float step) {
+    if (body.parent()) {
+        body.setPosition(body.position() + body.forward() * step);
+        return;
+    }
+    body.setPosition(from + facing * kForward * step);
+}
+}  // namespace
+
 void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt) {
-    const Vec3 d = point - body.position();
+    const Vec3 from = body.position();
+    Quat facing = body.rotation();
+    const Vec3 d = point - from;
     const Vec3 h = flattened(d);
     // A point straight above or below leaves the facing as it is.
     if (glm::dot(h, h) > 1e-12f) {
         Quat turned;
-        if (!turnUpright(body.rotation(), h, turnRate * dt, turned)) turned = turnTowards(body.rotation(), d, turnRate * dt);
+        if (!turnUpright(facing, h, turnRate * dt, turned)) turned = turnTowards(facing, d, turnRate * dt);
         body.setRotation(turned);
+        facing = turned;
     }
     // Along the facing, not at the point: a point to the side is reached in a curve.
-    body.setPosition(body.position() + body.forward() * (speed * dt));
+    stepAlong(body, from, facing, speed * dt);
 }
 
 void flyTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt) {
-    const Vec3 d = point - body.position();
-    if (glm::dot(d, d) > 0.0f) body.setRotation(slerp(body.rotation(), lookRotation(d), turnRate * dt));
-    body.setPosition(body.position() + body.forward() * (speed * dt));
+    const Vec3 from = body.position();
+    Quat facing = body.rotation();
+    const Vec3 d = point - from;
+    if (glm::dot(d, d) > 0.0f) {
+        facing = slerp(facing, lookRotation(d), turnRate * dt);
+        body.setRotation(facing);
+    }
+    stepAlong(body, from, facing, speed * dt);
 }
 
 void moveStraight(GameObject& self, const Vec3& point, float maxStep) {
