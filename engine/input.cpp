@@ -105,6 +105,7 @@ bool Input::apply(const Event& e) {
             if (held_[k]) return true;
             if (released_[k]) return false;
             held_[k] = pressed_[k] = true;
+            edges_ = true;
             return true;
         }
         case EventKind::KeyUp: {
@@ -113,6 +114,7 @@ bool Input::apply(const Event& e) {
             if (pressed_[k]) return false;
             held_[k] = false;
             released_[k] = true;
+            edges_ = true;
             return true;
         }
         case EventKind::Wheel: wheel_ += e.amount; return true;
@@ -128,8 +130,11 @@ void Input::beginFrame() {
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
     changed_.clear();
-    pressed_.fill(false);
-    released_.fill(false);
+    if (edges_) {  // most frames press and release nothing: skip clearing the tables
+        pressed_.fill(false);
+        released_.fill(false);
+        edges_ = false;
+    }
     wheel_ = 0.0f;
     back_ = close_ = backConsumed_ = false;
     if (queue_.empty() && later_.empty()) return;

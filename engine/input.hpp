@@ -111,6 +111,7 @@ private:
     std::vector<Event> queue_, later_;
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, pressed_{}, released_{};
+    bool edges_ = false;  // some key was pressed or released since the tables were cleared
     Vec2 pointer_{0.0f};
     float wheel_ = 0.0f;
     bool back_ = false, close_ = false, backConsumed_ = false;
