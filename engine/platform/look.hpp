@@ -1,4 +1,4 @@
-// The look of a hunt scene: sky, fog, sun and ground colours, chosen by the
+// The look of a scene: sky, fog, sun and ground colours, chosen by the
 // scene's settings {"look": "day" | "night" | "snow"}.
 #pragma once
 
