@@ -74,19 +74,8 @@ void Scheduler::runDue() {
 // --- Engine ------------------------------------------------------------------
 
 namespace {
-// Engines alive now, with their serial numbers: usually one.
-std::vector<std::pair<const Engine*, uint32_t>>& liveEngines() {
-    static std::vector<std::pair<const Engine*, uint32_t>> live;
-    return live;
-}
 uint32_t nextEngineSerial = 1;
 }  // namespace
-
-bool Engine::isLive(const Engine* engine, uint32_t serial) {
-    for (const auto& [e, s] : liveEngines())
-        if (e == engine && s == serial) return true;
-    return false;
-}
 
 Engine::Engine(EngineConfig config)
     : serial_(nextEngineSerial++),
@@ -96,7 +85,8 @@ Engine::Engine(EngineConfig config)
       audio_(config.audio ? std::move(config.audio) : std::make_unique<RecordingAudio>()),
       fixedDelta_(config.fixedDeltaTime),
       random_(config.seed) {
-    liveEngines().emplace_back(this, serial_);
+    if (liveBySerial_.size() <= serial_) liveBySerial_.resize(serial_ + 1, nullptr);
+    liveBySerial_[serial_] = this;
     audio_->setClips(&sounds_);
     gui_.setScreenSize(config.screenWidth, config.screenHeight);
 }
@@ -106,7 +96,7 @@ Engine::~Engine() {
     purge();
     // The objects are gone; the services go while the backends are still here.
     services_.clear();
-    std::erase(liveEngines(), std::pair<const Engine*, uint32_t>{this, serial_});
+    liveBySerial_[serial_] = nullptr;
 }
 
 // The frame, top to bottom.
@@ -196,14 +186,6 @@ PhysicsWorld& Engine::physics() {
 void Engine::setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
 
 // --- Objects -----------------------------------------------------------------
-
-GameObject* Engine::resolve(uint32_t index, uint32_t generation) const {
-    if (index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[index];
-    // Removal moves the slot's generation on at once, so the slot alone answers.
-    if (s.generation != generation || !s.object) return nullptr;
-    return s.object.get();
-}
 
 GameObject& Engine::createObject(std::string name, GameObject* parent) {
     uint32_t index;

@@ -125,10 +125,17 @@ public:
     void remove(GameObject& object, float seconds = 0.0f);
     // Keeps a root object (and its children) when another scene is loaded.
     void keepAlive(GameObject& object);
-    // Resolves a handle (used by ObjectRef).
-    GameObject* resolve(uint32_t index, uint32_t generation) const;
-    // Whether `engine` still exists as the engine numbered `serial`.
-    static bool isLive(const Engine* engine, uint32_t serial);
+    // Resolves a handle (used by ObjectRef). Inline: animals resolve several a frame each.
+    GameObject* resolve(uint32_t index, uint32_t generation) const {
+        if (index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[index];
+        // Removal moves the slot's generation on at once, so the slot alone answers.
+        return s.generation == generation ? s.object.get() : nullptr;
+    }
+    // The engine numbered `serial` while it exists, or nullptr.
+    static const Engine* bySerial(uint32_t serial) {
+        return serial < liveBySerial_.size() ? liveBySerial_[serial] : nullptr;
+    }
     uint32_t serial() const { return serial_; }
 
     // The first active object with that tag, or nullptr.
@@ -258,6 +265,11 @@ private:
     Random random_;
     // After the backends, so a service may still use them while it goes.
     ServiceContext services_;
+
+    // Every engine made so far by serial, null once gone: one look-up answers
+    // whether a handle's engine still exists. Constant-initialised, so it
+    // outlasts every engine with static storage.
+    inline static std::vector<const Engine*> liveBySerial_;
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;

@@ -10,7 +10,8 @@ namespace tl {
 // --- ObjectRef ---------------------------------------------------------------
 
 GameObject* ObjectRef::get() const {
-    return engine_ && Engine::isLive(engine_, engineSerial_) ? engine_->resolve(index_, generation_) : nullptr;
+    const Engine* engine = Engine::bySerial(engineSerial_);
+    return engine ? engine->resolve(index_, generation_) : nullptr;
 }
 
 // --- Component ---------------------------------------------------------------
@@ -48,7 +49,7 @@ void Component::startRoutine(Routine routine) { engine_->scheduler().start(std::
 
 static_assert(sizeof(GameObject) <= 64, "the hot part of an object is one cache line");
 
-ObjectRef GameObject::ref() const { return ObjectRef{engine_, engine_->serial(), index_, generation_}; }
+ObjectRef GameObject::ref() const { return ObjectRef{engine_->serial(), index_, generation_}; }
 
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on || removed_) return;
@@ -78,14 +79,12 @@ Vec3 GameObject::pointFromWorld(const Vec3& world) const {
     return Vec3{s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->pointToWorld(localPosition_) : localPosition_; }
-
 void GameObject::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->pointFromWorld(p) : p;
     touch();
 }
 
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat GameObject::parentRotation() const { return parent_->rotation(); }
 
 void GameObject::setRotation(const Quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;

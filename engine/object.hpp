@@ -95,9 +95,10 @@ public:
     Engine& engine() const { return *engine_; }
 
     // Transform. Positions and rotations without "local" are in the world.
-    Vec3 position() const;
+    // Inline for a root, the common case that thousands of animals ask for every frame.
+    Vec3 position() const { return parent_ ? parent_->pointToWorld(localPosition_) : localPosition_; }
     void setPosition(const Vec3& p);
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? parentRotation() * localRotation_ : localRotation_; }
     void setRotation(const Quat& q);
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(const Vec3& p) { localPosition_ = p; touch(); }
@@ -148,6 +149,7 @@ private:
     // A point of this object's local space in the world, and back.
     Vec3 pointToWorld(const Vec3& local) const;
     Vec3 pointFromWorld(const Vec3& world) const;
+    Quat parentRotation() const;
 
     // What a frame reads of nearly every object is the one cache line of
     // the (line-aligned) pooled block: the handle's check, the switches, the

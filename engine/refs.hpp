@@ -12,25 +12,23 @@ class Engine;
 class GameObject;
 class Component;
 
-// A handle to a scene object.
+// A handle to a scene object: which engine (by its serial number, so a handle
+// that outlives its engine reads as absent), which slot and which use of it.
+// Twelve bytes, as animals hold several each and a frame walks thousands.
 class ObjectRef {
 public:
     ObjectRef() = default;
-    ObjectRef(Engine* engine, uint32_t engineSerial, uint32_t index, uint32_t generation)
-        : engine_(engine), engineSerial_(engineSerial), index_(index), generation_(generation) {}
+    ObjectRef(uint32_t engineSerial, uint32_t index, uint32_t generation)
+        : engineSerial_(engineSerial), index_(index), generation_(generation) {}
     // The object, or nullptr when the handle is empty, the object is removed
     // or its engine is gone (a class-wide handle can outlive an engine).
     GameObject* get() const;
     GameObject* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-    bool operator==(const ObjectRef& o) const {
-        return engine_ == o.engine_ && engineSerial_ == o.engineSerial_ && index_ == o.index_ &&
-               generation_ == o.generation_;
-    }
+    bool operator==(const ObjectRef& o) const = default;
 
 private:
-    Engine* engine_ = nullptr;
-    uint32_t engineSerial_ = 0;
+    uint32_t engineSerial_ = 0;  // 0: empty
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
 };

@@ -152,6 +152,15 @@ std::vector<float> readImage(const std::filesystem::path& path, int side, std::s
 // An engine's terrains in the order they were enabled; handles, so an entry can never dangle.
 struct EnabledTerrains {
     std::vector<Ref<Terrain>> list;
+    // The last of the list, kept so the animals' every-frame ask costs a load.
+    // The list changes only in the enable and disable hooks, and removal and
+    // switching off both pass through the disable hook.
+    Terrain* active = nullptr;
+
+    void settle() {
+        std::erase_if(list, [](const Ref<Terrain>& r) { return !r; });
+        active = list.empty() ? nullptr : list.back().get();
+    }
 };
 
 }  // namespace
@@ -164,22 +173,21 @@ void Terrain::describe(TypeBuilder<Terrain>& t) {
 void Terrain::onStart() { build(); }
 
 void Terrain::onEnable() {
-    auto& list = engine().service<EnabledTerrains>().list;
-    std::erase_if(list, [this](const Ref<Terrain>& r) { return !r || r.get() == this; });
-    list.push_back(Ref<Terrain>{object(), this});
+    auto& enabled = engine().service<EnabledTerrains>();
+    std::erase_if(enabled.list, [this](const Ref<Terrain>& r) { return r.get() == this; });
+    enabled.list.push_back(Ref<Terrain>{object(), this});
+    enabled.settle();
 }
 
 void Terrain::onDisable() {
-    std::erase_if(engine().service<EnabledTerrains>().list,
-                  [this](const Ref<Terrain>& r) { return !r || r.get() == this; });
+    auto& enabled = engine().service<EnabledTerrains>();
+    std::erase_if(enabled.list, [this](const Ref<Terrain>& r) { return r.get() == this; });
+    enabled.settle();
 }
 
 Terrain* Engine::terrain() const {
     const auto* enabled = findService<EnabledTerrains>();
-    if (!enabled) return nullptr;
-    for (auto it = enabled->list.rbegin(); it != enabled->list.rend(); ++it)
-        if (Terrain* t = it->get(); t && t->isActiveAndEnabled()) return t;
-    return nullptr;
+    return enabled ? enabled->active : nullptr;
 }
 
 const std::vector<float>& Terrain::heights() const {
@@ -220,11 +228,11 @@ void Terrain::build() const {
 }
 
 namespace {
-// Grid coordinates of a world point; false outside the field.
-bool cellOf(const Terrain& t, const Vec3& p, int& x0, int& z0, float& tx, float& tz, float& cellX, float& cellZ) {
-    const int side = t.samplesPerSide();
+// Grid coordinates of a world point, for a built field of `side` samples a
+// side whose object stands at `origin`; false outside the field.
+bool cellOf(const Terrain& t, int side, const Vec3& origin, const Vec3& p, int& x0, int& z0, float& tx, float& tz,
+            float& cellX, float& cellZ) {
     if (side < kMinSide || t.size.x <= 0.0f || t.size.z <= 0.0f) return false;
-    const Vec3 origin = t.gameObject().position();
     const float lx = p.x - origin.x, lz = p.z - origin.z;
     if (!(lx >= 0.0f && lx <= t.size.x && lz >= 0.0f && lz <= t.size.z)) return false;
     cellX = t.size.x / (side - 1);
@@ -248,8 +256,9 @@ float Terrain::sampleHeight(const Vec3& worldPoint, TerrainCell& cell) const {
     build();
     int x0, z0;
     float tx, tz, cx, cz;
-    const float base = gameObject().position().y;
-    if (!cellOf(*this, worldPoint, x0, z0, tx, tz, cx, cz)) return base;
+    const Vec3 origin = gameObject().position();
+    const float base = origin.y;
+    if (!cellOf(*this, side_, origin, worldPoint, x0, z0, tx, tz, cx, cz)) return base;
     if (cell.build != build_ || cell.x0 != x0 || cell.z0 != z0) {
         const size_t i = static_cast<size_t>(z0) * side_ + x0;
         cell = TerrainCell{build_, x0, z0, heights_[i], heights_[i + 1], heights_[i + side_], heights_[i + side_ + 1]};
@@ -262,7 +271,7 @@ Vec3 Terrain::normalAt(const Vec3& worldPoint) const {
     build();
     int x0, z0;
     float tx, tz, cx, cz;
-    if (!cellOf(*this, worldPoint, x0, z0, tx, tz, cx, cz)) return kUp;
+    if (!cellOf(*this, side_, gameObject().position(), worldPoint, x0, z0, tx, tz, cx, cz)) return kUp;
     const size_t i = static_cast<size_t>(z0) * side_ + x0;
     const float a = heights_[i], b = heights_[i + 1], c = heights_[i + side_], d = heights_[i + side_ + 1];
     // The slopes of the bilinear patch, the same surface sampleHeight answers.

@@ -62,14 +62,16 @@ namespace {
 bool turnUpright(const Quat& q, const Vec3& h, float fraction, Quat& out) {
     constexpr float kUpright = 1e-6f;
     if (std::fabs(q.x) > kUpright || std::fabs(q.z) > kUpright) return false;
-    constexpr float kPi = 3.14159265358979f;
-    const float from = 2.0f * std::atan2(q.y, q.w);
-    float turn = std::atan2(h.x, h.z) - from;
-    // The shorter way round, as the interpolation takes it.
-    while (turn > kPi) turn -= 2.0f * kPi;
-    while (turn < -kPi) turn += 2.0f * kPi;
-    const float half = 0.5f * (from + std::clamp(fraction, 0.0f, 1.0f) * turn);
-    out = Quat{std::cos(half), 0.0f, std::sin(half), 0.0f};
+    // The facing (sin a, 0, cos a) of the yaw a held by q, without trigonometry.
+    const float sinA = 2.0f * q.y * q.w, cosA = q.w * q.w - q.y * q.y;
+    // The signed angle from the facing to h: already the shorter way round, as the interpolation takes it.
+    const float turn = std::atan2(cosA * h.x - sinA * h.z, sinA * h.x + cosA * h.z);
+    const float half = 0.5f * std::clamp(fraction, 0.0f, 1.0f) * turn;
+    const float c = std::cos(half), s = std::sin(half);
+    // q followed by the part turn about the vertical, renormalised so no drift builds up over the frames.
+    const float w = q.w * c - q.y * s, y = q.w * s + q.y * c;
+    const float n = 1.0f / std::sqrt(w * w + y * y);
+    out = Quat{w * n, 0.0f, y * n, 0.0f};
     return true;
 }
 }  // namespace
