@@ -20,10 +20,36 @@ Quat arcFromForward(const Vec3& f) {
 }
 }  // namespace
 
+namespace {
+// The half-angle pair (cos a/2, sin a/2) of the angle a whose (cos a, sin a)
+// is given, for a in -pi..pi: each form is used where it does not cancel.
+void halfAngle(float cosA, float sinA, float& c, float& s) {
+    if (cosA >= 0.0f) {
+        const float n = 1.0f / std::sqrt((1.0f + cosA) * (1.0f + cosA) + sinA * sinA);
+        c = (1.0f + cosA) * n;
+        s = sinA * n;
+    } else {
+        const float n = 1.0f / std::sqrt(sinA * sinA + (1.0f - cosA) * (1.0f - cosA));
+        c = std::fabs(sinA) * n;
+        s = (sinA < 0.0f ? -(1.0f - cosA) : (1.0f - cosA)) * n;
+    }
+}
+}  // namespace
+
 Quat lookRotation(const Vec3& direction, const Vec3& up) {
     const float len2 = glm::dot(direction, direction);
     if (!(len2 > kTiny)) return kIdentity;
     const Vec3 f = direction / std::sqrt(len2);
+    // Leaning to the world's up, as nearly every caller does: a turn about the
+    // vertical then a tilt about the side, built from half angles without a
+    // matrix (flying birds ask for this every frame).
+    const float level = std::sqrt(f.x * f.x + f.z * f.z);
+    if (up == kUp && level > 1e-5f) {
+        float cy, sy, cx, sx;
+        halfAngle(f.z / level, f.x / level, cy, sy);
+        halfAngle(level, -f.y, cx, sx);
+        return Quat{cy * cx, cy * sx, sy * cx, -sy * sx};
+    }
     const Vec3 u = glm::dot(up, up) > kTiny ? glm::normalize(up) : kUp;
     const Vec3 r = glm::cross(u, f);
     const float r2 = glm::dot(r, r);
@@ -41,8 +67,15 @@ void lookAt(GameObject& object, const Vec3& point, const Vec3& up) {
 }
 
 Quat slerp(const Quat& a, const Quat& b, float t) {
-    // glm's slerp flips b onto a's hemisphere, so it takes the shorter arc.
-    return glm::normalize(glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f)));
+    t = std::clamp(t, 0.0f, 1.0f);
+    // The part t of the turn d from a to b, taken the shorter way: a * d^t.
+    Quat d = glm::conjugate(a) * b;
+    if (d.w < 0.0f) d = -d;
+    const float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (s < 1e-6f) return glm::normalize(a * Quat{1.0f, d.x * t, d.y * t, d.z * t});  // a tiny turn is straight
+    const float half = arcTangent2(s, d.w) * t;
+    const float k = std::sin(half) / s;
+    return glm::normalize(a * Quat{std::cos(half), d.x * k, d.y * k, d.z * k});
 }
 
 float angleDegrees(const Quat& a, const Quat& b) {

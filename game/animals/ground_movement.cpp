@@ -65,7 +65,7 @@ bool turnUpright(const Quat& q, const Vec3& h, float fraction, Quat& out) {
     // The facing (sin a, 0, cos a) of the yaw a held by q, without trigonometry.
     const float sinA = 2.0f * q.y * q.w, cosA = q.w * q.w - q.y * q.y;
     // The signed angle from the facing to h: already the shorter way round, as the interpolation takes it.
-    const float turn = std::atan2(cosA * h.x - sinA * h.z, sinA * h.x + cosA * h.z);
+    const float turn = arcTangent2(cosA * h.x - sinA * h.z, sinA * h.x + cosA * h.z);
     const float half = 0.5f * std::clamp(fraction, 0.0f, 1.0f) * turn;
     const float c = std::cos(half), s = std::sin(half);
     // q followed by the part turn about the vertical, renormalised so no drift builds up over the frames.

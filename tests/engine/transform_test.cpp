@@ -32,6 +32,49 @@ TEST(TransformTest, LookRotationPointsForwardAlongTheDirectionAndKeepsUpright) {
     }
 }
 
+TEST(TransformTest, ArcTangentAgreesWithTheLibraryAllRoundAndAtTheEdges) {
+    // Every direction round the circle, at small, plain and large lengths.
+    for (int i = 0; i < 3600; ++i) {
+        const double a = -3.14159265358979 + i * (2 * 3.14159265358979 / 3600);
+        for (const float r : {1e-30f, 1e-3f, 1.0f, 7e5f, 1e30f}) {
+            const float x = static_cast<float>(std::cos(a)) * r, y = static_cast<float>(std::sin(a)) * r;
+            EXPECT_NEAR(tl::arcTangent2(y, x), std::atan2(y, x), 5e-7f) << x << "," << y;
+        }
+    }
+    // The axes, signed zeros, infinities and NaN answer as the library does.
+    const float inf = INFINITY;
+    for (const auto& [y, x] : std::initializer_list<std::pair<float, float>>{
+             {0.0f, 1.0f}, {0.0f, -1.0f}, {-0.0f, -1.0f}, {1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 0.0f}, {-0.0f, -0.0f},
+             {inf, 1.0f}, {1.0f, -inf}, {inf, -inf}}) {
+        EXPECT_FLOAT_EQ(tl::arcTangent2(y, x), std::atan2(y, x)) << x << "," << y;
+    }
+    EXPECT_TRUE(std::isnan(tl::arcTangent2(NAN, 1.0f)));
+}
+
+TEST(TransformTest, LookRotationAndSlerpAgreeWithTheMatrixAndLibraryForms) {
+    // The reference: the look rotation built from its three axes, glm's slerp.
+    const auto byAxes = [](const Vec3& d) {
+        const Vec3 f = glm::normalize(d), r = glm::normalize(glm::cross(tl::kUp, f));
+        return glm::quat_cast(glm::mat3{r, glm::cross(f, r), f});
+    };
+    for (int yaw = -180; yaw <= 180; yaw += 5) {
+        for (int pitch = -85; pitch <= 85; pitch += 17) {
+            const float ry = glm::radians(static_cast<float>(yaw)), rp = glm::radians(static_cast<float>(pitch));
+            const Vec3 d{std::cos(rp) * std::sin(ry), std::sin(rp), std::cos(rp) * std::cos(ry)};
+            SCOPED_TRACE(::testing::Message() << "yaw " << yaw << " pitch " << pitch);
+            const Quat q = tl::lookRotation(d * 3.0f);
+            EXPECT_TRUE(sameRotation(q, byAxes(d), 1e-6f));
+            const Quat from = aboutY(static_cast<float>(yaw) * 0.37f + 11.0f);
+            for (const float t : {0.05f, 0.5f, 1.0f})
+                EXPECT_TRUE(sameRotation(tl::slerp(from, q, t), glm::slerp(from, q, t), 1e-6f));
+        }
+    }
+    // A turn too small to measure still lands on its end.
+    const Quat b = aboutY(1e-5f);
+    EXPECT_LT(tl::angleDegrees(tl::slerp(tl::kIdentity, b, 1.0f), b), 1e-6f);
+    EXPECT_NEAR(tl::angleDegrees(tl::slerp(tl::kIdentity, b, 0.5f), tl::kIdentity), 0.5e-5f, 1e-6f);
+}
+
 TEST(TransformTest, LookRotationOfNothingIsIdentity) {
     for (const Vec3& d : {Vec3{0.0f}, Vec3{1e-20f, 0, 0}, Vec3{NAN, 0, 1}})
         EXPECT_TRUE(sameRotation(tl::lookRotation(d), tl::kIdentity));
