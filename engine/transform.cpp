@@ -68,14 +68,18 @@ void lookAt(GameObject& object, const Vec3& point, const Vec3& up) {
 
 Quat slerp(const Quat& a, const Quat& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
-    // The part t of the turn d from a to b, taken the shorter way: a * d^t.
-    Quat d = glm::conjugate(a) * b;
-    if (d.w < 0.0f) d = -d;
-    const float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (s < 1e-6f) return glm::normalize(a * Quat{1.0f, d.x * t, d.y * t, d.z * t});  // a tiny turn is straight
-    const float half = arcTangent2(s, d.w) * t;
-    const float k = std::sin(half) / s;
-    return glm::normalize(a * Quat{std::cos(half), d.x * k, d.y * k, d.z * k});
+    // Along the great circle from a through e, the unit direction of b's part
+    // square to a; b's sign is flipped onto a's side, so the arc is the shorter.
+    // Measuring the arc from that part rather than the cosine alone keeps
+    // small turns exact.
+    float c = glm::dot(a, b);
+    const Quat to = c < 0.0f ? -b : b;
+    c = std::fabs(c);
+    const Quat side = to - a * c;
+    const float s = glm::length(side);
+    if (s < 1e-6f) return glm::normalize(a + (to - a) * t);  // a tiny turn is straight
+    const float angle = arcTangent2(s, c) * t;
+    return glm::normalize(a * std::cos(angle) + side * (std::sin(angle) / s));
 }
 
 float angleDegrees(const Quat& a, const Quat& b) {
