@@ -230,7 +230,7 @@ void Terrain::build() const {
 namespace {
 // Grid coordinates of a world point, for a built field of `side` samples a
 // side whose object stands at `origin`; false outside the field.
-bool cellOf(const Terrain& t, int side, const Vec3& origin, const Vec3& p, int& x0, int& z0, float& tx, float& tz,
+inline __attribute__((always_inline)) bool cellOf(const Terrain& t, int side, const Vec3& origin, const Vec3& p, int& x0, int& z0, float& tx, float& tz,
             float& cellX, float& cellZ) {
     if (side < kMinSide || t.size.x <= 0.0f || t.size.z <= 0.0f) return false;
     const float lx = p.x - origin.x, lz = p.z - origin.z;

@@ -167,6 +167,31 @@ TEST_F(TerrainTest, KeptCellSamplesExactlyAsAFreshOne) {
     walk(a, "on the moved terrain");
 }
 
+// Every cell, tile edges and the field's last row and column included, reads
+// its own four corners of heights().
+TEST_F(TerrainTest, EveryCellSamplesItsOwnCorners) {
+    auto engine = makeEngine();
+    for (const int resolution : {2, 5, 34, 36}) {
+        Terrain& t = makeTerrain(*engine, {3, 1, -4}, [&](Terrain& t) {
+            t.size = {50, 8, 30};
+            t.resolution = resolution;
+        });
+        const auto& h = t.heights();
+        const int side = t.samplesPerSide();
+        const float cx = 50.0f / (side - 1), cz = 30.0f / (side - 1);
+        for (int z = 0; z + 1 < side; ++z)
+            for (int x = 0; x + 1 < side; ++x) {
+                const auto at = [&](int i, int j) { return h[static_cast<size_t>(j) * side + i]; };
+                // A point a quarter into the cell, so each corner weighs differently.
+                const float expected = 0.5625f * at(x, z) + 0.1875f * at(x + 1, z) + 0.1875f * at(x, z + 1) +
+                                       0.0625f * at(x + 1, z + 1);
+                const Vec3 p{3 + (x + 0.25f) * cx, 0, -4 + (z + 0.25f) * cz};
+                ASSERT_NEAR(t.sampleHeight(p), 1 + expected * 8, 1e-4f) << resolution << ": cell " << x << "," << z;
+            }
+        engine->remove(t.gameObject());
+    }
+}
+
 TEST_F(TerrainTest, NormalFollowsTheSlope) {
     // Heights rise by 1 per 10 along x and stay level along z.
     writePng("terrain/ramp.png", 2, 2, {0, 255, 0, 255});
