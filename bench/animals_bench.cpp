@@ -12,6 +12,7 @@
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/terrain.hpp"
+#include "bench/ground.hpp"
 #include "game/animals/loop_birds.hpp"
 #include "game/animals/wolf_controller_new.hpp"
 #include "game/game.hpp"
@@ -23,9 +24,6 @@ using namespace tl;
 
 constexpr float kSpacing = 5.0f;  // between animals on the grid
 constexpr float kLeg = 12.0f;     // side of each animal's loop
-// Height samples per unit of ground, the same for every size (see the wolves bench).
-constexpr float kSamplesPerUnit = 256.0f / (10 * kSpacing + 2 * kLeg);
-
 int sideOf(int n) { return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))); }
 
 // The loop's corners for animal i standing at `at`, staggered so that moving
@@ -49,15 +47,10 @@ GameObject& animalBody(Engine& engine, const std::string& name, const Vec3& at, 
 }
 
 // Walking wolves, each with its own four points on generated hills.
-void buildWalkers(Engine& engine, int n, bool shapes) {
+void buildWalkers(Engine& engine, int n, bool shapes, float samplesPerUnit) {
     const int side = sideOf(n);
     const float extent = side * kSpacing + 2 * kLeg;
-    GameObject& ground = engine.createObject("Terrain");
-    ground.setPosition(Vec3{-kLeg, 0.0f, -kLeg});
-    auto& t = engine.addComponent<Terrain>(ground, "Terrain");
-    t.size = Vec3{extent, 20.0f, extent};
-    t.resolution = 1 + static_cast<int>(std::lround(extent * kSamplesPerUnit));
-    t.rebuild();
+    Terrain& t = bench::makeGround(engine, Vec3{-kLeg, 0.0f, -kLeg}, extent, samplesPerUnit);
     const std::vector<std::string> clips = {"walk", "idle", "die"};
     for (int i = 0; i < n; ++i) {
         const Vec3 at{(i % side) * kSpacing, 0.0f, (i / side) * kSpacing};
@@ -75,7 +68,7 @@ void buildWalkers(Engine& engine, int n, bool shapes) {
 }
 
 // Loop ducks flying squares that climb and dive between 20 and 30.
-void buildBirds(Engine& engine, int n, bool shapes) {
+void buildBirds(Engine& engine, int n, bool shapes, float /*no ground*/) {
     const int side = sideOf(n);
     const std::vector<std::string> clips = {"fly", "falling", "FallingToHitTheFloor"};
     for (int i = 0; i < n; ++i) {
@@ -95,16 +88,17 @@ void buildBirds(Engine& engine, int n, bool shapes) {
     }
 }
 
-using Build = void (*)(Engine&, int, bool);
+using Build = void (*)(Engine&, int, bool, float);
 
-void run(benchmark::State& state, Build build, const char* first, bool shapes) {
+void run(benchmark::State& state, Build build, const char* first, bool shapes,
+         float samplesPerUnit = bench::kHuntGround) {
     log::setEcho(false);
     game::registerAllTypes();
     registry().resetShared();
     game::GUI_Controller::gameover = false;  // the hunt runs
     const int n = static_cast<int>(state.range(0));
     Engine engine;
-    build(engine, n, shapes);
+    build(engine, n, shapes, samplesPerUnit);
     // Start, and let every animal reach its loop, so arrivals, waits and walking mix as they will.
     for (int i = 0; i < 8 * 60; ++i) engine.frame();
 
@@ -121,6 +115,10 @@ void run(benchmark::State& state, Build build, const char* first, bool shapes) {
 
 void BM_Walkers(benchmark::State& state) { run(state, buildWalkers, "walker0", false); }
 BENCHMARK(BM_Walkers)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// On the fine ground: the height field no longer stays in the caches.
+void BM_WalkersFineGround(benchmark::State& state) { run(state, buildWalkers, "walker0", false, bench::kFineGround); }
+BENCHMARK(BM_WalkersFineGround)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_WalkersWithShapes(benchmark::State& state) { run(state, buildWalkers, "walker0", true); }
 BENCHMARK(BM_WalkersWithShapes)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

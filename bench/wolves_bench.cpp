@@ -13,6 +13,7 @@
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/terrain.hpp"
+#include "bench/ground.hpp"
 #include "game/animals/wolf_controller.hpp"
 #include "game/game.hpp"
 #include "game/hunt/gui_controller.hpp"
@@ -23,23 +24,12 @@ using namespace tl;
 
 constexpr float kSpacing = 5.0f;  // between wolves on the grid
 constexpr float kLeg = 12.0f;     // side of each wolf's patrol square
-// Height samples per unit of ground: 257 a side over the 100 wolves' field.
-// The field grows with the pack, so the samples grow with it; at one fixed
-// resolution the large pack would walk a coarser, smaller height field than
-// the small one and look cheaper per wolf than it is.
-constexpr float kSamplesPerUnit = 256.0f / (10 * kSpacing + 2 * kLeg);
-
 // A square of wolves, each with its own four patrol points, on generated hills.
 // `shapes` adds the body's Collider and Hit_Body, so the physics world follows them.
-void buildPack(Engine& engine, int n, bool shapes) {
+void buildPack(Engine& engine, int n, bool shapes, float samplesPerUnit) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     const float extent = side * kSpacing + 2 * kLeg;
-    GameObject& ground = engine.createObject("Terrain");
-    ground.setPosition(Vec3{-kLeg, 0.0f, -kLeg});
-    auto& t = engine.addComponent<Terrain>(ground, "Terrain");
-    t.size = Vec3{extent, 20.0f, extent};
-    t.resolution = 1 + static_cast<int>(std::lround(extent * kSamplesPerUnit));
-    t.rebuild();
+    Terrain& t = bench::makeGround(engine, Vec3{-kLeg, 0.0f, -kLeg}, extent, samplesPerUnit);
 
     GameObject& player = engine.createObject("Player");
     player.setPosition(Vec3{-1000.0f, 0.0f, -1000.0f});
@@ -79,14 +69,14 @@ size_t waitsStarted(const Engine& engine) {
     return k;
 }
 
-void runPack(benchmark::State& state, bool shapes) {
+void runPack(benchmark::State& state, bool shapes, float samplesPerUnit = bench::kHuntGround) {
     log::setEcho(false);
     game::registerAllTypes();
     resetSharedState();
     game::GUI_Controller::gameover = false;  // the hunt runs
     const int n = static_cast<int>(state.range(0));
     Engine engine;
-    buildPack(engine, n, shapes);
+    buildPack(engine, n, shapes, samplesPerUnit);
     // Start, and let every animal reach its loop, so arrivals, waits and walking mix as they will.
     for (int i = 0; i < 8 * 60; ++i) engine.frame();
 
@@ -106,6 +96,10 @@ void runPack(benchmark::State& state, bool shapes) {
 // The wolves' own work: terrain, steering, patrol, clips.
 void BM_WolvesPatrol(benchmark::State& state) { runPack(state, false); }
 BENCHMARK(BM_WolvesPatrol)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same on the fine ground: the height field no longer stays in the caches.
+void BM_WolvesPatrolFineGround(benchmark::State& state) { runPack(state, false, bench::kFineGround); }
+BENCHMARK(BM_WolvesPatrolFineGround)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // As the hunts have them, with a shape each that the physics world follows.
 void BM_WolvesPatrolWithShapes(benchmark::State& state) { runPack(state, true); }
