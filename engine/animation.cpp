@@ -83,13 +83,8 @@ void Animation::onStart() {
     if (!playOnStart.empty()) Play(playOnStart);
 }
 
-void Animation::Play(std::string_view name) {
+void Animation::playAnew(std::string_view name) {
     ensureBuilt();
-    // Animals ask for their clip every frame: the clip that already plays alone costs one compare.
-    if (solo_ && current_ >= 0) {
-        const ClipState& c = states_[static_cast<size_t>(current_)];
-        if (c.playing && c.name == name) return;
-    }
     ClipState* c = find(name);
     if (!c) return;
     if (!c->playing) start(*c);

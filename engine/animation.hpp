@@ -59,7 +59,14 @@ public:
 
     // Plays a clip alone at full weight. A clip already playing keeps its
     // time; a stopped or finished one starts from 0. Unknown names are logged.
-    void Play(std::string_view name);
+    void Play(std::string_view name) {
+        // Animals ask for their clip every frame: the clip that already plays alone costs one compare.
+        if (solo_ && current_ >= 0) {
+            const ClipState& c = states_[static_cast<size_t>(current_)];
+            if (c.playing && sameName(c.name, name)) return;
+        }
+        playAnew(name);
+    }
     // Fades a clip in to full weight over `seconds` of game time and every
     // other playing clip out; a clip not playing starts from 0.
     void CrossFade(std::string_view name, float seconds);
@@ -86,6 +93,15 @@ public:
     static const char* wrapName(ClipWrap wrap);
 
 private:
+    // Clip names are a few letters: a plain loop beats a call to the library.
+    static bool sameName(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    // Play's work when the clip is not already playing alone.
+    void playAnew(std::string_view name);
     void ensureBuilt() const;
     ClipState* find(std::string_view name);
     void start(ClipState& c);

@@ -21,17 +21,17 @@ Quat arcFromForward(const Vec3& f) {
 }  // namespace
 
 namespace {
-// The half-angle pair (cos a/2, sin a/2) of the angle a whose (cos a, sin a)
-// is given, for a in -pi..pi: each form is used where it does not cancel.
+// The half-angle pair (cos a/2, sin a/2) of the angle a in -pi..pi whose
+// unit (cos a, sin a) is given: each form is used where it does not cancel.
 void halfAngle(float cosA, float sinA, float& c, float& s) {
     if (cosA >= 0.0f) {
-        const float n = 1.0f / std::sqrt((1.0f + cosA) * (1.0f + cosA) + sinA * sinA);
+        const float n = 1.0f / std::sqrt(2.0f * (1.0f + cosA));
         c = (1.0f + cosA) * n;
         s = sinA * n;
     } else {
-        const float n = 1.0f / std::sqrt(sinA * sinA + (1.0f - cosA) * (1.0f - cosA));
+        const float n = 1.0f / std::sqrt(2.0f * (1.0f - cosA));
         c = std::fabs(sinA) * n;
-        s = (sinA < 0.0f ? -(1.0f - cosA) : (1.0f - cosA)) * n;
+        s = std::copysign(1.0f - cosA, sinA) * n;
     }
 }
 }  // namespace
@@ -39,14 +39,15 @@ void halfAngle(float cosA, float sinA, float& c, float& s) {
 Quat lookRotation(const Vec3& direction, const Vec3& up) {
     const float len2 = glm::dot(direction, direction);
     if (!(len2 > kTiny)) return kIdentity;
-    const Vec3 f = direction / std::sqrt(len2);
+    const Vec3 f = direction * (1.0f / std::sqrt(len2));
     // Leaning to the world's up, as nearly every caller does: a turn about the
     // vertical then a tilt about the side, built from half angles without a
     // matrix (flying birds ask for this every frame).
     const float level = std::sqrt(f.x * f.x + f.z * f.z);
     if (up == kUp && level > 1e-5f) {
         float cy, sy, cx, sx;
-        halfAngle(f.z / level, f.x / level, cy, sy);
+        const float toLevel = 1.0f / level;
+        halfAngle(f.z * toLevel, f.x * toLevel, cy, sy);
         halfAngle(level, -f.y, cx, sx);
         return Quat{cy * cx, cy * sx, sy * cx, -sy * sx};
     }
@@ -72,14 +73,24 @@ Quat slerp(const Quat& a, const Quat& b, float t) {
     // square to a; b's sign is flipped onto a's side, so the arc is the shorter.
     // Measuring the arc from that part rather than the cosine alone keeps
     // small turns exact.
-    float c = glm::dot(a, b);
-    const Quat to = c < 0.0f ? -b : b;
-    c = std::fabs(c);
-    const Quat side = to - a * c;
-    const float s = glm::length(side);
-    if (s < 1e-6f) return glm::normalize(a + (to - a) * t);  // a tiny turn is straight
-    const float angle = arcTangent2(s, c) * t;
-    return glm::normalize(a * std::cos(angle) + side * (std::sin(angle) / s));
+    const float dot = a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
+    const float sign = dot < 0.0f ? -1.0f : 1.0f, c = dot * sign;
+    // side = b' - a c, in components (b' = b on a's side).
+    const float sw = b.w * sign - a.w * c, sx = b.x * sign - a.x * c, sy = b.y * sign - a.y * c,
+                sz = b.z * sign - a.z * c;
+    const float s = std::sqrt(sw * sw + sx * sx + sy * sy + sz * sz);
+    float ka, ks;  // the result is a ka + side ks
+    if (s < 1e-6f) {
+        ka = 1.0f;  // a tiny turn is straight
+        ks = t;
+    } else {
+        const float angle = arcTangent2(s, c) * t;
+        ka = std::cos(angle);
+        ks = std::sin(angle) / s;
+    }
+    const float w = a.w * ka + sw * ks, x = a.x * ka + sx * ks, y = a.y * ka + sy * ks, z = a.z * ka + sz * ks;
+    const float n = 1.0f / std::sqrt(w * w + x * x + y * y + z * z);
+    return Quat{w * n, x * n, y * n, z * n};
 }
 
 float angleDegrees(const Quat& a, const Quat& b) {

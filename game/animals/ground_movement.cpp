@@ -85,7 +85,10 @@ void stepAlong(GameObject& body, const Vec3& from, const Quat& facing, float ste
         body.setPosition(body.position() + body.forward() * step);
         return;
     }
-    body.setPosition(from + facing * kForward * step);
+    // The facing's forward (+Z turned by it), written out.
+    const Quat& q = facing;
+    const Vec3 forward{2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)};
+    body.setPosition(from + forward * step);
 }
 }  // namespace
 
@@ -153,21 +156,9 @@ ObjectRef spawnAsPlaced(Engine& engine, const TemplateRef& templ) {
 
 int randomWhole(Engine& engine, int low, int high) { return engine.random().inclusive(low, high); }
 
-Animation* ClipPlayer::of(GameObject* body) {
-    if (!body) return nullptr;
-    if (!(owner_ == body->ref())) {
-        owner_ = body->ref();
-        animation_ = body->getComponent<Animation>();
-    }
-    return animation_;
-}
-
-void ClipPlayer::Play(GameObject* body, std::string_view clip) {
-    if (Animation* a = of(body)) a->Play(clip);
-}
-
-void ClipPlayer::CrossFade(GameObject* body, std::string_view clip, float seconds) {
-    if (Animation* a = of(body)) a->CrossFade(clip, seconds);
+void ClipPlayer::lookUp(GameObject& body) {
+    owner_ = body.ref();
+    animation_ = body.getComponent<Animation>();
 }
 
 // --- The patrolling animals ------------------------------------------------------

@@ -75,11 +75,20 @@ int randomWhole(Engine& engine, int low, int high);
 // object stays the same, as animals ask for a clip every frame.
 class ClipPlayer {
 public:
-    void Play(GameObject* body, std::string_view clip);
-    void CrossFade(GameObject* body, std::string_view clip, float seconds);
+    void Play(GameObject* body, std::string_view clip) {
+        if (Animation* a = of(body)) a->Play(clip);
+    }
+    void CrossFade(GameObject* body, std::string_view clip, float seconds) {
+        if (Animation* a = of(body)) a->CrossFade(clip, seconds);
+    }
 
 private:
-    Animation* of(GameObject* body);
+    Animation* of(GameObject* body) {
+        if (!body) return nullptr;
+        if (!(owner_ == body->ref())) lookUp(*body);
+        return animation_;
+    }
+    void lookUp(GameObject& body);
     ObjectRef owner_;
     Animation* animation_ = nullptr;
 };
