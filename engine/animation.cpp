@@ -126,7 +126,7 @@ void Animation::Stop() {
 
 void Animation::onUpdate() {
     ensureBuilt();
-    const float dt = time().deltaTime;
+    const float dt = engine().time().deltaTime;
     if (solo_ && current_ >= 0) {
         advance(states_[static_cast<size_t>(current_)], dt);  // the others are at rest
         return;
@@ -137,7 +137,7 @@ void Animation::onUpdate() {
 void Animation::advance(ClipState& c, float dt) {
     // A clip started this frame begins counting next frame, whichever
     // component asked for it and whether that ran before or after us.
-    if (!c.playing || c.startFrame == time().frameCount) return;
+    if (!c.playing || c.startFrame == engine().time().frameCount) return;
     c.time += dt;
     if (c.fadeRate > 0.0f) {
         const float step = c.fadeRate * dt;

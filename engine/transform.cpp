@@ -23,7 +23,7 @@ Quat arcFromForward(const Vec3& f) {
 namespace {
 // The half-angle pair (cos a/2, sin a/2) of the angle a in -pi..pi whose
 // unit (cos a, sin a) is given: each form is used where it does not cancel.
-void halfAngle(float cosA, float sinA, float& c, float& s) {
+inline __attribute__((always_inline)) void halfAngle(float cosA, float sinA, float& c, float& s) {
     if (cosA >= 0.0f) {
         const float n = 1.0f / std::sqrt(2.0f * (1.0f + cosA));
         c = (1.0f + cosA) * n;
