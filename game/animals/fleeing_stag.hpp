@@ -9,14 +9,9 @@
 #include "game/animals/ground_movement.hpp"
 #include "game/animals/named_kill.hpp"
 
-namespace tl::game {
+namespace tl::game::animals {
 
-class Hit_Body;
-class Hit_Head;
-
-namespace animals {
-
-class FleeingStag : public GroundAnimal {
+class FleeingStag : public GroundAnimal, public StagScoring {
 public:
     float runnumber = 1;        // flight stage, 1 to 3
     std::string transformname;  // the identity: the body's name
@@ -28,11 +23,6 @@ public:
     ObjectRef runpoint2;
     ObjectRef runpoint3;        // where the stag stays
     SoundRef deathsound;
-    ObjectRef bodyhit;          // the object carrying the body's Hit_Body
-    ObjectRef headhit;          // the object carrying the head's Hit_Head
-    bool headshoot = false;     // copy of the head receiver's flag
-    bool bodyshoot = false;     // copy of the body receiver's flag
-    TemplateRef labelobject;    // the floating cash label spawned at the kill
 
 protected:
     // The fields both stags share, patrol included, for a member's describe.
@@ -48,27 +38,18 @@ protected:
             .field("runpoint1", &FleeingStag::runpoint1)
             .field("runpoint2", &FleeingStag::runpoint2)
             .field("runpoint3", &FleeingStag::runpoint3)
-            .field("deathsound", &FleeingStag::deathsound)
-            .field("bodyhit", &FleeingStag::bodyhit)
-            .field("headhit", &FleeingStag::headhit)
-            .field("headshoot", &FleeingStag::headshoot)
-            .field("bodyshoot", &FleeingStag::bodyshoot)
-            .field("labelobject", &FleeingStag::labelobject);
+            .field("deathsound", &FleeingStag::deathsound);
+        describeScoring(t);
     }
 
     // The start step both stags share.
     void startStag();
-    // Refreshes headshoot and bodyshoot from the receivers.
-    void copyReceiverFlags();
     // Head and body scoring; true when the stag was killed.
-    bool scoreHits(const StagLabels& labels);
+    bool scoreHits(const StagLabels& labels) {
+        return scoreStag(*this, myTransform.get(), clips(), transformname, labels, deathsound, animstate, death);
+    }
     // The flight over the run points; the last stage moves while `lastMoves` passes.
     void flee(MoveTest lastMoves);
-
-private:
-    Hit_Body* bodyReceiver() const;
-    Hit_Head* headReceiver() const;
 };
 
-}  // namespace animals
-}  // namespace tl::game
+}  // namespace tl::game::animals

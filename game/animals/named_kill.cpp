@@ -35,4 +35,32 @@ void killStag(Component& self, GameObject* body, ClipPlayer& clips, StagShot sho
     (shot == StagShot::Head ? DragonCounter::headshoots : DragonCounter::bodyshoots) += 1;
 }
 
+Hit_Body* StagScoring::bodyReceiver() const {
+    const GameObject* o = bodyhit.get();
+    return o ? o->getComponent<Hit_Body>() : nullptr;
+}
+
+Hit_Head* StagScoring::headReceiver() const {
+    const GameObject* o = headhit.get();
+    return o ? o->getComponent<Hit_Head>() : nullptr;
+}
+
+void StagScoring::copyHeadFlag() {
+    if (const Hit_Head* head = headReceiver()) headshoot = head->headshoot;
+}
+
+void StagScoring::copyReceiverFlags() {
+    copyHeadFlag();
+    if (const Hit_Body* body = bodyReceiver()) bodyshoot = body->bodyshoot;
+}
+
+bool StagScoring::scoreStag(Component& self, GameObject* body, ClipPlayer& clips, const std::string& identity,
+                            const StagLabels& labels, const SoundRef& deathsound, bool& alive, bool& dead) {
+    const StagShot shot = stagShot(headhit, bodyhit, headshoot, bodyshoot, identity, alive);
+    if (shot == StagShot::None) return false;
+    killStag(self, body, clips, shot, labelobject, shot == StagShot::Head ? labels.head : labels.body, deathsound,
+             alive, dead);
+    return true;
+}
+
 }  // namespace tl::game::animals

@@ -11,6 +11,11 @@
 #include "game/animals/clips.hpp"
 #include "game/animals/ground_movement.hpp"
 
+namespace tl::game {
+class Hit_Body;
+class Hit_Head;
+}  // namespace tl::game
+
 namespace tl::game::animals {
 
 // Whether `identity` is the name Hit_Body published last (exact text).
@@ -43,5 +48,40 @@ StagShot stagShot(const ObjectRef& headhit, const ObjectRef& bodyhit, bool heads
 // sequence, one more headshoots or bodyshoots.
 void killStag(Component& self, GameObject* body, ClipPlayer& clips, StagShot shot, const TemplateRef& labelobject,
               std::string_view label, const SoundRef& deathsound, bool& alive, bool& dead);
+
+// What every stag keeps for its head-or-body scoring, fleeing and walking
+// alike: its receivers, its copies of their flags and the cash label. A
+// stag's class derives from it beside its Component base.
+class StagScoring {
+public:
+    ObjectRef bodyhit;        // the object carrying the body's Hit_Body
+    ObjectRef headhit;        // the object carrying the head's Hit_Head
+    bool headshoot = false;   // copy of the head receiver's flag
+    bool bodyshoot = false;   // copy of the body receiver's flag
+    TemplateRef labelobject;  // the floating cash label spawned at the kill
+
+protected:
+    // The five fields, `bodyhit` to `labelobject`, for a member's describe.
+    template <class T>
+    static void describeScoring(TypeBuilder<T>& t) {
+        t.field("bodyhit", &StagScoring::bodyhit)
+            .field("headhit", &StagScoring::headhit)
+            .field("headshoot", &StagScoring::headshoot)
+            .field("bodyshoot", &StagScoring::bodyshoot)
+            .field("labelobject", &StagScoring::labelobject);
+    }
+
+    // Refreshes headshoot from the head receiver (the start step), or both copies.
+    void copyHeadFlag();
+    void copyReceiverFlags();
+    // Head first, then body: the stag `self` named `identity`, its body and
+    // clips, dies of the shot; true when it was killed this frame.
+    bool scoreStag(Component& self, GameObject* body, ClipPlayer& clips, const std::string& identity,
+                   const StagLabels& labels, const SoundRef& deathsound, bool& alive, bool& dead);
+
+private:
+    Hit_Body* bodyReceiver() const;
+    Hit_Head* headReceiver() const;
+};
 
 }  // namespace tl::game::animals

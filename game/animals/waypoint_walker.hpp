@@ -12,12 +12,7 @@
 #include "game/animals/ground_movement.hpp"
 #include "game/animals/named_kill.hpp"
 
-namespace tl::game {
-
-class Hit_Body;
-class Hit_Head;
-
-namespace animals {
+namespace tl::game::animals {
 
 class WaypointWalker : public GroundAnimal {
 public:
@@ -60,36 +55,15 @@ protected:
 
 // The stag walkers: killed through their own head and body receivers, which
 // tell a head shot (headshoots) from a body shot (bodyshoots), with a cash label.
-class StagWalker : public WaypointWalker {
+class StagWalker : public WaypointWalker, public StagScoring {
 public:
-    float runnumber = 1;      // not read
-    ObjectRef bodyhit;        // the object carrying the body's Hit_Body
-    ObjectRef headhit;        // the object carrying the head's Hit_Head
-    bool headshoot = false;   // copy of the head receiver's flag
-    bool bodyshoot = false;   // copy of the body receiver's flag
-    TemplateRef labelobject;  // the floating cash label spawned at the kill
+    float runnumber = 1;  // not read
 
 protected:
-    // The receivers and the label, `bodyhit` to `labelobject`.
-    template <class T>
-    static void describeScoring(TypeBuilder<T>& t) {
-        t.field("bodyhit", &StagWalker::bodyhit)
-            .field("headhit", &StagWalker::headhit)
-            .field("headshoot", &StagWalker::headshoot)
-            .field("bodyshoot", &StagWalker::bodyshoot)
-            .field("labelobject", &StagWalker::labelobject);
-    }
-
-    // Refreshes headshoot from the head receiver (the start step), or both copies.
-    void copyHeadFlag();
-    void copyReceiverFlags();
     // Head first, then body; true when the stag was killed this frame.
-    bool scoreHits(const StagLabels& labels);
-
-private:
-    Hit_Body* bodyReceiver() const;
-    Hit_Head* headReceiver() const;
+    bool scoreHits(const StagLabels& labels) {
+        return scoreStag(*this, myTransform.get(), clips(), transformname, labels, deathsound, animstate, death);
+    }
 };
 
-}  // namespace animals
-}  // namespace tl::game
+}  // namespace tl::game::animals
