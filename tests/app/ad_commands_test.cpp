@@ -4,36 +4,26 @@
 
 #include <algorithm>
 
-#include "app/driver.hpp"
-#include "app/game_app.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/ads/vodra_ads_plug.hpp"
+#include "tests/app/driver_client.hpp"
 
 namespace tl::app {
 namespace {
 
-class AdCommandsTest : public ::testing::Test {
+class AdCommandsTest : public test::GameDriverTest {
 protected:
     void SetUp() override {
-        log::setEcho(false);
         game::NewAdmob::singleton = {};
         game::NewAdmob::Admob = {};
         game::VodraAdsPlug::singleton = {};
         game::VodraAdsPlug::VADS = {};
-        AppOptions options;
-        options.memoryStore = true;
-        options.testAds = true;
-        engine = makeGameEngine(options);
-        registry().resetShared();
-        driver = std::make_unique<Driver>(*engine);
+        GameDriverTest::SetUp();
     }
-    Json send(const Json& command) { return Json::parse(driver->handle(command.dump())); }
-    Json ok(const Json& command) {
-        Json a = send(command);
-        EXPECT_TRUE(a["ok"].get<bool>()) << command.dump() << " -> " << a.dump();
-        return a;
+    AppOptions options() const override {
+        AppOptions o = GameDriverTest::options();
+        o.testAds = true;
+        return o;
     }
     int earnings() { return ok({{"cmd", "key"}, {"key", "Earnings"}})["int"]; }
     std::string text(const std::string& key) { return ok({{"cmd", "key"}, {"key", key}})["text"]; }
@@ -52,8 +42,6 @@ protected:
         ADD_FAILURE() << "no button in style " << style;
     }
 
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(AdCommandsTest, TheLockerBuysUnlocksByVideoAndGrantsCashWithoutEverLoweringIt) {

@@ -9,45 +9,17 @@
 #include <sstream>
 #include <vector>
 
-#include "app/driver.hpp"
-#include "app/game_app.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "tests/app/driver_client.hpp"
 
 namespace tl::app {
 namespace {
 
-class DriverTest : public ::testing::Test {
+class DriverTest : public test::GameDriverTest {
 protected:
-    void SetUp() override {
-        log::setEcho(false);
-        AppOptions options;
-        options.memoryStore = true;
-        engine = makeGameEngine(options);
-        resetSharedState();
-        driver = std::make_unique<Driver>(*engine);
-    }
-    Json send(const Json& command) { return Json::parse(driver->handle(command.dump())); }
-    Json ok(const Json& command) {
-        Json a = send(command);
-        EXPECT_TRUE(a["ok"].get<bool>()) << command.dump() << " -> " << a.dump();
-        return a;
-    }
-    // The texts of the last GUI pass's labels.
-    std::vector<std::string> labels() {
-        std::vector<std::string> out;
-        const Json answer = ok({{"cmd", "gui"}});
-        for (const auto& c : answer["calls"])
-            if (c["kind"] == "label") out.push_back(c["text"]);
-        return out;
-    }
     bool hasLabel(const std::string& text) {
         const auto l = labels();
         return std::find(l.begin(), l.end(), text) != l.end();
     }
-
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(DriverTest, RefusesBadCommandsAndChangesNothing) {

@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.hpp"
-#include "app/game_app.hpp"
 #include "engine/engine.hpp"
-#include "engine/log.hpp"
 #include "engine/physics.hpp"
-#include "engine/registry.hpp"
 #include "game/core/hunt_table.hpp"
 #include "game/hunt/hit_receivers.hpp"
+#include "tests/app/driver_client.hpp"
 
 namespace tl::app {
 namespace {
@@ -64,21 +61,8 @@ std::vector<Hunt> everyHunt() {
 
 constexpr float kMuzzleSpeed = 250.0f;  // the first gun's
 
-class HuntPlay : public ::testing::Test {
+class HuntPlay : public test::GameDriverTest {
 protected:
-    void SetUp() override {
-        log::setEcho(false);
-        AppOptions options;
-        options.memoryStore = true;
-        engine = makeGameEngine(options);
-        resetSharedState();
-        driver = std::make_unique<Driver>(*engine);
-    }
-    Json ok(const Json& command) {
-        Json a = Json::parse(driver->handle(command.dump()));
-        EXPECT_TRUE(a["ok"].get<bool>()) << command.dump() << " -> " << a.dump();
-        return a;
-    }
     Json field(const std::string& name) { return ok({{"cmd", "field"}, {"name", name}})["value"]; }
     void step(float seconds) { ok({{"cmd", "step"}, {"seconds", seconds}}); }
     int kills() {
@@ -143,22 +127,12 @@ protected:
         }
         return false;
     }
-    std::vector<std::string> labels() {
-        std::vector<std::string> out;
-        const Json pass = ok({{"cmd", "gui"}});
-        for (const auto& c : pass["calls"])
-            if (c["kind"] == "label") out.push_back(c["text"]);
-        return out;
-    }
     // The number after `caption` on the summary, -1 if it is not shown.
     int summary(const std::string& caption) {
         for (const std::string& l : labels())
             if (l.rfind(caption, 0) == 0) return std::stoi(l.substr(caption.size()));
         return -1;
     }
-
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Driver> driver;
 };
 
 class EveryHunt : public HuntPlay, public ::testing::WithParamInterface<Hunt> {};

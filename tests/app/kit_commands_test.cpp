@@ -1,13 +1,13 @@
 // The driver's kit commands: aim, look, fire, zoom, reload and the kit's state.
 #include <cmath>
 
-#include "app/driver.hpp"
+#include "tests/app/driver_client.hpp"
 #include "tests/kit/kit_fixture.hpp"
 
 namespace tl::kit::test {
 namespace {
 
-class KitCommandsTest : public KitTest {
+class KitCommandsTest : public KitTest, public app::test::DriverClient {
 protected:
     void SetUp() override {
         KitTest::SetUp();
@@ -17,13 +17,6 @@ protected:
         driver.reset();
         KitTest::TearDown();
     }
-    Json send(const Json& command) { return Json::parse(driver->handle(command.dump())); }
-    Json ok(const Json& command) {
-        Json a = send(command);
-        EXPECT_TRUE(a["ok"].get<bool>()) << command.dump() << " -> " << a.dump();
-        return a;
-    }
-    std::unique_ptr<app::Driver> driver;
 };
 
 TEST_F(KitCommandsTest, AimTurnsTheViewToAnObjectOrAPoint) {

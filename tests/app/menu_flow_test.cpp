@@ -5,29 +5,14 @@
 #include <algorithm>
 #include <string>
 
-#include "app/driver.hpp"
-#include "app/game_app.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "tests/app/driver_client.hpp"
 
 namespace tl::app {
 namespace {
 
-class MenuFlowTest : public ::testing::Test {
+// An empty store: a first start.
+class MenuFlowTest : public test::GameDriverTest {
 protected:
-    void SetUp() override {
-        log::setEcho(false);
-        AppOptions options;
-        options.memoryStore = true;  // an empty store: a first start
-        engine = makeGameEngine(options);
-        resetSharedState();
-        driver = std::make_unique<Driver>(*engine);
-    }
-    Json ok(const Json& command) {
-        Json a = Json::parse(driver->handle(command.dump()));
-        EXPECT_TRUE(a["ok"].get<bool>()) << command.dump() << " -> " << a.dump();
-        return a;
-    }
     // Frames rather than game time, so that a paused game steps too.
     void step(double seconds) { ok({{"cmd", "step"}, {"frames", std::max(1, static_cast<int>(seconds * 60))}}); }
     std::string scene() { return ok({{"cmd", "scene"}})["scene"]; }
@@ -76,8 +61,6 @@ protected:
         EXPECT_TRUE(field("GUI_Controller.missionsuccess"));
     }
 
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(MenuFlowTest, SplashToWolfHuntOneWonThenNextLevelOpensHuntTwo) {

@@ -1,0 +1,60 @@
+// What the driver tests share: sending a command and reading its answer, and
+// a game engine as the game binary builds it (memory store) with a driver on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/driver.hpp"
+#include "app/game_app.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+
+namespace tl::app::test {
+
+// Commands to a driver; a test that owns the engine resets `driver` first.
+class DriverClient {
+protected:
+    Json send(const Json& command) { return Json::parse(driver->handle(command.dump())); }
+    // Sends a command that must succeed.
+    Json ok(const Json& command) {
+        Json a = send(command);
+        EXPECT_TRUE(a["ok"].get<bool>()) << command.dump() << " -> " << a.dump();
+        return a;
+    }
+    // The texts of the last GUI pass's labels.
+    std::vector<std::string> labels() {
+        std::vector<std::string> out;
+        const Json pass = ok({{"cmd", "gui"}});
+        for (const auto& c : pass["calls"])
+            if (c["kind"] == "label") out.push_back(c["text"]);
+        return out;
+    }
+
+    std::unique_ptr<Driver> driver;
+};
+
+// The game's engine with an empty memory store and the shared state reset.
+class GameDriverTest : public ::testing::Test, public DriverClient {
+protected:
+    void SetUp() override {
+        log::setEcho(false);
+        engine = makeGameEngine(options());
+        resetSharedState();
+        driver = std::make_unique<Driver>(*engine);
+    }
+    void TearDown() override { driver.reset(); }
+    // What the engine is made with: a member may ask for more (test ads).
+    virtual AppOptions options() const {
+        AppOptions o;
+        o.memoryStore = true;
+        return o;
+    }
+
+    std::unique_ptr<Engine> engine;
+};
+
+}  // namespace tl::app::test
