@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "tests/app/driver_client.hpp"
@@ -132,6 +133,27 @@ TEST_F(MenuFlowTest, EveryMenuScreenHasAWayBack) {
     EXPECT_EQ(scene(), "AnimalSelection");
     press("Back");
     EXPECT_EQ(scene(), "Newmenu_OLD");
+}
+
+// A button drawn without text must show what it does by its picture: the
+// call's own, or its style's background.
+TEST_F(MenuFlowTest, EveryButtonWithoutTextHasAPicture) {
+    std::ifstream assetsFile(std::string(TL_CONTENT_DIR) + "/assets.json");
+    const Json styles = Json::parse(assetsFile)["styles"];
+    std::ifstream orderFile(std::string(TL_CONTENT_DIR) + "/build_order.json");
+    const Json order = Json::parse(orderFile);
+    ASSERT_FALSE(order["scenes"].empty());
+    for (const Json& name : order["scenes"]) {
+        ok({{"cmd", "load"}, {"scene", name}});
+        step(0.5);
+        const Json pass = ok({{"cmd", "gui"}});
+        for (const auto& c : pass["calls"]) {
+            if (c["kind"] != "button" || !c.value("text", "").empty() || c.contains("texture")) continue;
+            const std::string style = c.value("style", "");
+            EXPECT_TRUE(styles.contains(style) && styles[style].contains("background"))
+                << name << ": a button in style \"" << style << "\" shows nothing";
+        }
+    }
 }
 
 }  // namespace
