@@ -151,9 +151,9 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
     if (!options.memoryStore) config.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
     config.scenes = std::make_unique<FileSceneSource>(contentDir(options));
     if (options.seed) config.seed = *options.seed;
-    std::string error;
-    game::loadGameSettings(contentDir(options), error);  // a bad file is logged; its defaults stay
     auto engine = std::make_unique<Engine>(std::move(config));
+    std::string error;
+    game::loadGameSettings(*engine, contentDir(options), error);  // a bad file is logged; its defaults stay
     game::installGameServices(*engine);
     game::registerGameContent(*engine);
     if (options.testAds) {

@@ -53,7 +53,7 @@ NewAdmob& NewAdmob::admob() { return Admob ? *Admob.get() : *this; }
 double NewAdmob::now() const { return engine().time().realtimeSinceStartup; }
 
 void NewAdmob::onCreate() {
-    AdmobInfo = gameSettings().admob;
+    AdmobInfo = gameSettings(engine()).admob;
     if (!AdmobInfo.AdmobAds) {
         // No ads wanted: the manager does nothing from here on.
         setEnabled(false);

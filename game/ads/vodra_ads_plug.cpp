@@ -73,7 +73,7 @@ void MainAdsScripts::describe(TypeBuilder<MainAdsScripts>& t) { t.op("VodraVidAd
 
 void MainAdsScripts::onStart() {
     if (engine().time().realtimeSinceStartup >= kStartWithin) return;
-    if (VodraAdsPlug* plug = VodraAdsPlug::VADS.get()) plug->StartAds(gameSettings().videoGameId, false);
+    if (VodraAdsPlug* plug = VodraAdsPlug::VADS.get()) plug->StartAds(gameSettings(engine()).videoGameId, false);
 }
 
 void MainAdsScripts::VodraVidAds() {

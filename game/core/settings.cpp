@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/json_read.hpp"
 #include "engine/log.hpp"
@@ -71,10 +72,7 @@ bool readFile(const std::filesystem::path& file, Json& out, std::string& error) 
 
 }  // namespace
 
-GameSettings& gameSettings() {
-    static GameSettings settings;
-    return settings;
-}
+GameSettings& gameSettings(Engine& engine) { return engine.service<GameSettings>(); }
 
 bool readAdSettings(const Json& j, GameSettings& out, std::string& error) {
     static const std::map<std::string, Setter> keys = {
@@ -100,7 +98,7 @@ bool readLinkSettings(const Json& j, GameSettings& out, std::string& error) {
     return readWith(keys, j, out, error);
 }
 
-bool loadGameSettings(const std::filesystem::path& contentDir, std::string& error) {
+bool loadGameSettings(Engine& engine, const std::filesystem::path& contentDir, std::string& error) {
     bool ok = true;
     error.clear();
     const std::pair<const char*, bool (*)(const Json&, GameSettings&, std::string&)> files[] = {
@@ -110,7 +108,7 @@ bool loadGameSettings(const std::filesystem::path& contentDir, std::string& erro
         Json j;
         std::string why;
         if (!readFile(file, j, why)) {
-        } else if (!read(j, gameSettings(), why)) {
+        } else if (!read(j, gameSettings(engine), why)) {
             why = file.string() + ": " + why;
         } else {
             continue;

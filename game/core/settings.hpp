@@ -10,6 +10,10 @@
 
 #include "game/core/admob_info_holder.hpp"
 
+namespace tl {
+class Engine;
+}
+
 namespace tl::game {
 
 struct GameSettings {
@@ -20,12 +24,13 @@ struct GameSettings {
     std::string developerPage;  // the maker's page in the store (more games)
 };
 
-// The settings of this run (defaults until loaded).
-GameSettings& gameSettings();
-// Reads <content>/settings/ads.json and links.json into gameSettings(). A
-// missing, unreadable or wrongly written file changes nothing of what it
-// would have set, and `error` names the file and the key.
-bool loadGameSettings(const std::filesystem::path& contentDir, std::string& error);
+// The settings of an engine's game (defaults until loaded), kept with the
+// engine's services, so two engines in one process never share them.
+GameSettings& gameSettings(Engine& engine);
+// Reads <content>/settings/ads.json and links.json into the engine's
+// settings. A missing, unreadable or wrongly written file changes nothing of
+// what it would have set, and `error` names the file and the key.
+bool loadGameSettings(Engine& engine, const std::filesystem::path& contentDir, std::string& error);
 // Reads one settings object into `out`; false (and `out` untouched) on an unknown key or a wrong type.
 bool readAdSettings(const nlohmann::json& j, GameSettings& out, std::string& error);
 bool readLinkSettings(const nlohmann::json& j, GameSettings& out, std::string& error);

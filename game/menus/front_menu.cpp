@@ -159,7 +159,7 @@ void MoreButton::OnMouseExit() {
 void MoreButton::OnMouseDown() {
     if (keys().getInt(keys::kSoundfx) == 1)
         if (auto* source = gameObject().getComponent<AudioSource>()) source->PlayOneShot(btnClick);
-    const std::string& page = gameSettings().developerPage;
+    const std::string& page = gameSettings(engine()).developerPage;
     if (page.empty())
         log::line("MoreButton: no address for the developer page in the settings");
     else

@@ -101,8 +101,8 @@ void MainMenu::openPage(const std::string& url, const char* what) {
     engine().device().openUrl(url);
 }
 
-void MainMenu::RateUS() { openPage(gameSettings().storePage, "store page"); }
-void MainMenu::PrivacyPolicy() { openPage(gameSettings().privacyPolicy, "privacy policy"); }
+void MainMenu::RateUS() { openPage(gameSettings(engine()).storePage, "store page"); }
+void MainMenu::PrivacyPolicy() { openPage(gameSettings(engine()).privacyPolicy, "privacy policy"); }
 void MainMenu::Exit() { engine().device().quit(); }
 
 void MainMenu::RewardsVideoAdForCash() {

@@ -67,18 +67,16 @@ protected:
         clearSingletons();
         log::setEcho(false);
         log::clear();
-        settingsBefore_ = gameSettings();
-        gameSettings().admob.BannerID = "unit-banner";
-        gameSettings().admob.InterstitialID = "unit-inter";
-        gameSettings().admob.RewardVideoID = "unit-video";
-        gameSettings().videoGameId = "game-id";
-        gameSettings().storePage = "https://store.example/timberline";
-        gameSettings().privacyPolicy = "https://timberline.example/privacy";
+        settings.admob.BannerID = "unit-banner";
+        settings.admob.InterstitialID = "unit-inter";
+        settings.admob.RewardVideoID = "unit-video";
+        settings.videoGameId = "game-id";
+        settings.storePage = "https://store.example/timberline";
+        settings.privacyPolicy = "https://timberline.example/privacy";
     }
     void TearDown() override {
         engine.reset();
         clearSingletons();
-        gameSettings() = settingsBefore_;
     }
     static void clearSingletons() {
         // Handles into an engine of an earlier test must not survive it.
@@ -99,6 +97,7 @@ protected:
         scenes_ = scenes.get();
         config.scenes = std::move(scenes);
         engine = std::make_unique<Engine>(std::move(config));
+        gameSettings(*engine) = settings;
         installGameServices(*engine);
         if (android) ads = &services::useTestAds(*engine, {.loadDelay = delay, .videoSeconds = 3.0});
     }
@@ -144,9 +143,8 @@ protected:
     services::TestAds* ads = nullptr;
     HeadlessDevice* device_ = nullptr;
     BuiltScenes* scenes_ = nullptr;
-
-private:
-    GameSettings settingsBefore_;
+    // What the next engine made starts with; a test may change it first.
+    GameSettings settings;
 };
 
 }  // namespace tl::game::test

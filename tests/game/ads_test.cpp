@@ -172,7 +172,7 @@ TEST_F(AdmobTest, OffAndroidEveryCallWritesItsLineAndTouchesNoNetwork) {
 }
 
 TEST_F(AdmobTest, NoAdsWantedMeansNothingIsRequested) {
-    gameSettings().admob.AdmobAds = false;
+    settings.admob.AdmobAds = false;
     makeEngine();
     NewAdmob& m = addManager();
     EXPECT_FALSE(m.enabled());
@@ -181,8 +181,8 @@ TEST_F(AdmobTest, NoAdsWantedMeansNothingIsRequested) {
 }
 
 TEST_F(AdmobTest, FormatsSwitchedOffInTheSettingsAreNotRequestedAtStart) {
-    gameSettings().admob.BannerAds = false;
-    gameSettings().admob.RewardBasedVideo = false;
+    settings.admob.BannerAds = false;
+    settings.admob.RewardBasedVideo = false;
     makeEngine();
     addManager();
     EXPECT_EQ(adLogCount("load banner unit-banner"), 0);
@@ -334,23 +334,25 @@ TEST(GameSettingsFile, ABadFileChangesNothingAndSaysWhy) {
     EXPECT_FALSE(s.admob.BannerAds);
 }
 
-TEST(GameSettingsFile, TheGamesOwnFilesRead) {
-    const GameSettings before = gameSettings();
+TEST(GameSettingsFile, TheGamesOwnFilesReadIntoTheirEngineAlone) {
+    Engine engine, other;
     std::string error;
-    EXPECT_TRUE(loadGameSettings(TL_CONTENT_DIR, error)) << error;
-    EXPECT_FALSE(gameSettings().admob.InterstitialID.empty());
-    EXPECT_FALSE(gameSettings().storePage.empty());
-    EXPECT_FALSE(gameSettings().privacyPolicy.empty());
-    EXPECT_FALSE(gameSettings().videoGameId.empty());
-    EXPECT_FALSE(loadGameSettings("/nonexistent", error));
+    EXPECT_TRUE(loadGameSettings(engine, TL_CONTENT_DIR, error)) << error;
+    const GameSettings& s = gameSettings(engine);
+    EXPECT_FALSE(s.admob.InterstitialID.empty());
+    EXPECT_FALSE(s.storePage.empty());
+    EXPECT_FALSE(s.privacyPolicy.empty());
+    EXPECT_FALSE(s.videoGameId.empty());
+    EXPECT_TRUE(gameSettings(other).storePage.empty()) << "another engine keeps its own";
+    EXPECT_FALSE(loadGameSettings(engine, "/nonexistent", error));
     EXPECT_NE(error.find("ads.json"), std::string::npos);
-    gameSettings() = before;
 }
 
 // A settings file is read like every other: a regular file, bounded, flat.
 TEST(GameSettingsFile, AHostileFileIsRefusedWithoutHanging) {
     namespace fs = std::filesystem;
-    const GameSettings before = gameSettings();
+    Engine engine;
+    const GameSettings before = gameSettings(engine);
     const fs::path dir = fs::temp_directory_path() / ("tl-settings-" + std::to_string(::getpid()));
     const struct {
         const char* name;
@@ -374,12 +376,11 @@ TEST(GameSettingsFile, AHostileFileIsRefusedWithoutHanging) {
         }
         std::ofstream(dir / "settings" / "links.json") << "{}";
         std::string error;
-        EXPECT_FALSE(loadGameSettings(dir, error));
+        EXPECT_FALSE(loadGameSettings(engine, dir, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
-        EXPECT_EQ(gameSettings().admob.BannerID, before.admob.BannerID);
+        EXPECT_EQ(gameSettings(engine).admob.BannerID, before.admob.BannerID);
     }
     fs::remove_all(dir);
-    gameSettings() = before;
 }
 
 }  // namespace tl::game::test

@@ -367,20 +367,19 @@ TEST_F(ButtonsTest, ZoomTurnsOncePerTouch) {
 
 TEST_F(FrontMenusTest, MoreGamesOpensTheDevelopersPageOfTheSettings) {
     std::string error;
-    ASSERT_TRUE(loadGameSettings(TL_CONTENT_DIR, error)) << error;
+    ASSERT_TRUE(loadGameSettings(*engine, TL_CONTENT_DIR, error)) << error;
     keys().setInt("soundfx", 1);
     load("Newmenu");
     const int before = clicks();
     obj("Canvas/MoreGames").getComponent<MoreButton>()->OnMouseDown();
     ASSERT_FALSE(device().empty());
-    EXPECT_EQ(device().back(), "url " + gameSettings().developerPage);
+    EXPECT_EQ(device().back(), "url " + gameSettings(*engine).developerPage);
     EXPECT_EQ(device().back().rfind("url https://", 0), 0u) << device().back();
     EXPECT_EQ(clicks(), before + 1);
-    gameSettings().developerPage.clear();  // without a setting: a log line, no page
+    gameSettings(*engine).developerPage.clear();  // without a setting: a log line, no page
     const size_t asked = device().size();
     obj("Canvas/MoreGames").getComponent<MoreButton>()->OnMouseDown();
     EXPECT_EQ(device().size(), asked);
-    loadGameSettings(TL_CONTENT_DIR, error);
 }
 
 // --- Menu birds -----------------------------------------------------------------

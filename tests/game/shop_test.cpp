@@ -145,7 +145,7 @@ TEST_F(LockerTest, PlayerGunsIsSavedAndTheWebPagesOpenThroughTheDevice) {
     EXPECT_EQ(deviceRequests()[deviceRequests().size() - 2], "url https://store.example/timberline");
     EXPECT_EQ(deviceRequests().back(), "url https://timberline.example/privacy");
 
-    gameSettings().storePage.clear();
+    gameSettings(*engine).storePage.clear();
     log::clear();
     menu->RateUS();
     EXPECT_EQ(deviceRequests().back(), "url https://timberline.example/privacy") << "nothing opened";
