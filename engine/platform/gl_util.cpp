@@ -18,10 +18,10 @@ const char* shaderPrelude() {
 }
 
 namespace {
-GLuint compile(GLenum kind, const char* body, std::string& error) {
+GLuint compile(GLenum kind, const char* defines, const char* body, std::string& error) {
     const GLuint s = glCreateShader(kind);
-    const char* parts[] = {shaderPrelude(), body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {shaderPrelude(), defines, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -38,10 +38,10 @@ GLuint compile(GLenum kind, const char* body, std::string& error) {
 }
 }  // namespace
 
-GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, error);
+GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error, const char* defines) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, defines, vertexBody, error);
     if (!vs) return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, defines, fragmentBody, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;

@@ -12,8 +12,9 @@ namespace tl::platform::gl {
 
 // The first lines of every shader: the version, and precision on ES.
 const char* shaderPrelude();
-// Compiles and links a program from shader bodies (no version line); 0 with a reason on failure.
-GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error);
+// Compiles and links a program from shader bodies (no version line), with
+// `defines` (lines of #define) ahead of both; 0 with a reason on failure.
+GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error, const char* defines = "");
 
 // A mesh on the GPU: vertex array, vertex and index buffers.
 class GpuMesh {

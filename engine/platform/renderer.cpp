@@ -33,6 +33,9 @@ constexpr int kFarTerrainStride = 8;         // a terrain cell lost in the fog k
 constexpr float kSceneryFarAt = 90.0f;       // metres in a 60 degree view: trees and rocks take their far shapes
 constexpr float kFigureFarPixels = 50.0f;    // a figure shorter than this on the screen takes its far shape
 
+// Light is worked out at the corners: the figures and scenery are flat-faced
+// and the ground's normals turn slowly, so corners give the same picture and a
+// software rasteriser shades each pixel far cheaper. Fog stays per pixel.
 const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -41,31 +44,39 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormal;
 uniform vec3 uTint;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamera;
+uniform float uViewLight;
 out vec3 vColor;
+out vec3 vView;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormal * aNormal;
-    vColor = aColor * uTint;
+    vec3 n = normalize(uNormal * aNormal);
+    vec3 base = aColor * uTint;
+    float diffuse = max(dot(n, uSunDir), 0.0);
+    float sky = 0.6 + 0.4 * (0.5 + 0.5 * n.y);
+    vec3 color = base * (uAmbient * sky + uSunColor * diffuse);
+    vView = world.xyz - uCamera;
+    // The night scope's own lamp: it lights what faces the hunter, the standing
+    // animal more than the ground seen at a glancing angle.
+    if (uViewLight > 0.0) color += base * uViewLight * max(dot(n, normalize(-vView)), 0.0);
+    vColor = color;
     gl_Position = uViewProj * world;
 }
 )";
 
+// With GRAIN defined (the ground), a soft mottling so distance and movement can be read.
 const char* kWorldFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec3 vColor;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+in vec3 vView;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
+uniform float uFogScale;
 uniform vec3 uCamera;
 uniform float uGrain;
-uniform float uViewLight;
 out vec4 fragColor;
+#ifdef GRAIN
 // A hash without sine: a software rasteriser spends most of a frame in here.
 float hash(vec2 p) {
     vec3 q = fract(vec3(p.xyx) * 0.1031);
@@ -77,19 +88,15 @@ float noise(vec2 p) {
     f = f * f * (3.0 - 2.0 * f);
     return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
 }
+#endif
 void main() {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, uSunDir), 0.0);
-    float sky = 0.6 + 0.4 * (0.5 + 0.5 * n.y);
-    vec3 color = vColor * (uAmbient * sky + uSunColor * diffuse);
-    // The night scope's own lamp: it lights what faces the hunter, the standing
-    // animal more than the ground seen at a glancing angle.
-    if (uViewLight > 0.0) color += vColor * uViewLight * max(dot(n, normalize(uCamera - vWorld)), 0.0);
-    // A soft mottling of the ground, so distance and movement can be read.
-    if (uGrain > 0.0)
-        color *= 1.0 + uGrain * ((noise(vWorld.xz * 0.3) - 0.5) + 0.6 * (noise(vWorld.xz * 1.7) - 0.5));
-    float d = length(vWorld - uCamera) * uFogDensity;
-    fragColor = vec4(mix(uFogColor, color, exp(-d * d)), 1.0);
+    vec3 color = vColor;
+#ifdef GRAIN
+    vec2 p = vView.xz + uCamera.xz;
+    color *= 1.0 + uGrain * ((noise(p * 0.3) - 0.5) + 0.6 * (noise(p * 1.7) - 0.5));
+#endif
+    // Fog thickens with the square of the distance: no square root needed.
+    fragColor = vec4(mix(uFogColor, color, exp(-dot(vView, vView) * uFogScale)), 1.0);
 }
 )";
 
@@ -317,14 +324,40 @@ CelledMesh terrainMesh(const Terrain& t, const Vec3& origin, const Look& look) {
     return out;
 }
 
+// The world's program and where its uniforms are.
+struct WorldProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProj = -1, normal = -1, tint = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1,
+          fogScale = -1, camera = -1, grain = -1, viewLight = -1;
+
+    bool build(const char* defines, std::string& error) {
+        id = gl::buildProgram(kWorldVertex, kWorldFragment, error, defines);
+        if (!id) return false;
+        auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
+        model = at("uModel");
+        viewProj = at("uViewProj");
+        normal = at("uNormal");
+        tint = at("uTint");
+        sunDir = at("uSunDir");
+        sunColor = at("uSunColor");
+        ambient = at("uAmbient");
+        fogColor = at("uFogColor");
+        fogScale = at("uFogScale");
+        camera = at("uCamera");
+        grain = at("uGrain");
+        viewLight = at("uViewLight");
+        return true;
+    }
+};
+
 }  // namespace
 
 struct Renderer::Gpu {
-    GLuint world = 0, sky = 0, nightVision = 0, emptyVao = 0, frameTexture = 0;
+    // Things drawn plain, and the ground with its grain: apart, so only the ground's pixels pay for it.
+    WorldProgram plain, grained;
+    const WorldProgram* world = &plain;  // the one in use
+    GLuint sky = 0, nightVision = 0, emptyVao = 0, frameTexture = 0;
     int frameWidth = 0, frameHeight = 0;
-    struct {
-        GLint model, viewProj, normal, tint, sunDir, sunColor, ambient, fogColor, fogDensity, camera, grain, viewLight;
-    } w{};
     struct {
         GLint right, up, ahead, top, horizon, fogColor, sunDir, sunDisc, stars, pixelAngle;
     } s{};
@@ -370,7 +403,8 @@ struct Renderer::Gpu {
     std::vector<Ordered> order;   // likewise
 
     ~Gpu() {
-        if (world) glDeleteProgram(world);
+        if (plain.id) glDeleteProgram(plain.id);
+        if (grained.id) glDeleteProgram(grained.id);
         if (sky) glDeleteProgram(sky);
         if (nightVision) glDeleteProgram(nightVision);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -397,8 +431,7 @@ Renderer::~Renderer() = default;
 bool Renderer::init(std::string& error) {
     gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
-    g.world = gl::buildProgram(kWorldVertex, kWorldFragment, error);
-    if (!g.world) {
+    if (!g.plain.build("", error) || !g.grained.build("#define GRAIN\n", error)) {
         error = "world shader: " + error;
         return false;
     }
@@ -412,10 +445,6 @@ bool Renderer::init(std::string& error) {
         error = "night vision shader: " + error;
         return false;
     }
-    auto wl = [&](const char* n) { return glGetUniformLocation(g.world, n); };
-    g.w = {wl("uModel"),   wl("uViewProj"), wl("uNormal"),     wl("uTint"),   wl("uSunDir"), wl("uSunColor"),
-           wl("uAmbient"), wl("uFogColor"), wl("uFogDensity"), wl("uCamera"), wl("uGrain"),
-           wl("uViewLight")};
     auto sl = [&](const char* n) { return glGetUniformLocation(g.sky, n); };
     g.s = {sl("uRight"), sl("uUp"), sl("uAhead"), sl("uTop"), sl("uHorizon"), sl("uFogColor"), sl("uSunDir"), sl("uSunDisc"), sl("uStars"),
            sl("uPixelAngle")};
@@ -523,15 +552,19 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(kFrontFace);
-    glUseProgram(g.world);
-    glUniformMatrix4fv(g.w.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniform3fv(g.w.sunDir, 1, glm::value_ptr(look_.sunDirection));
-    glUniform3fv(g.w.sunColor, 1, glm::value_ptr(look_.sunColor));
-    glUniform3fv(g.w.ambient, 1, glm::value_ptr(look_.ambient));
-    glUniform3fv(g.w.fogColor, 1, glm::value_ptr(look_.fogColor));
-    glUniform1f(g.w.fogDensity, look_.fogDensity);
-    glUniform3fv(g.w.camera, 1, glm::value_ptr(camera.position));
-    glUniform1f(g.w.viewLight, scope_ && look_.nightVision ? kScopeLamp : 0.0f);
+    auto useWorld = [&](const WorldProgram& p) {
+        g.world = &p;
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+        glUniform3fv(p.sunDir, 1, glm::value_ptr(look_.sunDirection));
+        glUniform3fv(p.sunColor, 1, glm::value_ptr(look_.sunColor));
+        glUniform3fv(p.ambient, 1, glm::value_ptr(look_.ambient));
+        glUniform3fv(p.fogColor, 1, glm::value_ptr(look_.fogColor));
+        glUniform1f(p.fogScale, look_.fogDensity * look_.fogDensity);
+        glUniform3fv(p.camera, 1, glm::value_ptr(camera.position));
+        glUniform1f(p.viewLight, scope_ && look_.nightVision ? kScopeLamp : 0.0f);
+    };
+    useWorld(g.plain);
 
     const glm::mat4 identity(1.0f);
     const glm::mat3 identity3(1.0f);
@@ -541,10 +574,11 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     // Distances as a 60 degree view would see them: zoomed in, far things take their near shapes.
     const float zoom = std::tan(glm::radians(fov_) * 0.5f) / std::tan(glm::radians(kDefaultFov) * 0.5f);
     auto drawRuns = [&](const gl::GpuMesh& m, float grain, const DrawRuns& runs) {
-        glUniformMatrix4fv(g.w.model, 1, GL_FALSE, glm::value_ptr(identity));
-        glUniformMatrix3fv(g.w.normal, 1, GL_FALSE, glm::value_ptr(identity3));
-        glUniform3fv(g.w.tint, 1, glm::value_ptr(white));
-        glUniform1f(g.w.grain, grain);
+        const WorldProgram& p = *g.world;
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(p.normal, 1, GL_FALSE, glm::value_ptr(identity3));
+        glUniform3fv(p.tint, 1, glm::value_ptr(white));
+        glUniform1f(p.grain, grain);
         for (const DrawRuns::Run& r : runs.runs) {
             m.draw(r.first, r.count);
             ++stats_.drawCalls;
@@ -585,6 +619,7 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     drawShapes(engine, volume, static_cast<float>(height));
     if (scenery_) stats_.sceneryTriangles = drawCells(g.scenery, g.sceneryCells, 0.0f, kSceneryFarAt, true);
     // Hills past the fog keep their outline against the sky, in a few triangles.
+    useWorld(g.grained);
     stats_.terrainTriangles = drawCells(g.ground, g.groundCells, 0.12f, 1e9f, false);
     if (!g.skirt.empty()) {
         g.runs.clear();
@@ -651,12 +686,13 @@ void Renderer::nightVision(int width, int height) {
 
 void Renderer::drawShapes(const Engine& engine, const ViewVolume& volume, float viewHeight) {
     Gpu& g = *gpu_;
-    glUniform1f(g.w.grain, 0.0f);
+    const WorldProgram& p = *g.world;
+    glUniform1f(p.grain, 0.0f);
     auto setModel = [&](const glm::mat4& model, const Vec3& tint) {
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(g.w.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(g.w.normal, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform3fv(g.w.tint, 1, glm::value_ptr(tint));
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(p.normal, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform3fv(p.tint, 1, glm::value_ptr(tint));
         // A mirroring scale turns the winding over.
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         glFrontFace(mirrored ? (kFrontFace == GL_CW ? GL_CCW : GL_CW) : kFrontFace);
