@@ -44,6 +44,9 @@ void main() {
 }
 )";
 
+// One body, built once per kind of quad (PLATE, TEXT or RING defined): a
+// software rasteriser runs every branch of a shader for every pixel, so each
+// pixel pays only for its own kind.
 const char* kFragment = R"(
 in vec2 vLocal;
 in vec4 vColor;
@@ -51,23 +54,27 @@ in vec4 vShape;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    float a;
-    if (vShape.w < 0.5 || vShape.w > 9.5) {
-        // Signed distance to a rounded rectangle, one pixel of smoothing;
-        // modes from 10 up keep only a rim of (mode - 10) pixels inside the edge.
-        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-        a = clamp(0.5 - d, 0.0, 1.0);
-        if (vShape.w > 9.5) a *= clamp(0.5 + d + (vShape.w - 10.0), 0.0, 1.0);
-    } else if (vShape.w < 1.5) {
-        a = texture(uAtlas, vLocal).r;
-    } else {
-        float r = length(vLocal);
-        a = max(clamp(r - vShape.z + 0.5, 0.0, 1.0), smoothstep(vShape.z * 0.72, vShape.z, r) * 0.7);
-    }
+#if defined(PLATE)
+    // Signed distance to a rounded rectangle, one pixel of smoothing;
+    // modes from 10 up keep only a rim of (mode - 10) pixels inside the edge.
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    if (vShape.w > 9.5) a *= clamp(0.5 + d + (vShape.w - 10.0), 0.0, 1.0);
+#elif defined(TEXT)
+    float a = texture(uAtlas, vLocal).r;
+#else
+    float r = length(vLocal);
+    float a = max(clamp(r - vShape.z + 0.5, 0.0, 1.0), smoothstep(vShape.z * 0.72, vShape.z, r) * 0.7);
+#endif
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
+
+const char* const kKindDefines[] = {"#define PLATE\n", "#define TEXT\n", "#define RING\n"};
+
+// Which program draws a quad of this mode (see GuiVertex::shape).
+int kindOf(float mode) { return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f ? 1 : 2; }
 
 }  // namespace
 
@@ -141,9 +148,28 @@ void GuiPainter::plate(const Rect& r, const glm::vec4& top, const glm::vec4& bot
     if (r.width <= 0 || r.height <= 0) return;
     const float hw = r.width * 0.5f, hh = r.height * 0.5f;
     radius = std::clamp(radius, 0.0f, std::min(hw, hh));
-    const Vec2 c[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-    const Vec2 l[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
-    quad(c, l, top, bottom, {hw, hh, radius, rim > 0.0f ? 10.0f + std::min(rim, 8.0f) : 0.0f});
+    rim = rim > 0.0f ? std::min(rim, 8.0f) : 0.0f;
+    const glm::vec4 shape{hw, hh, radius, rim > 0.0f ? 10.0f + rim : 0.0f};
+    const Vec2 mid{r.x + hw, r.y + hh};
+    // A part of the plate, its gradient and local place as the whole plate's.
+    auto part = [&](float x0, float y0, float x1, float y1) {
+        const Vec2 c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        const Vec2 l[4] = {c[0] - mid, c[1] - mid, c[2] - mid, c[3] - mid};
+        const float t0 = (y0 - r.y) / r.height, t1 = (y1 - r.y) / r.height;
+        quad(c, l, glm::mix(top, bottom, t0), glm::mix(top, bottom, t1), shape);
+    };
+    // A rim leaves the middle clear: only the band along the edge (rim, rounded
+    // corners and a pixel of smoothing) is drawn, in four strips.
+    const float band = std::max(radius, rim) + 1.0f;
+    if (rim <= 0.0f || band * 2.0f >= std::min(r.width, r.height)) {
+        part(r.x, r.y, r.x + r.width, r.y + r.height);
+        return;
+    }
+    const float x1 = r.x + r.width, y1 = r.y + r.height;
+    part(r.x, r.y, x1, r.y + band);
+    part(r.x, r.y + band, r.x + band, y1 - band);
+    part(x1 - band, r.y + band, x1, y1 - band);
+    part(r.x, y1 - band, x1, y1);
 }
 
 void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextStyle& style, float scale) {
@@ -403,19 +429,22 @@ GuiRenderer::~GuiRenderer() {
     if (atlas_) glDeleteTextures(1, &atlas_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
+    for (unsigned p : programs_)
+        if (p) glDeleteProgram(p);
 }
 
 bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::string& error) {
     theme_ = theme;
     if (!font_.load(fontFile, error)) log::line("gui: " + error + "; texts are not drawn");
-    program_ = gl::buildProgram(kVertex, kFragment, error);
-    if (!program_) {
-        error = "gui shader: " + error;
-        return false;
+    for (size_t k = 0; k < programs_.size(); ++k) {
+        programs_[k] = gl::buildProgram(kVertex, kFragment, error, kKindDefines[k]);
+        if (!programs_[k]) {
+            error = "gui shader: " + error;
+            return false;
+        }
+        viewportLocs_[k] = glGetUniformLocation(programs_[k], "uViewport");
+        atlasLocs_[k] = glGetUniformLocation(programs_[k], "uAtlas");
     }
-    viewportLoc_ = glGetUniformLocation(program_, "uViewport");
-    atlasLoc_ = glGetUniformLocation(program_, "uAtlas");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -444,7 +473,7 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
 }
 
 void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height, const GuiFrameInfo& info) {
-    if (!program_ || width <= 0 || height <= 0) return;
+    if (!programs_[0] || width <= 0 || height <= 0) return;
     painter_.begin();
     painter_.paint(calls, static_cast<float>(width), static_cast<float>(height), info);
     const auto& v = painter_.vertices();
@@ -462,14 +491,26 @@ void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(viewportLoc_, static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(atlasLoc_, 0);
+    for (size_t k = 0; k < programs_.size(); ++k) {
+        glUseProgram(programs_[k]);
+        glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(atlasLocs_[k], 0);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(GuiVertex)), v.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    // In the painter's order, a run of quads of one kind at a time.
+    constexpr size_t kQuad = 6;
+    for (size_t first = 0; first < v.size();) {
+        const int kind = kindOf(v[first].shape.w);
+        size_t end = first + kQuad;
+        while (end < v.size() && kindOf(v[end].shape.w) == kind) end += kQuad;
+        end = std::min(end, v.size());
+        glUseProgram(programs_[static_cast<size_t>(kind)]);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+        first = end;
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -6,6 +6,7 @@
 // puts them on the screen.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -124,8 +125,10 @@ private:
     GuiTheme theme_;
     Font font_;
     GuiPainter painter_{theme_, font_};
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
-    int viewportLoc_ = -1, atlasLoc_ = -1;
+    // Plates, text and the scope's ring, each with its own program.
+    std::array<unsigned, 3> programs_{};
+    std::array<int, 3> viewportLocs_{}, atlasLocs_{};
+    unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
     uint64_t atlasVersion_ = ~0ULL;
     size_t lastTriangles_ = 0;
 };
