@@ -113,6 +113,7 @@ void main() {
 }
 )";
 
+// With STARS defined, the night's stars (apart: a day sky would pay for them at every pixel).
 const char* kSkyFragment = R"(
 in vec3 vDir;
 uniform vec3 uTop;
@@ -120,10 +121,11 @@ uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunDisc;
-uniform float uStars;
 uniform float uPixelAngle;
 out vec4 fragColor;
+#ifdef STARS
 float hash3(vec3 q) { return fract(sin(dot(q, vec3(12.9898, 78.233, 45.164))) * 43758.5453); }
+#endif
 void main() {
     vec3 dir = normalize(vDir);
     float h = dir.y;
@@ -134,7 +136,8 @@ void main() {
     s48 *= s48;
     s48 *= s48;  // s to the 48th, by squaring
     c += uSunDisc * (smoothstep(0.9988, 0.9993, s) + 0.2 * s48);
-    if (uStars > 0.5 && h > 0.02) {
+#ifdef STARS
+    if (h > 0.02) {
         // A star is a point in the middle part of its cell of the sky, drawn about
         // two pixels wide whatever the zoom: it never grows into its cell's square.
         vec3 q = floor(dir * 240.0);
@@ -146,6 +149,7 @@ void main() {
             c += vec3(1.0 - smoothstep(0.6, 1.4, off)) * 0.8 * clamp(h * 5.0, 0.0, 1.0);
         }
     }
+#endif
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -350,17 +354,36 @@ struct WorldProgram {
     }
 };
 
+struct SkyProgram {
+    GLuint id = 0;
+    GLint right = -1, up = -1, ahead = -1, top = -1, horizon = -1, fogColor = -1, sunDir = -1, sunDisc = -1, pixelAngle = -1;
+
+    bool build(const char* defines, std::string& error) {
+        id = gl::buildProgram(kSkyVertex, kSkyFragment, error, defines);
+        if (!id) return false;
+        auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
+        right = at("uRight");
+        up = at("uUp");
+        ahead = at("uAhead");
+        top = at("uTop");
+        horizon = at("uHorizon");
+        fogColor = at("uFogColor");
+        sunDir = at("uSunDir");
+        sunDisc = at("uSunDisc");
+        pixelAngle = at("uPixelAngle");
+        return true;
+    }
+};
+
 }  // namespace
 
 struct Renderer::Gpu {
     // Things drawn plain, and the ground with its grain: apart, so only the ground's pixels pay for it.
     WorldProgram plain, grained;
     const WorldProgram* world = &plain;  // the one in use
-    GLuint sky = 0, nightVision = 0, emptyVao = 0, frameTexture = 0;
+    SkyProgram sky, starrySky;
+    GLuint nightVision = 0, emptyVao = 0, frameTexture = 0;
     int frameWidth = 0, frameHeight = 0;
-    struct {
-        GLint right, up, ahead, top, horizon, fogColor, sunDir, sunDisc, stars, pixelAngle;
-    } s{};
     struct {
         GLint frame, gain, time;
     } nv{};
@@ -405,7 +428,8 @@ struct Renderer::Gpu {
     ~Gpu() {
         if (plain.id) glDeleteProgram(plain.id);
         if (grained.id) glDeleteProgram(grained.id);
-        if (sky) glDeleteProgram(sky);
+        if (sky.id) glDeleteProgram(sky.id);
+        if (starrySky.id) glDeleteProgram(starrySky.id);
         if (nightVision) glDeleteProgram(nightVision);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         if (frameTexture) glDeleteTextures(1, &frameTexture);
@@ -435,8 +459,7 @@ bool Renderer::init(std::string& error) {
         error = "world shader: " + error;
         return false;
     }
-    g.sky = gl::buildProgram(kSkyVertex, kSkyFragment, error);
-    if (!g.sky) {
+    if (!g.sky.build("", error) || !g.starrySky.build("#define STARS\n", error)) {
         error = "sky shader: " + error;
         return false;
     }
@@ -445,9 +468,6 @@ bool Renderer::init(std::string& error) {
         error = "night vision shader: " + error;
         return false;
     }
-    auto sl = [&](const char* n) { return glGetUniformLocation(g.sky, n); };
-    g.s = {sl("uRight"), sl("uUp"), sl("uAhead"), sl("uTop"), sl("uHorizon"), sl("uFogColor"), sl("uSunDir"), sl("uSunDisc"), sl("uStars"),
-           sl("uPixelAngle")};
     g.nv = {glGetUniformLocation(g.nightVision, "uFrame"), glGetUniformLocation(g.nightVision, "uGain"),
             glGetUniformLocation(g.nightVision, "uTime")};
     glGenVertexArrays(1, &g.emptyVao);
@@ -633,19 +653,19 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(g.sky);
+    const SkyProgram& sky = look_.stars ? g.starrySky : g.sky;
+    glUseProgram(sky.id);
     const float tanHalf = std::tan(glm::radians(fov_) * 0.5f), aspect = static_cast<float>(width) / static_cast<float>(height);
     const Vec3 right = glm::normalize(glm::cross(up, forward)) * tanHalf * aspect, upRay = up * tanHalf;
-    glUniform3fv(g.s.right, 1, glm::value_ptr(right));
-    glUniform3fv(g.s.up, 1, glm::value_ptr(upRay));
-    glUniform3fv(g.s.ahead, 1, glm::value_ptr(forward));
-    glUniform3fv(g.s.top, 1, glm::value_ptr(look_.skyTop));
-    glUniform3fv(g.s.horizon, 1, glm::value_ptr(look_.skyHorizon));
-    glUniform3fv(g.s.fogColor, 1, glm::value_ptr(look_.fogColor));
-    glUniform3fv(g.s.sunDir, 1, glm::value_ptr(look_.sunDirection));
-    glUniform3fv(g.s.sunDisc, 1, glm::value_ptr(look_.sunDisc));
-    glUniform1f(g.s.stars, look_.stars ? 1.0f : 0.0f);
-    glUniform1f(g.s.pixelAngle, glm::radians(fov_) / static_cast<float>(height));
+    glUniform3fv(sky.right, 1, glm::value_ptr(right));
+    glUniform3fv(sky.up, 1, glm::value_ptr(upRay));
+    glUniform3fv(sky.ahead, 1, glm::value_ptr(forward));
+    glUniform3fv(sky.top, 1, glm::value_ptr(look_.skyTop));
+    glUniform3fv(sky.horizon, 1, glm::value_ptr(look_.skyHorizon));
+    glUniform3fv(sky.fogColor, 1, glm::value_ptr(look_.fogColor));
+    glUniform3fv(sky.sunDir, 1, glm::value_ptr(look_.sunDirection));
+    glUniform3fv(sky.sunDisc, 1, glm::value_ptr(look_.sunDisc));
+    glUniform1f(sky.pixelAngle, glm::radians(fov_) / static_cast<float>(height));
     glBindVertexArray(g.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
