@@ -115,10 +115,10 @@ void GpuMesh::upload(const MeshData& mesh) {
     count_ = static_cast<GLsizei>(mesh.indices.size());
 }
 
-void GpuMesh::draw() const {
+void GpuMesh::draw(GLenum primitives) const {
     if (!count_) return;
     glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(primitives, count_, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }
 

@@ -28,8 +28,8 @@ public:
 
     // Uploads the mesh (replacing what was there).
     void upload(const MeshData& mesh);
-    // Draws all its triangles with the bound program.
-    void draw() const;
+    // Draws all its triangles (or its indices as other primitives, such as points) with the bound program.
+    void draw(GLenum primitives = GL_TRIANGLES) const;
     // Draws `count` indices from index `first`.
     void draw(uint32_t first, uint32_t count) const;
     bool empty() const { return count_ == 0; }

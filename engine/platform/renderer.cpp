@@ -100,59 +100,108 @@ void main() {
 }
 )";
 
+// The sky is a dome round the view, its colour worked out at the corners (rings
+// crowd the horizon, where the colour turns fastest): its pixels cost no more
+// than a plain fill. Drawn at the far depth, after the world.
 const char* kSkyVertex = R"(
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uAhead;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    // The view ray is linear in the screen position, so the corners' rays interpolate exactly.
-    vDir = uAhead + uRight * p.x + uUp * p.y;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-// With STARS defined, the night's stars (apart: a day sky would pay for them at every pixel).
-const char* kSkyFragment = R"(
-in vec3 vDir;
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uViewRotation;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
+uniform float uPoints;
+out vec3 vColor;
+void main() {
+    vec3 dir = normalize(aPosition);
+    float h = dir.y;
+    if (uPoints > 0.0) {
+        vColor = aColor;  // a star
+    } else {
+        vColor = h > 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.55)) : mix(uHorizon, uFogColor, clamp(-h * 8.0, 0.0, 1.0));
+    }
+    gl_PointSize = uPoints;
+    gl_Position = (uViewRotation * vec4(dir, 0.0)).xyww;
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+// The sun (the moon at night) and its glow, added over the sky on a square
+// round it: the glow is below half a level past its edge.
+const char* kSunVertex = R"(
+uniform mat4 uViewRotation;
+uniform vec3 uSunDir;
+uniform vec3 uSunRight;
+uniform vec3 uSunUp;
+out vec3 vDir;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, 1.0));
+    vec2 c = corners[gl_VertexID];
+    vDir = uSunDir + uSunRight * c.x + uSunUp * c.y;
+    gl_Position = (uViewRotation * vec4(vDir, 0.0)).xyww;
+}
+)";
+
+const char* kSunFragment = R"(
+in vec3 vDir;
 uniform vec3 uSunDir;
 uniform vec3 uSunDisc;
-uniform float uPixelAngle;
 out vec4 fragColor;
-#ifdef STARS
-float hash3(vec3 q) { return fract(sin(dot(q, vec3(12.9898, 78.233, 45.164))) * 43758.5453); }
-#endif
 void main() {
-    vec3 dir = normalize(vDir);
-    float h = dir.y;
-    vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.55)) : mix(uHorizon, uFogColor, clamp(-h * 8.0, 0.0, 1.0));
-    float s = dot(dir, uSunDir);
+    float s = dot(normalize(vDir), uSunDir);
     float s3 = max(s, 0.0) * max(s, 0.0) * max(s, 0.0), s48 = s3 * s3;
     s48 *= s48;
     s48 *= s48;
     s48 *= s48;  // s to the 48th, by squaring
-    c += uSunDisc * (smoothstep(0.9988, 0.9993, s) + 0.2 * s48);
-#ifdef STARS
-    if (h > 0.02) {
-        // A star is a point in the middle part of its cell of the sky, drawn about
-        // two pixels wide whatever the zoom: it never grows into its cell's square.
-        vec3 q = floor(dir * 240.0);
-        float r = hash3(q);
-        if (r > 0.9975) {
-            vec3 jitter = vec3(hash3(q + 1.7), hash3(q + 3.1), hash3(q + 5.3)) * 0.5 + 0.25;
-            vec3 star = normalize((q + jitter) / 240.0);
-            float off = length(cross(dir, star)) / max(uPixelAngle, 1e-6);
-            c += vec3(1.0 - smoothstep(0.6, 1.4, off)) * 0.8 * clamp(h * 5.0, 0.0, 1.0);
-        }
-    }
-#endif
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(uSunDisc * (smoothstep(0.9988, 0.9993, s) + 0.2 * s48), 1.0);
 }
 )";
+
+constexpr float kSunReachDegrees = 25.0f;  // where 0.2 s^48 of the glow falls under half a level
+
+// Directions of the dome's corners: rings of elevation, tight at the horizon.
+MeshData skyDome() {
+    static const float elevations[] = {-90.0f, -30.0f, -7.18f, -3.0f, -1.0f, 0.0f,  0.25f, 0.5f, 1.0f,  2.0f,  3.5f,  5.5f,
+                                       8.0f,   11.0f,  15.0f,  20.0f, 26.0f, 33.0f, 41.0f, 50.0f, 60.0f, 70.0f, 80.0f, 90.0f};
+    constexpr int kAround = 36;
+    MeshData m;
+    const auto rings = static_cast<uint32_t>(std::size(elevations));
+    for (float e : elevations)
+        for (int a = 0; a <= kAround; ++a) {
+            const float el = glm::radians(e), az = glm::radians(360.0f * static_cast<float>(a) / kAround);
+            m.vertices.push_back({{std::cos(el) * std::sin(az), std::sin(el), std::cos(el) * std::cos(az)}, kUp, Vec3{0.0f}});
+        }
+    for (uint32_t r = 0; r + 1 < rings; ++r)
+        for (uint32_t a = 0; a < kAround; ++a) {
+            const uint32_t i = r * (kAround + 1) + a, j = i + kAround + 1;
+            m.indices.insert(m.indices.end(), {i, j, i + 1, i + 1, j, j + 1});
+        }
+    return m;
+}
+
+// The night's stars: fixed points over the sky above the horizon, fading towards it.
+MeshData starField() {
+    constexpr int kStars = 700;
+    MeshData m;
+    uint64_t state = 0x5DEECE66DULL;
+    auto unit = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<float>((state >> 40) & 0xffffff) / static_cast<float>(0x1000000);
+    };
+    for (int i = 0; i < kStars; ++i) {
+        // Even over the sphere: height and turn each uniform.
+        const float h = 0.02f + 0.98f * unit(), az = 6.2831853f * unit(), across = std::sqrt(1.0f - h * h);
+        const float light = 0.6f * std::clamp(h * 5.0f, 0.0f, 1.0f);
+        m.vertices.push_back({{across * std::sin(az), h, across * std::cos(az)}, kUp, Vec3{light}});
+        m.indices.push_back(static_cast<uint32_t>(i));
+    }
+    return m;
+}
 
 // Night vision through the scope: the frame as it was drawn, its light
 // gathered and shown green, with a faint grain.
@@ -354,23 +403,25 @@ struct WorldProgram {
     }
 };
 
+// The dome and stars' program, or the sun's, and where their uniforms are (-1: not in this one).
 struct SkyProgram {
     GLuint id = 0;
-    GLint right = -1, up = -1, ahead = -1, top = -1, horizon = -1, fogColor = -1, sunDir = -1, sunDisc = -1, pixelAngle = -1;
+    GLint viewRotation = -1, top = -1, horizon = -1, fogColor = -1, points = -1, sunDir = -1, sunRight = -1, sunUp = -1,
+          sunDisc = -1;
 
-    bool build(const char* defines, std::string& error) {
-        id = gl::buildProgram(kSkyVertex, kSkyFragment, error, defines);
+    bool build(const char* vertex, const char* fragment, std::string& error) {
+        id = gl::buildProgram(vertex, fragment, error);
         if (!id) return false;
         auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
-        right = at("uRight");
-        up = at("uUp");
-        ahead = at("uAhead");
+        viewRotation = at("uViewRotation");
         top = at("uTop");
         horizon = at("uHorizon");
         fogColor = at("uFogColor");
+        points = at("uPoints");
         sunDir = at("uSunDir");
+        sunRight = at("uSunRight");
+        sunUp = at("uSunUp");
         sunDisc = at("uSunDisc");
-        pixelAngle = at("uPixelAngle");
         return true;
     }
 };
@@ -381,13 +432,13 @@ struct Renderer::Gpu {
     // Things drawn plain, and the ground with its grain: apart, so only the ground's pixels pay for it.
     WorldProgram plain, grained;
     const WorldProgram* world = &plain;  // the one in use
-    SkyProgram sky, starrySky;
+    SkyProgram sky, sun;
     GLuint nightVision = 0, emptyVao = 0, frameTexture = 0;
     int frameWidth = 0, frameHeight = 0;
     struct {
         GLint frame, gain, time;
     } nv{};
-    gl::GpuMesh box, sphere, ground, skirt, scenery;
+    gl::GpuMesh box, sphere, ground, skirt, scenery, dome, stars;
     std::vector<MeshCell> groundCells, sceneryCells;  // empty: draw the whole mesh
     std::map<std::string, gl::GpuMesh, std::less<>> capsules;
     // The engine's meshes as uploaded on first use (empty for a name it does not know).
@@ -429,7 +480,7 @@ struct Renderer::Gpu {
         if (plain.id) glDeleteProgram(plain.id);
         if (grained.id) glDeleteProgram(grained.id);
         if (sky.id) glDeleteProgram(sky.id);
-        if (starrySky.id) glDeleteProgram(starrySky.id);
+        if (sun.id) glDeleteProgram(sun.id);
         if (nightVision) glDeleteProgram(nightVision);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         if (frameTexture) glDeleteTextures(1, &frameTexture);
@@ -459,7 +510,7 @@ bool Renderer::init(std::string& error) {
         error = "world shader: " + error;
         return false;
     }
-    if (!g.sky.build("", error) || !g.starrySky.build("#define STARS\n", error)) {
+    if (!g.sky.build(kSkyVertex, kSkyFragment, error) || !g.sun.build(kSunVertex, kSunFragment, error)) {
         error = "sky shader: " + error;
         return false;
     }
@@ -472,6 +523,8 @@ bool Renderer::init(std::string& error) {
             glGetUniformLocation(g.nightVision, "uTime")};
     glGenVertexArrays(1, &g.emptyVao);
     g.box.upload(unitBox());
+    g.dome.upload(skyDome());
+    g.stars.upload(starField());
     g.sphere.upload(unitSphere());
     return true;
 }
@@ -653,23 +706,45 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    const SkyProgram& sky = look_.stars ? g.starrySky : g.sky;
-    glUseProgram(sky.id);
-    const float tanHalf = std::tan(glm::radians(fov_) * 0.5f), aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Vec3 right = glm::normalize(glm::cross(up, forward)) * tanHalf * aspect, upRay = up * tanHalf;
-    glUniform3fv(sky.right, 1, glm::value_ptr(right));
-    glUniform3fv(sky.up, 1, glm::value_ptr(upRay));
-    glUniform3fv(sky.ahead, 1, glm::value_ptr(forward));
-    glUniform3fv(sky.top, 1, glm::value_ptr(look_.skyTop));
-    glUniform3fv(sky.horizon, 1, glm::value_ptr(look_.skyHorizon));
-    glUniform3fv(sky.fogColor, 1, glm::value_ptr(look_.fogColor));
-    glUniform3fv(sky.sunDir, 1, glm::value_ptr(look_.sunDirection));
-    glUniform3fv(sky.sunDisc, 1, glm::value_ptr(look_.sunDisc));
-    glUniform1f(sky.pixelAngle, glm::radians(fov_) / static_cast<float>(height));
+    // The view turned but not moved: the sky is as far as can be.
+    const glm::mat4 viewRotation = proj * glm::mat4(glm::mat3(view));
+    glUseProgram(g.sky.id);
+    glUniformMatrix4fv(g.sky.viewRotation, 1, GL_FALSE, glm::value_ptr(viewRotation));
+    glUniform3fv(g.sky.top, 1, glm::value_ptr(look_.skyTop));
+    glUniform3fv(g.sky.horizon, 1, glm::value_ptr(look_.skyHorizon));
+    glUniform3fv(g.sky.fogColor, 1, glm::value_ptr(look_.fogColor));
+    glUniform1f(g.sky.points, 0.0f);
+    g.dome.draw();
+    ++stats_.drawCalls;
+    stats_.skyTriangles = static_cast<size_t>(g.dome.indexCount()) / 3;
+    stats_.triangles += stats_.skyTriangles;
+    // Stars and the sun's light are added to the sky's colour.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    if (look_.stars) {
+        // About two pixels wide at any zoom.
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glUniform1f(g.sky.points, 2.0f);
+        g.stars.draw(GL_POINTS);
+        glDisable(GL_PROGRAM_POINT_SIZE);
+        ++stats_.drawCalls;
+    }
+    const Vec3 sunDir = glm::normalize(look_.sunDirection);
+    const Vec3 across = std::abs(sunDir.y) > 0.99f ? Vec3{1.0f, 0.0f, 0.0f} : kUp;
+    const float reach = std::tan(glm::radians(kSunReachDegrees));
+    const Vec3 sunRight = glm::normalize(glm::cross(across, sunDir)) * reach;
+    const Vec3 sunUp = glm::normalize(glm::cross(sunDir, sunRight)) * reach;
+    glUseProgram(g.sun.id);
+    glUniformMatrix4fv(g.sun.viewRotation, 1, GL_FALSE, glm::value_ptr(viewRotation));
+    glUniform3fv(g.sun.sunDir, 1, glm::value_ptr(sunDir));
+    glUniform3fv(g.sun.sunRight, 1, glm::value_ptr(sunRight));
+    glUniform3fv(g.sun.sunUp, 1, glm::value_ptr(sunUp));
+    glUniform3fv(g.sun.sunDisc, 1, glm::value_ptr(look_.sunDisc));
     glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
     ++stats_.drawCalls;
+    glDisable(GL_BLEND);
 
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);

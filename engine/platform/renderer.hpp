@@ -35,8 +35,8 @@ Camera activeCamera(const Engine& engine);
 
 struct RenderStats {
     int drawCalls = 0;
-    size_t triangles = 0;  // the three below together
-    size_t terrainTriangles = 0, sceneryTriangles = 0, figureTriangles = 0;
+    size_t triangles = 0;  // the four below together
+    size_t terrainTriangles = 0, sceneryTriangles = 0, figureTriangles = 0, skyTriangles = 0;
     int shapes = 0;  // collider shapes and models drawn
 };
 
