@@ -8,6 +8,7 @@
 
 #include "engine/log.hpp"
 #include "engine/scene_loader.hpp"
+#include "engine/ui.hpp"
 #include "game/art/art.hpp"
 #include "game/core/scenes.hpp"
 #include "game/core/settings.hpp"
@@ -184,7 +185,16 @@ bool boot(Engine& engine, const AppOptions& options, std::string& error) {
 
 bool startHunt(Engine& engine) {
     GameObject* player = engine.findWithTag(game::tags::kPlayer);
-    return player && player->sendMessage("StartBtn") > 0;
+    if (!player) return false;
+    // As a player starts: by the Start button, so the Ready panel it hides goes too.
+    if (player->getComponent<game::GUI_Controller>())
+        for (Component* c : engine.components())
+            if (auto* button = dynamic_cast<UiButton*>(c);
+                button && button->isActiveAndEnabled() && button->operation == "StartBtn" && button->target.get() == player) {
+                button->Press();
+                return true;
+            }
+    return player->sendMessage("StartBtn") > 0;
 }
 
 namespace {

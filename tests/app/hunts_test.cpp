@@ -13,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/physics.hpp"
 #include "game/core/hunt_table.hpp"
+#include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"
 #include "tests/app/driver_client.hpp"
 
@@ -212,6 +213,32 @@ std::vector<Hunt> firstOfEachKind() {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LostByTheClock, ::testing::ValuesIn(firstOfEachKind()),
                          [](const ::testing::TestParamInfo<Hunt>& info) { return info.param.tag; });
+
+// The render benchmark and the printed hunt start as a player does: with
+// Start, the Ready panel goes (a benchmark drawing it would time a frame no one sees).
+TEST(StartHunt, StartsAsTheStartButtonDoes) {
+    log::setEcho(false);
+    AppOptions options;
+    options.memoryStore = true;
+    auto engine = makeGameEngine(options);
+    resetSharedState();
+    std::string error;
+    ASSERT_TRUE(launch(*engine, {"wolf", 1}, error)) << error;
+    engine->frame();
+    GameObject* panel = engine->find("Canvas/StartPanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->activeInHierarchy()) << "the Ready panel is up";
+    ASSERT_TRUE(startHunt(*engine));
+    EXPECT_FALSE(panel->activeInHierarchy()) << "the Ready panel went with Start";
+    engine->stepSeconds(1.0);
+    auto* hunt = engine->findObjectOfType<game::GUI_Controller>();
+    ASSERT_NE(hunt, nullptr);
+    EXPECT_FALSE(hunt->start) << "play runs";
+    // A scene without a hunt has nothing to start.
+    ASSERT_TRUE(engine->loadSceneNow("mainmenu", &error)) << error;
+    engine->frame();
+    EXPECT_FALSE(startHunt(*engine));
+}
 
 }  // namespace
 }  // namespace tl::app
