@@ -166,8 +166,9 @@ constexpr float kSunReachDegrees = 25.0f;  // where 0.2 s^48 of the glow falls u
 
 // Directions of the dome's corners: rings of elevation, tight at the horizon.
 MeshData skyDome() {
-    static const float elevations[] = {-90.0f, -30.0f, -7.18f, -3.0f, -1.0f, 0.0f,  0.25f, 0.5f, 1.0f,  2.0f,  3.5f,  5.5f,
-                                       8.0f,   11.0f,  15.0f,  20.0f, 26.0f, 33.0f, 41.0f, 50.0f, 60.0f, 70.0f, 80.0f, 90.0f};
+    // Below the lowest ring the sky is the fog's colour, as the frame is cleared: nothing to draw there.
+    static const float elevations[] = {-7.18f, -3.0f, -1.0f, 0.0f,  0.25f, 0.5f,  1.0f,  2.0f,  3.5f,  5.5f,  8.0f, 11.0f,
+                                       15.0f,  20.0f, 26.0f, 33.0f, 41.0f, 50.0f, 60.0f, 70.0f, 80.0f, 90.0f};
     constexpr int kAround = 36;
     MeshData m;
     const auto rings = static_cast<uint32_t>(std::size(elevations));
