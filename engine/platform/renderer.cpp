@@ -30,6 +30,8 @@ constexpr int kMaxTerrainSide = 257;         // vertices along a side of the dra
 constexpr GLenum kFrontFace = GL_CW;        // see render()
 constexpr float kChunkMetres = 64.0f;        // terrain and scenery are tested against the view in cells this wide
 constexpr int kFarTerrainStride = 8;         // a terrain cell lost in the fog keeps every 8th sample
+constexpr int kMidTerrainStride = 2;         // and one past kTerrainMidAt every 2nd
+constexpr float kTerrainMidAt = 100.0f;      // metres in a 60 degree view: there the ground is a thin band at the horizon
 constexpr float kSceneryFarAt = 90.0f;       // metres in a 60 degree view: trees and rocks take their far shapes
 constexpr float kFigureFarPixels = 50.0f;    // a figure shorter than this on the screen takes its far shape
 
@@ -343,36 +345,40 @@ CelledMesh terrainMesh(const Terrain& t, const Vec3& origin, const Look& look) {
             for (uint32_t r = r0; r < r1; ++r)
                 for (uint32_t c = c0; c < c1; ++c) quad(r * un + c, (r + 1) * un + c, r * un + c + 1, (r + 1) * un + c + 1);
             cell.count = static_cast<uint32_t>(m.indices.size()) - cell.first;
-            // Coarse: every kFarTerrainStride-th row and column, and the cell's last.
-            std::vector<uint32_t> rows, cols;
-            for (uint32_t r = r0; r < r1; r += kFarTerrainStride) rows.push_back(r);
-            rows.push_back(r1);
-            for (uint32_t c = c0; c < c1; c += kFarTerrainStride) cols.push_back(c);
-            cols.push_back(c1);
-            cell.farFirst = static_cast<uint32_t>(m.indices.size());
-            for (size_t i = 0; i + 1 < rows.size(); ++i)
-                for (size_t j = 0; j + 1 < cols.size(); ++j)
-                    quad(rows[i] * un + cols[j], rows[i + 1] * un + cols[j], rows[i] * un + cols[j + 1],
-                         rows[i + 1] * un + cols[j + 1]);
-            // The rim: each coarse edge hangs down, both faces, so no gap to a finer neighbour shows the sky.
-            auto hang = [&](uint32_t a, uint32_t b) {
-                const auto base = static_cast<uint32_t>(m.vertices.size());
-                Vertex va = m.vertices[a], vb = m.vertices[b];
-                va.position.y -= rim;
-                vb.position.y -= rim;
-                m.vertices.push_back(va);
-                m.vertices.push_back(vb);
-                m.indices.insert(m.indices.end(), {a, b, base, base, b, base + 1, a, base, b, b, base, base + 1});
+            // Coarser copies: every stride-th row and column, and the cell's last.
+            auto coarse = [&](uint32_t stride, uint32_t& first, uint32_t& count) {
+                std::vector<uint32_t> rows, cols;
+                for (uint32_t r = r0; r < r1; r += stride) rows.push_back(r);
+                rows.push_back(r1);
+                for (uint32_t c = c0; c < c1; c += stride) cols.push_back(c);
+                cols.push_back(c1);
+                first = static_cast<uint32_t>(m.indices.size());
+                for (size_t i = 0; i + 1 < rows.size(); ++i)
+                    for (size_t j = 0; j + 1 < cols.size(); ++j)
+                        quad(rows[i] * un + cols[j], rows[i + 1] * un + cols[j], rows[i] * un + cols[j + 1],
+                             rows[i + 1] * un + cols[j + 1]);
+                // The rim: each coarse edge hangs down, both faces, so no gap to a finer neighbour shows the sky.
+                auto hang = [&](uint32_t a, uint32_t b) {
+                    const auto base = static_cast<uint32_t>(m.vertices.size());
+                    Vertex va = m.vertices[a], vb = m.vertices[b];
+                    va.position.y -= rim;
+                    vb.position.y -= rim;
+                    m.vertices.push_back(va);
+                    m.vertices.push_back(vb);
+                    m.indices.insert(m.indices.end(), {a, b, base, base, b, base + 1, a, base, b, b, base, base + 1});
+                };
+                for (size_t j = 0; j + 1 < cols.size(); ++j) {
+                    hang(rows.front() * un + cols[j], rows.front() * un + cols[j + 1]);
+                    hang(rows.back() * un + cols[j], rows.back() * un + cols[j + 1]);
+                }
+                for (size_t i = 0; i + 1 < rows.size(); ++i) {
+                    hang(rows[i] * un + cols.front(), rows[i + 1] * un + cols.front());
+                    hang(rows[i] * un + cols.back(), rows[i + 1] * un + cols.back());
+                }
+                count = static_cast<uint32_t>(m.indices.size()) - first;
             };
-            for (size_t j = 0; j + 1 < cols.size(); ++j) {
-                hang(rows.front() * un + cols[j], rows.front() * un + cols[j + 1]);
-                hang(rows.back() * un + cols[j], rows.back() * un + cols[j + 1]);
-            }
-            for (size_t i = 0; i + 1 < rows.size(); ++i) {
-                hang(rows[i] * un + cols.front(), rows[i + 1] * un + cols.front());
-                hang(rows[i] * un + cols.back(), rows[i + 1] * un + cols.back());
-            }
-            cell.farCount = static_cast<uint32_t>(m.indices.size()) - cell.farFirst;
+            coarse(kFarTerrainStride, cell.farFirst, cell.farCount);
+            coarse(kMidTerrainStride, cell.midFirst, cell.midCount);
             out.cells.push_back(cell);
         }
     return out;
@@ -659,8 +665,8 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
         }
         return runs.indices / 3;
     };
-    // Cells in view, near or far; past the fog they are dropped or drawn far, as `dropPastFog` says.
-    auto drawCells = [&](const gl::GpuMesh& m, const std::vector<MeshCell>& cells, float grain, float farAt,
+    // Cells in view, near, between or far; past the fog they are dropped or drawn far, as `dropPastFog` says.
+    auto drawCells = [&](const gl::GpuMesh& m, const std::vector<MeshCell>& cells, float grain, float midAt, float farAt,
                          bool dropPastFog) -> size_t {
         if (m.empty()) return 0;
         DrawRuns& runs = g.runs;
@@ -681,6 +687,8 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
                 if (pastFog && dropPastFog) continue;
                 if (pastFog || d * zoom > farAt)
                     order.push_back({d, c.farFirst, c.farCount});
+                else if (c.midCount && d * zoom > midAt)
+                    order.push_back({d, c.midFirst, c.midCount});
                 else
                     order.push_back({d, c.first, c.count});
             }
@@ -691,10 +699,10 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     };
     // Near things first (figures, trees and rocks, then the ground they stand on), so less is shaded twice.
     drawShapes(engine, volume, static_cast<float>(height));
-    if (scenery_) stats_.sceneryTriangles = drawCells(g.scenery, g.sceneryCells, 0.0f, kSceneryFarAt, true);
+    if (scenery_) stats_.sceneryTriangles = drawCells(g.scenery, g.sceneryCells, 0.0f, kSceneryFarAt, kSceneryFarAt, true);
     // Hills past the fog keep their outline against the sky, in a few triangles.
     useWorld(g.grained);
-    stats_.terrainTriangles = drawCells(g.ground, g.groundCells, 0.12f, 1e9f, false);
+    stats_.terrainTriangles = drawCells(g.ground, g.groundCells, 0.12f, kTerrainMidAt, 1e9f, false);
     if (!g.skirt.empty()) {
         g.runs.clear();
         g.runs.add(0, static_cast<uint32_t>(g.skirt.indexCount()));

@@ -40,6 +40,7 @@ struct MeshCell {
     Vec3 lo{0.0f}, hi{0.0f};
     uint32_t first = 0, count = 0;        // near
     uint32_t farFirst = 0, farCount = 0;  // far (the near run when there is no simpler one)
+    uint32_t midFirst = 0, midCount = 0;  // between the two; none when the count is 0
 };
 
 struct CelledMesh {
