@@ -295,7 +295,7 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
     getrusage(RUSAGE_SELF, &before);
     std::vector<double> gameTimes;  // of the frame above, the game's own step
     gameTimes.reserve(times.capacity());
-    size_t triangles = 0, terrain = 0, scenery = 0, figures = 0, mostTriangles = 0;
+    size_t triangles = 0, terrain = 0, scenery = 0, figures = 0, sky = 0, mostTriangles = 0;
     for (int f = 0; f < options.benchFrames; ++f) {
         const auto t0 = Clock::now();
         app.pumpEvents();
@@ -312,6 +312,7 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
         terrain += st.terrainTriangles;
         scenery += st.sceneryTriangles;
         figures += st.figureTriangles;
+        sky += st.skyTriangles;
         mostTriangles = std::max(mostTriangles, st.triangles);
     }
     std::vector<double> sorted = times;
@@ -333,8 +334,8 @@ int runRenderBench(const AppOptions& options, Clock::time_point processStart) {
                 app.window().glDescription().c_str());
     if (options.cores > 0) std::printf("  on %d processors (%s)\n", options.cores, cpus.c_str());
     std::printf("  frames: %d, %d draw calls in the last\n", options.benchFrames, stats.drawCalls);
-    std::printf("  triangles a frame: %zu on average (terrain %zu, scenery %zu, figures %zu), at most %zu\n",
-                triangles / frames, terrain / frames, scenery / frames, figures / frames, mostTriangles);
+    std::printf("  triangles a frame: %zu on average (terrain %zu, scenery %zu, figures %zu, sky %zu), at most %zu\n",
+                triangles / frames, terrain / frames, scenery / frames, figures / frames, sky / frames, mostTriangles);
     std::printf("  frame time ms: median %.2f, 95th %.2f, worst %.2f\n", pct(0.5), pct(0.95), sorted.back());
     std::sort(gameTimes.begin(), gameTimes.end());
     std::printf("  of which the game's step: median %.2f ms\n", gameTimes[gameTimes.size() / 2]);

@@ -277,13 +277,65 @@ TEST_F(PainterTest, PicturesStretchOntoTheirRectangleAndStaySharpAtAnySize) {
 
 TEST_F(PainterTest, AStylesBackgroundIsTheFaceOfItsButtons) {
     GuiFrameInfo info;
-    painter.paint({call(DrawKind::Button, {0, 0, 91, 78}, {0, 0, 91, 78}, "", "", "menu_back")}, 1280, 720, info);
-    const size_t withFace = painter.vertices().size();
+    const Rect r{0, 0, 91, 78};
+    const Picture* art = theme.picture(theme.style("menu_back", "center").background);
+    ASSERT_NE(art, nullptr) << "menu_back's background is a picture";
+    GuiPainter alone{theme, font};
+    alone.picture(*art, r);
+    const std::vector<GuiVertex>& face = alone.vertices();
+    ASSERT_GT(face.size(), 12u) << "the round back button with its arrow, not a plain plate";
+    auto startsWithFace = [&] {
+        const std::vector<GuiVertex>& v = painter.vertices();
+        return v.size() >= face.size() && std::equal(face.begin(), face.end(), v.begin(), [](const GuiVertex& a, const GuiVertex& b) {
+                   return a.position == b.position && a.local == b.local && a.color == b.color && a.shape == b.shape;
+               });
+    };
+    painter.paint({call(DrawKind::Button, r, r, "", "", "menu_back")}, 1280, 720, info);
+    EXPECT_TRUE(startsWithFace()) << "the button's face is its style's picture";
     painter.begin();
-    painter.paint({call(DrawKind::Button, {0, 0, 91, 78}, {0, 0, 91, 78}, "", "", "button")}, 1280, 720, info);
-    EXPECT_GT(withFace, painter.vertices().size() + 12) << "the round back button with its arrow, not a plain plate";
+    painter.paint({call(DrawKind::Button, r, r, "", "", "button")}, 1280, 720, info);
+    EXPECT_FALSE(startsWithFace()) << "a style without one draws a plain plate";
     ASSERT_NE(theme.picture("padlock"), nullptr);
     ASSERT_NE(theme.picture("map1"), nullptr);
+}
+
+// A rim is drawn as the bands along its edge: the middle, where it shows
+// nothing, is not drawn; the edge and the corners all are, each part placed
+// and shaded as the whole plate (signed distance and gradient).
+TEST_F(PainterTest, ARimIsDrawnAlongItsEdgeOnly) {
+    const Rect r{100, 100, 300, 120};
+    const glm::vec4 top{0, 0, 0, 1}, bottom{1, 1, 1, 1};
+    painter.plate(r, top, bottom, 12.0f, 2.0f);
+    const std::vector<GuiVertex>& v = painter.vertices();
+    ASSERT_EQ(v.size() % 6, 0u);
+    auto covered = [&](Vec2 p) {
+        for (size_t q = 0; q < v.size(); q += 6) {
+            Vec2 lo{1e9f}, hi{-1e9f};
+            for (size_t k = q; k < q + 6; ++k) {
+                lo = glm::min(lo, v[k].position);
+                hi = glm::max(hi, v[k].position);
+            }
+            if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return true;
+        }
+        return false;
+    };
+    const struct {
+        Vec2 at;
+        bool drawn;
+    } cases[] = {{{250, 160}, false}, {{250, 115}, false}, {{120, 160}, false},  // the middle, past the band of 13
+                 {{250, 101}, true},  {{250, 219}, true},  {{101, 160}, true},   {{399, 160}, true},
+                 {{101, 101}, true},  {{399, 101}, true},  {{101, 219}, true},   {{399, 219}, true}};
+    for (const auto& c : cases) EXPECT_EQ(covered(c.at), c.drawn) << c.at.x << ", " << c.at.y;
+    for (const GuiVertex& x : v) {
+        EXPECT_EQ(x.shape, glm::vec4(150, 60, 12, 12)) << "the whole plate's shape, a rim of 2";
+        EXPECT_EQ(x.local, x.position - Vec2(250, 160));
+        const float t = (x.position.y - r.y) / r.height;
+        EXPECT_NEAR(x.color.r, t, 1e-5f) << "the plate's gradient at " << x.position.y;
+    }
+    // Too small for bands: one quad, as a face.
+    painter.begin();
+    painter.plate({0, 0, 20, 20}, top, bottom, 10.0f, 2.0f);
+    EXPECT_EQ(painter.vertices().size(), 6u);
 }
 
 TEST_F(PainterTest, CentredTextIsCentredAndScaledLikeItsRectangle) {
