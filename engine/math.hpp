@@ -28,15 +28,12 @@ Quat quatFromEulerDegrees(const Vec3& degrees);
 // Euler angles in degrees of a rotation, the inverse of quatFromEulerDegrees.
 Vec3 eulerDegrees(const Quat& q);
 
-// The angle of the point (x, y) in radians, -pi..pi: std::atan2 to within
-// a few parts in ten million at a fraction of its cost, as thousands of
-// animals turn every frame.
-inline float arcTangent2(float y, float x) {
-    const float ax = std::fabs(x), ay = std::fabs(y);
-    // Zeros, infinities and NaNs keep the library's answers.
-    if (!(ax + ay > 0.0f) || !(ax + ay < 3.0e38f)) return std::atan2(y, x);
-    constexpr float kPi = 3.14159265358979f, kHalfPi = 1.57079632679490f, kQuarterPi = 0.785398163397448f;
-    const float small = ay > ax ? ax : ay, big = ay > ax ? ay : ax;
+// The angle of the point (x, y) in radians for x, y >= 0 and not both 0,
+// 0..pi/2: the core of arcTangent2 below, for callers that know the quadrant.
+inline float arcTangent2Positive(float y, float x) {
+    constexpr float kHalfPi = 1.57079632679490f, kQuarterPi = 0.785398163397448f;
+    const bool steep = y > x;
+    const float small = steep ? x : y, big = steep ? y : x;
     // The arc tangent of small / big in 0..1, brought to within tan(pi / 8) of 0.
     float t, a = 0.0f;
     if (small > 0.41421356f * big) {
@@ -47,7 +44,18 @@ inline float arcTangent2(float y, float x) {
     }
     const float z = t * t;
     a += (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z - 3.33329491539e-1f) * z * t + t;
-    if (ay > ax) a = kHalfPi - a;
+    return steep ? kHalfPi - a : a;
+}
+
+// The angle of the point (x, y) in radians, -pi..pi: std::atan2 to within
+// a few parts in ten million at a fraction of its cost, as thousands of
+// animals turn every frame.
+inline float arcTangent2(float y, float x) {
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    // Zeros, infinities and NaNs keep the library's answers.
+    if (!(ax + ay > 0.0f) || !(ax + ay < 3.0e38f)) return std::atan2(y, x);
+    constexpr float kPi = 3.14159265358979f;
+    float a = arcTangent2Positive(ay, ax);
     if (x < 0.0f) a = kPi - a;
     return std::signbit(y) ? -a : a;
 }

@@ -91,6 +91,17 @@ void GameObject::setRotation(const Quat& q) {
     touch();
 }
 
+void GameObject::setPose(const Vec3& p, const Quat& q) {
+    if (parent_) {
+        localPosition_ = parent_->pointFromWorld(p);
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = q;
+    }
+    touch();
+}
+
 void GameObject::touch() { ++engine_->transformEpoch_; }
 
 void GameObject::setParent(GameObject* parent) {

@@ -100,6 +100,8 @@ public:
     void setPosition(const Vec3& p);
     Quat rotation() const { return parent_ ? parentRotation() * localRotation_ : localRotation_; }
     void setRotation(const Quat& q);
+    // Both at once: one change counted, as a moving animal sets both every frame.
+    void setPose(const Vec3& p, const Quat& q);
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(const Vec3& p) { localPosition_ = p; touch(); }
     Quat localRotation() const { return localRotation_; }

@@ -84,7 +84,7 @@ Quat slerp(const Quat& a, const Quat& b, float t) {
         ka = 1.0f;  // a tiny turn is straight
         ks = t;
     } else {
-        const float angle = arcTangent2(s, c) * t;
+        const float angle = arcTangent2Positive(s, c) * t;  // s > 0, c >= 0
         ka = std::cos(angle);
         ks = std::sin(angle) / s;
     }

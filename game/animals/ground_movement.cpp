@@ -77,18 +77,20 @@ bool turnUpright(const Quat& q, const Vec3& h, float fraction, Quat& out) {
 }  // namespace
 
 namespace {
-// The step along the facing once the body has turned. A body without a parent
+// The body takes its new facing and steps along it. A body without a parent
 // keeps what it was given, so its position and facing are known without
-// reading them back (thousands of animals a frame make each read count).
-void stepAlong(GameObject& body, const Vec3& from, const Quat& facing, float step) {
+// reading them back, and both are set at once (thousands of animals a frame
+// make each read and write count).
+void turnAndStep(GameObject& body, const Vec3& from, const Quat& facing, float step) {
     if (body.parent()) {
+        body.setRotation(facing);
         body.setPosition(body.position() + body.forward() * step);
         return;
     }
     // The facing's forward (+Z turned by it), written out.
     const Quat& q = facing;
     const Vec3 forward{2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)};
-    body.setPosition(from + forward * step);
+    body.setPose(from + forward * step, facing);
 }
 }  // namespace
 
@@ -101,22 +103,18 @@ void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRa
     if (glm::dot(h, h) > 1e-12f) {
         Quat turned;
         if (!turnUpright(facing, h, turnRate * dt, turned)) turned = turnTowards(facing, d, turnRate * dt);
-        body.setRotation(turned);
         facing = turned;
     }
     // Along the facing, not at the point: a point to the side is reached in a curve.
-    stepAlong(body, from, facing, speed * dt);
+    turnAndStep(body, from, facing, speed * dt);
 }
 
 void flyTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt) {
     const Vec3 from = body.position();
     Quat facing = body.rotation();
     const Vec3 d = point - from;
-    if (glm::dot(d, d) > 0.0f) {
-        facing = slerp(facing, lookRotation(d), turnRate * dt);
-        body.setRotation(facing);
-    }
-    stepAlong(body, from, facing, speed * dt);
+    if (glm::dot(d, d) > 0.0f) facing = slerp(facing, lookRotation(d), turnRate * dt);
+    turnAndStep(body, from, facing, speed * dt);
 }
 
 void moveStraight(GameObject& self, const Vec3& point, float maxStep) {
