@@ -13,6 +13,9 @@
 #   LP_NUM_THREADS=2 taskset -c 2,3 build/release/app/timberline --bench-frames 600 --memory-store
 # The three hunts the frame budget is set for, on two cores:
 #   for h in "--hunt wolf 1" "--map 22" "--hunt wolf 3"; do bench/render_bench.sh 600 $h --cores 2; done
+# --cores takes the first N processors the process may use: on a shared machine
+# give it idle ones (see /proc/stat or top), or one busy processor sways every run:
+#   taskset -c 10,11 bench/render_bench.sh 300 --cores 2
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames="${1:-600}"
