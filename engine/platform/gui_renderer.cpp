@@ -139,8 +139,8 @@ std::vector<std::string_view> textLines(std::string_view text) {
 void GuiPainter::quad(const Vec2 c[4], const Vec2 l[4], const glm::vec4& top, const glm::vec4& bottom,
                       const glm::vec4& shape) {
     // Corners in the order top-left, top-right, bottom-right, bottom-left.
-    const GuiVertex v[4] = {{c[0], l[0], top, shape}, {c[1], l[1], top, shape},
-                            {c[2], l[2], bottom, shape}, {c[3], l[3], bottom, shape}};
+    const glm::vec4 t = top * tint_, b = bottom * tint_;
+    const GuiVertex v[4] = {{c[0], l[0], t, shape}, {c[1], l[1], t, shape}, {c[2], l[2], b, shape}, {c[3], l[3], b, shape}};
     vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
@@ -334,6 +334,12 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
     const GuiTheme::Plate* p = call.texture.empty() ? nullptr : theme_.plate(call.texture);
     if (call.kind == DrawKind::Texture) {
         if (!p) return;  // an unknown picture draws nothing
+        // The call's colour multiplies all it draws (a splash fading in and out).
+        struct Tint {
+            glm::vec4& tint;
+            ~Tint() { tint = glm::vec4{1.0f}; }
+        } restore{tint_};
+        for (size_t i = 0; i < 4 && i < call.tint.size(); ++i) tint_[static_cast<int>(i)] = call.tint[i];
         if (p->kind == "picture") {
             if (const Picture* art = theme_.picture(call.texture)) picture(*art, r);
         } else if (p->kind == "scope") {

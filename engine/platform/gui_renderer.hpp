@@ -104,6 +104,7 @@ private:
     const GuiTheme& theme_;
     Font& font_;
     std::vector<GuiVertex> vertices_;
+    glm::vec4 tint_{1.0f};  // multiplies every colour drawn: a picture call's colour while it is drawn
 };
 
 class GuiRenderer {

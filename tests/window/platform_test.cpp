@@ -299,6 +299,25 @@ TEST_F(PainterTest, AStylesBackgroundIsTheFaceOfItsButtons) {
     ASSERT_NE(theme.picture("map1"), nullptr);
 }
 
+// A picture's colour multiplies everything it draws, and only while it is drawn.
+TEST_F(PainterTest, APicturesColourTintsItAlone) {
+    GuiFrameInfo info;
+    const Rect r{0, 0, 91, 78};
+    painter.paint({call(DrawKind::Texture, r, r, "button_back")}, 1280, 720, info);
+    const std::vector<GuiVertex> plain = painter.vertices();
+    ASSERT_FALSE(plain.empty());
+    painter.begin();
+    DrawCall faded = call(DrawKind::Texture, r, r, "button_back");
+    faded.tint = {0.5f, 0.25f, 1.0f, 0.5f};
+    painter.paint({faded, call(DrawKind::Texture, r, r, "button_back")}, 1280, 720, info);
+    const std::vector<GuiVertex>& v = painter.vertices();
+    ASSERT_EQ(v.size(), 2 * plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(v[i].color, plain[i].color * glm::vec4(0.5f, 0.25f, 1.0f, 0.5f)) << i;
+        EXPECT_EQ(v[plain.size() + i].color, plain[i].color) << "the next picture is not tinted: " << i;
+    }
+}
+
 // A rim is drawn as the bands along its edge: the middle, where it shows
 // nothing, is not drawn; the edge and the corners all are, each part placed
 // and shaded as the whole plate (signed distance and gradient).
