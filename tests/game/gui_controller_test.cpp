@@ -562,9 +562,12 @@ TEST_P(MapWinTest, AWinShowsTheNextMapHuntAndNothingGoesDown) {
     end(c.won);
     const int now = keys().getInt("LastLevel");
     EXPECT_EQ(now, c.after);
-    if (c.won && c.number < 25)
+    if (c.won && c.number < 25) {
         EXPECT_TRUE(SelectLevelScript::buttonShown(c.number + 1, now)) << "the map shows the next hunt";
-    if (c.before < 0 && !c.won) EXPECT_FALSE(keys().hasKey("LastLevel"));
+    }
+    if (c.before < 0 && !c.won) {
+        EXPECT_FALSE(keys().hasKey("LastLevel"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,7 +86,9 @@ TEST_F(LockerTest, APurchaseAtExactlyThePriceSucceedsAndOneBelowShowsNotEnoughCa
         EXPECT_EQ(keys().getString("Gun2"), c.bought ? "true" : "false");
         EXPECT_EQ(active("Lock2"), !c.bought);
         EXPECT_EQ(active("NotEnoughCash"), !c.bought);
-        if (c.bought) EXPECT_EQ(cashText(), "0") << "the cash text follows at once";
+        if (c.bought) {
+            EXPECT_EQ(cashText(), "0") << "the cash text follows at once";
+        }
     }
 }
 
