@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "app/driver.hpp"
-#include "app/game_app.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "tests/app/game_engine.hpp"
 
 namespace tl::app::test {
 
@@ -41,18 +39,12 @@ protected:
 class GameDriverTest : public ::testing::Test, public DriverClient {
 protected:
     void SetUp() override {
-        log::setEcho(false);
-        engine = makeGameEngine(options());
-        resetSharedState();
+        engine = makeTestEngine(options());
         driver = std::make_unique<Driver>(*engine);
     }
     void TearDown() override { driver.reset(); }
     // What the engine is made with: a member may ask for more (test ads).
-    virtual AppOptions options() const {
-        AppOptions o;
-        o.memoryStore = true;
-        return o;
-    }
+    virtual AppOptions options() const { return testOptions(); }
 
     std::unique_ptr<Engine> engine;
 };

@@ -12,6 +12,7 @@
 
 #include "app/driver.hpp"
 #include "app/game_app.hpp"
+#include "tests/app/driver_client.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 
@@ -28,16 +29,8 @@ std::string nested(int depth, const std::string& open, const std::string& inner,
     return out;
 }
 
-class DriverInput : public ::testing::Test {
+class DriverInput : public test::GameDriverTest {
 protected:
-    void SetUp() override {
-        log::setEcho(false);
-        AppOptions options;
-        options.memoryStore = true;
-        engine = makeGameEngine(options);
-        registry().resetShared();
-        driver = std::make_unique<Driver>(*engine);
-    }
     // The answer, which must itself be valid JSON (and so valid UTF-8).
     Json answer(const std::string& line) {
         const std::string text = driver->handle(line);
@@ -45,8 +38,6 @@ protected:
         EXPECT_NO_THROW(a = Json::parse(text)) << text;
         return a;
     }
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(DriverInput, HostileLinesAreRefusedAndChangeNothing) {

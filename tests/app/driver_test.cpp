@@ -511,11 +511,8 @@ TEST_F(DriverTest, TouchAndKeypressRefuseWhatTheyCannotFeed) {
 }
 
 TEST(Boot, StartsOnTheSplashAtBuildIndexZeroWhichLeadsToTheMainMenu) {
-    log::setEcho(false);
-    AppOptions options;
-    options.memoryStore = true;
-    auto engine = makeGameEngine(options);
-    resetSharedState();
+    AppOptions options = test::testOptions();
+    auto engine = test::makeTestEngine(options);
     std::string error;
     ASSERT_TRUE(boot(*engine, options, error)) << error;
     EXPECT_EQ(engine->sceneIndex(), 0);

@@ -17,6 +17,7 @@
 #include "engine/registry.hpp"
 #include "engine/scene_loader.hpp"
 #include "game/game.hpp"
+#include "tests/app/game_engine.hpp"
 
 namespace tl::app {
 namespace {
@@ -169,11 +170,7 @@ TEST_P(FuzzScenes, MutatedSceneFilesAreRefusedOrBuiltWhole) {
 INSTANTIATE_TEST_SUITE_P(Seeds, FuzzScenes, ::testing::Values(14u, 114u, 214u, 314u));
 
 TEST(FuzzDriver, MutatedDriverLinesAreAnsweredInJson) {
-    log::setEcho(false);
-    AppOptions options;
-    options.memoryStore = true;
-    auto engine = makeGameEngine(options);
-    registry().resetShared();
+    auto engine = test::makeTestEngine();
     Driver driver(*engine);
     const std::vector<std::string> corpus = {
         R"({"cmd":"time","id":1})",

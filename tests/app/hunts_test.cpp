@@ -217,11 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LostByTheClock, ::testing::ValuesIn(firstOfEachK
 // The render benchmark and the printed hunt start as a player does: with
 // Start, the Ready panel goes (a benchmark drawing it would time a frame no one sees).
 TEST(StartHunt, StartsAsTheStartButtonDoes) {
-    log::setEcho(false);
-    AppOptions options;
-    options.memoryStore = true;
-    auto engine = makeGameEngine(options);
-    resetSharedState();
+    auto engine = test::makeTestEngine();
     std::string error;
     ASSERT_TRUE(launch(*engine, {"wolf", 1}, error)) << error;
     engine->frame();

@@ -17,6 +17,7 @@
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "kit/bullet_camera.hpp"
+#include "tests/app/game_engine.hpp"
 
 namespace tl::app {
 namespace {
@@ -24,11 +25,7 @@ namespace {
 // The view the window draws comes from the Camera components the kit puts on:
 // the player's (zoomed through the gun handle), the bullet camera's while it follows.
 TEST(WindowView, TheViewComesFromTheKitsCameras) {
-    log::setEcho(false);
-    AppOptions options;
-    options.memoryStore = true;
-    auto engine = makeGameEngine(options);
-    resetSharedState();
+    auto engine = test::makeTestEngine();
     EXPECT_FLOAT_EQ(platform::activeCamera(*engine).fieldOfView, 60.0f) << "no camera: the default view";
     EXPECT_FALSE(platform::activeCamera(*engine).scope);
     std::string error;
