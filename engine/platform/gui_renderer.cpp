@@ -335,10 +335,6 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
     if (call.kind == DrawKind::Texture) {
         if (!p) return;  // an unknown picture draws nothing
         // The call's colour multiplies all it draws (a splash fading in and out).
-        struct Tint {
-            glm::vec4& tint;
-            ~Tint() { tint = glm::vec4{1.0f}; }
-        } restore{tint_};
         for (size_t i = 0; i < 4 && i < call.tint.size(); ++i) tint_[static_cast<int>(i)] = call.tint[i];
         if (p->kind == "picture") {
             if (const Picture* art = theme_.picture(call.texture)) picture(*art, r);
@@ -366,6 +362,7 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
             const glm::vec4 rim = lighten(p->color, 0.25f);
             plate(r, rim, rim, radius, std::max(1.0f, 2.0f * unit));
         }
+        tint_ = glm::vec4{1.0f};
         return;
     }
     if (call.kind == DrawKind::Button) {
