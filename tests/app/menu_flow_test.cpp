@@ -143,17 +143,20 @@ TEST_F(MenuFlowTest, EveryButtonWithoutTextHasAPicture) {
     std::ifstream orderFile(std::string(TL_CONTENT_DIR) + "/build_order.json");
     const Json order = Json::parse(orderFile);
     ASSERT_FALSE(order["scenes"].empty());
+    int checked = 0;
     for (const Json& name : order["scenes"]) {
         ok({{"cmd", "load"}, {"scene", name}});
         step(0.5);
         const Json pass = ok({{"cmd", "gui"}});
         for (const auto& c : pass["calls"]) {
             if (c["kind"] != "button" || !c.value("text", "").empty() || c.contains("texture")) continue;
+            ++checked;
             const std::string style = c.value("style", "");
             EXPECT_TRUE(styles.contains(style) && styles[style].contains("background"))
                 << name << ": a button in style \"" << style << "\" shows nothing";
         }
     }
+    EXPECT_GT(checked, 0) << "no button without text was seen: the test looked at nothing";
 }
 
 }  // namespace
