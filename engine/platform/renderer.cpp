@@ -35,9 +35,11 @@ constexpr float kTerrainMidAt = 100.0f;      // metres in a 60 degree view: ther
 constexpr float kSceneryFarAt = 90.0f;       // metres in a 60 degree view: trees and rocks take their far shapes
 constexpr float kFigureFarPixels = 50.0f;    // a figure shorter than this on the screen takes its far shape
 
-// Light is worked out at the corners: the figures and scenery are flat-faced
-// and the ground's normals turn slowly, so corners give the same picture and a
-// software rasteriser shades each pixel far cheaper. Fog stays per pixel.
+// Light and fog are worked out at the corners: the figures and scenery are
+// flat-faced, the ground's normals turn slowly and the fog thickens over tens
+// of metres, so corners give the same picture and a software rasteriser shades
+// each pixel far cheaper. PIXEL_FOG keeps the fog per pixel for what spans
+// hundreds of metres in a triangle (the far skirt).
 const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -52,7 +54,16 @@ uniform vec3 uAmbient;
 uniform vec3 uCamera;
 uniform float uViewLight;
 out vec3 vColor;
+#ifdef PIXEL_FOG
 out vec3 vView;
+#else
+uniform vec3 uFogColor;
+uniform float uFogScale;
+#endif
+#ifdef GRAIN
+out float vFog;
+out vec2 vGround;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormal * aNormal);
@@ -60,25 +71,42 @@ void main() {
     float diffuse = max(dot(n, uSunDir), 0.0);
     float sky = 0.6 + 0.4 * (0.5 + 0.5 * n.y);
     vec3 color = base * (uAmbient * sky + uSunColor * diffuse);
-    vView = world.xyz - uCamera;
+    vec3 view = world.xyz - uCamera;
     // The night scope's own lamp: it lights what faces the hunter, the standing
     // animal more than the ground seen at a glancing angle.
-    if (uViewLight > 0.0) color += base * uViewLight * max(dot(n, normalize(-vView)), 0.0);
+    if (uViewLight > 0.0) color += base * uViewLight * max(dot(n, normalize(-view)), 0.0);
+#ifdef PIXEL_FOG
+    vView = view;
     vColor = color;
+#else
+    // Fog thickens with the square of the distance: no square root needed.
+    float fog = exp(-dot(view, view) * uFogScale);
+#ifdef GRAIN
+    vColor = color;
+    vFog = fog;
+    vGround = world.xz;
+#else
+    vColor = mix(uFogColor, color, fog);
+#endif
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-// With GRAIN defined (the ground), a soft mottling so distance and movement can be read.
+// With GRAIN defined (the ground), a soft mottling so distance and movement
+// can be read; GRAIN goes with the fog at the corners, not with PIXEL_FOG.
 const char* kWorldFragment = R"(
 in vec3 vColor;
-in vec3 vView;
 uniform vec3 uFogColor;
-uniform float uFogScale;
-uniform vec3 uCamera;
-uniform float uGrain;
 out vec4 fragColor;
+#ifdef PIXEL_FOG
+in vec3 vView;
+uniform float uFogScale;
+#endif
 #ifdef GRAIN
+in float vFog;
+in vec2 vGround;
+uniform float uGrain;
 // A hash without sine: a software rasteriser spends most of a frame in here.
 float hash(vec2 p) {
     vec3 q = fract(vec3(p.xyx) * 0.1031);
@@ -92,13 +120,14 @@ float noise(vec2 p) {
 }
 #endif
 void main() {
-    vec3 color = vColor;
-#ifdef GRAIN
-    vec2 p = vView.xz + uCamera.xz;
-    color *= 1.0 + uGrain * ((noise(p * 0.3) - 0.5) + 0.6 * (noise(p * 1.7) - 0.5));
+#if defined(GRAIN)
+    vec3 color = vColor * (1.0 + uGrain * ((noise(vGround * 0.3) - 0.5) + 0.6 * (noise(vGround * 1.7) - 0.5)));
+    fragColor = vec4(mix(uFogColor, color, vFog), 1.0);
+#elif defined(PIXEL_FOG)
+    fragColor = vec4(mix(uFogColor, vColor, exp(-dot(vView, vView) * uFogScale)), 1.0);
+#else
+    fragColor = vec4(vColor, 1.0);  // fogged at the corners
 #endif
-    // Fog thickens with the square of the distance: no square root needed.
-    fragColor = vec4(mix(uFogColor, color, exp(-dot(vView, vView) * uFogScale)), 1.0);
 }
 )";
 
@@ -436,8 +465,9 @@ struct SkyProgram {
 }  // namespace
 
 struct Renderer::Gpu {
-    // Things drawn plain, and the ground with its grain: apart, so only the ground's pixels pay for it.
-    WorldProgram plain, grained;
+    // Things drawn plain, and the ground with its grain: apart, so only the ground's pixels pay for it;
+    // `far` keeps the fog per pixel.
+    WorldProgram plain, grained, far;
     const WorldProgram* world = &plain;  // the one in use
     SkyProgram sky, sun;
     GLuint nightVision = 0, emptyVao = 0, frameTexture = 0;
@@ -486,6 +516,7 @@ struct Renderer::Gpu {
     ~Gpu() {
         if (plain.id) glDeleteProgram(plain.id);
         if (grained.id) glDeleteProgram(grained.id);
+        if (far.id) glDeleteProgram(far.id);
         if (sky.id) glDeleteProgram(sky.id);
         if (sun.id) glDeleteProgram(sun.id);
         if (nightVision) glDeleteProgram(nightVision);
@@ -513,7 +544,7 @@ Renderer::~Renderer() = default;
 bool Renderer::init(std::string& error) {
     gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
-    if (!g.plain.build("", error) || !g.grained.build("#define GRAIN\n", error)) {
+    if (!g.plain.build("", error) || !g.grained.build("#define GRAIN\n", error) || !g.far.build("#define PIXEL_FOG\n", error)) {
         error = "world shader: " + error;
         return false;
     }
@@ -700,13 +731,15 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     // Near things first (figures, trees and rocks, then the ground they stand on), so less is shaded twice.
     drawShapes(engine, volume, static_cast<float>(height));
     if (scenery_) stats_.sceneryTriangles = drawCells(g.scenery, g.sceneryCells, 0.0f, kSceneryFarAt, kSceneryFarAt, true);
-    // Hills past the fog keep their outline against the sky, in a few triangles.
     useWorld(g.grained);
     stats_.terrainTriangles = drawCells(g.ground, g.groundCells, 0.12f, kTerrainMidAt, 1e9f, false);
     if (!g.skirt.empty()) {
+        // Hills past the fog keep their outline against the sky, in a few
+        // triangles hundreds of metres long: too long for fog at the corners.
+        useWorld(g.far);
         g.runs.clear();
         g.runs.add(0, static_cast<uint32_t>(g.skirt.indexCount()));
-        stats_.terrainTriangles += drawRuns(g.skirt, 0.12f, g.runs);
+        stats_.terrainTriangles += drawRuns(g.skirt, 0.0f, g.runs);
     }
     stats_.triangles += stats_.terrainTriangles + stats_.sceneryTriangles;
 
