@@ -133,7 +133,7 @@ void main() {
 
 // The sky is a dome round the view, its colour worked out at the corners (rings
 // crowd the horizon, where the colour turns fastest): its pixels cost no more
-// than a plain fill. Drawn at the far depth, after the world.
+// than a plain fill.
 const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec3 aColor;
@@ -198,9 +198,10 @@ constexpr float kSunReachDegrees = 25.0f;  // where 0.2 s^48 of the glow falls u
 // Directions of the dome's corners: rings of elevation, tight at the horizon.
 MeshData skyDome() {
     // Below the lowest ring the sky is the fog's colour, as the frame is cleared: nothing to draw there.
-    static const float elevations[] = {-7.18f, -3.0f, -1.0f, 0.0f,  0.25f, 0.5f,  1.0f,  2.0f,  3.5f,  5.5f,  8.0f, 11.0f,
+    // Below the horizon the colour follows the sine of the elevation, so one band does.
+    static const float elevations[] = {-7.18f, 0.0f,  0.25f, 0.5f,  1.0f,  2.0f,  3.5f,  5.5f,  8.0f,  11.0f,
                                        15.0f,  20.0f, 26.0f, 33.0f, 41.0f, 50.0f, 60.0f, 70.0f, 80.0f, 90.0f};
-    constexpr int kAround = 36;
+    constexpr int kAround = 18;  // a ring's corners share a colour: wide faces lose nothing
     MeshData m;
     const auto rings = static_cast<uint32_t>(std::size(elevations));
     for (float e : elevations)
@@ -655,6 +656,8 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glDepthMask(GL_TRUE);
     glClearColor(look_.fogColor.r, look_.fogColor.g, look_.fogColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The view turned but not moved: the sky is as far as can be.
+    drawSky(proj * glm::mat4(glm::mat3(view)));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -743,13 +746,44 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     }
     stats_.triangles += stats_.terrainTriangles + stats_.sceneryTriangles;
 
-    // Sky last, only where the world left the far depth: its pixels under the
-    // ground are never shaded.
-    glDepthFunc(GL_LEQUAL);
+    if (scope_ && look_.nightVision) nightVision(width, height);
+}
+
+void Renderer::nightVision(int width, int height) {
+    Gpu& g = *gpu_;
+    // The frame as drawn so far, read back into a texture of its size.
+    glActiveTexture(GL_TEXTURE0);
+    if (!g.frameTexture) glGenTextures(1, &g.frameTexture);
+    glBindTexture(GL_TEXTURE_2D, g.frameTexture);
+    if (g.frameWidth != width || g.frameHeight != height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        g.frameWidth = width;
+        g.frameHeight = height;
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.nightVision);
+    glUniform1i(g.nv.frame, 0);
+    glUniform1f(g.nv.gain, kNightVisionGain);
+    glUniform1f(g.nv.time, static_cast<float>(++nightFrames_ % 997));
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
+    ++stats_.drawCalls;
+}
+
+// The sky first, with the stars and the sun's light added to it: without a
+// depth test its pixels are cheaper, and the world drawn after covers it.
+void Renderer::drawSky(const glm::mat4& viewRotation) {
+    Gpu& g = *gpu_;
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    // The view turned but not moved: the sky is as far as can be.
-    const glm::mat4 viewRotation = proj * glm::mat4(glm::mat3(view));
     glUseProgram(g.sky.id);
     glUniformMatrix4fv(g.sky.viewRotation, 1, GL_FALSE, glm::value_ptr(viewRotation));
     glUniform3fv(g.sky.top, 1, glm::value_ptr(look_.skyTop));
@@ -789,36 +823,6 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glDisable(GL_BLEND);
 
     glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    if (scope_ && look_.nightVision) nightVision(width, height);
-}
-
-void Renderer::nightVision(int width, int height) {
-    Gpu& g = *gpu_;
-    // The frame as drawn so far, read back into a texture of its size.
-    glActiveTexture(GL_TEXTURE0);
-    if (!g.frameTexture) glGenTextures(1, &g.frameTexture);
-    glBindTexture(GL_TEXTURE_2D, g.frameTexture);
-    if (g.frameWidth != width || g.frameHeight != height) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        g.frameWidth = width;
-        g.frameHeight = height;
-    }
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(g.nightVision);
-    glUniform1i(g.nv.frame, 0);
-    glUniform1f(g.nv.gain, kNightVisionGain);
-    glUniform1f(g.nv.time, static_cast<float>(++nightFrames_ % 997));
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glEnable(GL_DEPTH_TEST);
-    ++stats_.drawCalls;
 }
 
 void Renderer::drawShapes(const Engine& engine, const ViewVolume& volume, float viewHeight) {

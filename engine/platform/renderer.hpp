@@ -83,6 +83,7 @@ private:
     struct Gpu;
     void prepareWorld(const Engine& engine, const Terrain* terrain);
     void drawShapes(const Engine& engine, const ViewVolume& volume, float viewHeight);
+    void drawSky(const glm::mat4& viewRotation);
     void nightVision(int width, int height);
 
     std::unique_ptr<Gpu> gpu_;
