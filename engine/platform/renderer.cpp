@@ -107,16 +107,18 @@ uniform float uFogScale;
 in float vFog;
 in vec2 vGround;
 uniform float uGrain;
-// A hash without sine: a software rasteriser spends most of a frame in here.
-float hash(vec2 p) {
-    vec3 q = fract(vec3(p.xyx) * 0.1031);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
-}
+// Value noise. A software rasteriser spends most of a frame in here, so the
+// four corners are hashed together in integers: the row and the column are
+// each multiplied once, then mixed by a multiply between two shifts.
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+    uvec2 c = uvec2(ivec2(i)) * uvec2(0x9E3779B1u, 0x85EBCA77u);
+    uvec4 h = uvec4(c.x, c.x + 0x9E3779B1u, c.x, c.x + 0x9E3779B1u) ^ uvec4(c.y, c.y, c.y + 0x85EBCA77u, c.y + 0x85EBCA77u);
+    h = (h ^ (h >> 15u)) * 0x2C1B3C6Du;
+    h ^= h >> 12u;
+    vec4 v = vec4(h >> 8u) * (1.0 / 16777216.0);
+    return mix(mix(v.x, v.y, f.x), mix(v.z, v.w, f.x), f.y);
 }
 #endif
 void main() {
