@@ -51,8 +51,11 @@ void MeshData::append(const MeshData& other) {
     const auto base = static_cast<uint32_t>(vertices.size());
     const auto firstIndex = static_cast<uint32_t>(indices.size());
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
-    indices.reserve(indices.size() + other.indices.size());
-    for (uint32_t i : other.indices) indices.push_back(base + i);
+    // Grown, not reserved to the exact size: a reserve per call copies the
+    // whole list every time when many small meshes are joined.
+    indices.resize(firstIndex + other.indices.size());
+    std::transform(other.indices.begin(), other.indices.end(), indices.begin() + firstIndex,
+                   [base](uint32_t i) { return base + i; });
     for (MeshPart part : other.parts) {
         part.firstIndex += firstIndex;
         parts.push_back(part);
