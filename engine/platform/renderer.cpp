@@ -572,8 +572,9 @@ bool Renderer::init(std::string& error) {
     // (above all a phone's, which draws in tiles) is best sent a frame whole.
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view gpuName = name ? name : "";
-    sendInParts_ = gpuName.find("llvmpipe") != std::string_view::npos || gpuName.find("softpipe") != std::string_view::npos ||
-                   gpuName.find("SwiftShader") != std::string_view::npos;
+    constexpr std::string_view kSoftware[] = {"llvmpipe", "softpipe", "SwiftShader"};
+    sendInParts_ = std::any_of(std::begin(kSoftware), std::end(kSoftware),
+                               [&](std::string_view s) { return gpuName.find(s) != std::string_view::npos; });
     return true;
 }
 
