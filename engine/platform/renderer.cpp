@@ -567,19 +567,7 @@ bool Renderer::init(std::string& error) {
     g.dome.upload(skyDome());
     g.stars.upload(starField());
     g.sphere.upload(unitSphere());
-    // A software rasteriser waits for a flush before it starts, then the CPU
-    // sending the rest of the frame shares the processors with it; a GPU
-    // (above all a phone's, which draws in tiles) is best sent a frame whole.
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view gpuName = name ? name : "";
-    constexpr std::string_view kSoftware[] = {"llvmpipe", "softpipe", "SwiftShader"};
-    sendInParts_ = std::any_of(std::begin(kSoftware), std::end(kSoftware),
-                               [&](std::string_view s) { return gpuName.find(s) != std::string_view::npos; });
     return true;
-}
-
-void Renderer::sendPart() {
-    if (sendInParts_) glFlush();
 }
 
 void Renderer::setFieldOfView(float degrees) { fov_ = std::clamp(degrees, 1.0f, 150.0f); }
@@ -672,7 +660,6 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The view turned but not moved: the sky is as far as can be.
     drawSky(proj * glm::mat4(glm::mat3(view)));
-    sendPart();  // the sky is filled while the world is sent
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -749,7 +736,6 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     // Near things first (figures, trees and rocks, then the ground they stand on), so less is shaded twice.
     drawShapes(engine, volume, static_cast<float>(height));
     if (scenery_) stats_.sceneryTriangles = drawCells(g.scenery, g.sceneryCells, 0.0f, kSceneryFarAt, kSceneryFarAt, true);
-    sendPart();
     useWorld(g.grained);
     stats_.terrainTriangles = drawCells(g.ground, g.groundCells, 0.12f, kTerrainMidAt, 1e9f, false);
     if (!g.skirt.empty()) {
@@ -761,7 +747,6 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
         stats_.terrainTriangles += drawRuns(g.skirt, 0.0f, g.runs);
     }
     stats_.triangles += stats_.terrainTriangles + stats_.sceneryTriangles;
-    sendPart();  // and the world while the GUI is
 
     if (scope_ && look_.nightVision) nightVision(width, height);
 }

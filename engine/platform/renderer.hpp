@@ -85,8 +85,6 @@ private:
     void drawShapes(const Engine& engine, const ViewVolume& volume, float viewHeight);
     void drawSky(const glm::mat4& viewRotation);
     void nightVision(int width, int height);
-    // What has been drawn so far goes to a software rasteriser now.
-    void sendPart();
 
     std::unique_ptr<Gpu> gpu_;
     float fov_ = kDefaultFov;
@@ -94,7 +92,6 @@ private:
     bool showColliders_ = false;
     bool culling_ = true;
     bool scope_ = false;
-    bool sendInParts_ = false;  // see init()
     uint32_t nightFrames_ = 0;
     Look look_;
     RenderStats stats_;
