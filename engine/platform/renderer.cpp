@@ -144,9 +144,11 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uFogColor;
 uniform float uPoints;
+uniform float uBandLow;  // the sine of the elevation the lowest ring is moved to
 out vec3 vColor;
 void main() {
     vec3 dir = normalize(aPosition);
+    if (dir.y < 0.0) dir = vec3(normalize(dir.xz) * sqrt(1.0 - uBandLow * uBandLow), uBandLow).xzy;
     float h = dir.y;
     if (uPoints > 0.0) {
         vColor = aColor;  // a star
@@ -200,7 +202,8 @@ constexpr float kSunReachDegrees = 25.0f;  // where 0.2 s^48 of the glow falls u
 // Directions of the dome's corners: rings of elevation, tight at the horizon.
 MeshData skyDome() {
     // Below the lowest ring the sky is the fog's colour, as the frame is cleared: nothing to draw there.
-    // Below the horizon the colour follows the sine of the elevation, so one band does.
+    // Below the horizon the colour follows the sine of the elevation, so one band does; each frame
+    // its lower ring is raised to just under the ground's far edge (skyBandLow).
     static const float elevations[] = {-7.18f, 0.0f,  0.25f, 0.5f,  1.0f,  2.0f,  3.5f,  5.5f,  8.0f,  11.0f,
                                        15.0f,  20.0f, 26.0f, 33.0f, 41.0f, 50.0f, 60.0f, 70.0f, 80.0f, 90.0f};
     constexpr int kAround = 18;  // a ring's corners share a colour: wide faces lose nothing
@@ -313,8 +316,8 @@ MeshData skirtFrame(const Look& look, const Vec3& lo, const Vec3& hi, float y) {
     for (int i = 0; i < 4; ++i) m.vertices.push_back({{outer[i].x, y, outer[i].y}, kUp, color});
     for (uint32_t i = 0; i < 4; ++i) {
         const uint32_t j = (i + 1) % 4;
-        // Up-facing, as the terrain's rows along z wind (a, b, a + 1).
-        m.indices.insert(m.indices.end(), {i, 4 + i, j, j, 4 + i, 4 + j});
+        // Up-facing, like the terrain's triangles: (next inner - inner) x (outer - inner) points up.
+        m.indices.insert(m.indices.end(), {i, j, 4 + i, j, 4 + j, 4 + i});
     }
     return m;
 }
@@ -445,8 +448,8 @@ struct WorldProgram {
 // The dome and stars' program, or the sun's, and where their uniforms are (-1: not in this one).
 struct SkyProgram {
     GLuint id = 0;
-    GLint viewRotation = -1, top = -1, horizon = -1, fogColor = -1, points = -1, sunDir = -1, sunRight = -1, sunUp = -1,
-          sunDisc = -1;
+    GLint viewRotation = -1, top = -1, horizon = -1, fogColor = -1, points = -1, bandLow = -1, sunDir = -1, sunRight = -1,
+          sunUp = -1, sunDisc = -1;
 
     bool build(const char* vertex, const char* fragment, std::string& error) {
         id = gl::buildProgram(vertex, fragment, error);
@@ -457,6 +460,7 @@ struct SkyProgram {
         horizon = at("uHorizon");
         fogColor = at("uFogColor");
         points = at("uPoints");
+        bandLow = at("uBandLow");
         sunDir = at("uSunDir");
         sunRight = at("uSunRight");
         sunUp = at("uSunUp");
@@ -597,7 +601,6 @@ void Renderer::prepareWorld(const Engine& engine, const Terrain* terrain) {
         CelledMesh field = terrainMesh(*terrain, origin, look_);
         g.ground.upload(field.mesh);
         g.groundCells = std::move(field.cells);
-        groundY_ = origin.y;
         params.lo = Vec2{origin.x, origin.z};
         params.hi = Vec2{origin.x + terrain->size.x, origin.z + terrain->size.z};
         const float area = terrain->size.x * terrain->size.z / (520.0f * 520.0f);
@@ -605,10 +608,13 @@ void Renderer::prepareWorld(const Engine& engine, const Terrain* terrain) {
         params.rocks = static_cast<int>(std::clamp(90.0f * area, 15.0f, 300.0f));
         ground = [terrain](float x, float z) { return terrain->sampleHeight(Vec3{x, 0.0f, z}); };
         // Beyond the field, a flat skirt at its foot.
-        g.skirt.upload(skirtFrame(look_, origin, origin + terrain->size, origin.y - 0.05f));
+        const MeshData skirt = skirtFrame(look_, origin, origin + terrain->size, origin.y - 0.05f);
+        skirt.bounds(groundLo_, groundHi_);
+        g.skirt.upload(skirt);
     } else {
-        groundY_ = 0.0f;
-        g.ground.upload(flatGround(look_, 0.0f));
+        const MeshData flat = flatGround(look_, 0.0f);
+        flat.bounds(groundLo_, groundHi_);
+        g.ground.upload(flat);
         g.groundCells.clear();
         g.skirt.release();
         params.lo = params.clearCenter - Vec2{kFlatScatterHalf};
@@ -659,7 +665,7 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
     glClearColor(look_.fogColor.r, look_.fogColor.g, look_.fogColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The view turned but not moved: the sky is as far as can be.
-    drawSky(proj * glm::mat4(glm::mat3(view)));
+    drawSky(proj * glm::mat4(glm::mat3(view)), camera.position);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -781,7 +787,21 @@ void Renderer::nightVision(int width, int height) {
 
 // The sky first, with the stars and the sun's light added to it: without a
 // depth test its pixels are cheaper, and the world drawn after covers it.
-void Renderer::drawSky(const glm::mat4& viewRotation) {
+float Renderer::skyBandLow(const Vec3& eye) const {
+    // Every direction further below the horizon than the ground's far edge (the
+    // nearer of the far plane and the ground's own edge) meets the ground, which
+    // is drawn over the sky: the band need not reach lower than that edge.
+    constexpr float kFullBand = 0.125f;                           // sine of 7.18 degrees: there the band is the fog's colour
+    constexpr float kMargin = 0.0087f;                            // half a degree
+    if (!culling_) return -kFullBand;
+    const float drop = eye.y - groundLo_.y;
+    const float reach = std::min({eye.x - groundLo_.x, groundHi_.x - eye.x, eye.z - groundLo_.z, groundHi_.z - eye.z,
+                                  0.98f * std::sqrt(std::max(kFar * kFar - drop * drop, 0.0f))});
+    if (drop <= 0.0f || reach <= 0.0f) return -kFullBand;
+    return -std::min(drop / std::sqrt(reach * reach + drop * drop) + kMargin, kFullBand);
+}
+
+void Renderer::drawSky(const glm::mat4& viewRotation, const Vec3& eye) {
     Gpu& g = *gpu_;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -792,6 +812,7 @@ void Renderer::drawSky(const glm::mat4& viewRotation) {
     glUniform3fv(g.sky.horizon, 1, glm::value_ptr(look_.skyHorizon));
     glUniform3fv(g.sky.fogColor, 1, glm::value_ptr(look_.fogColor));
     glUniform1f(g.sky.points, 0.0f);
+    glUniform1f(g.sky.bandLow, skyBandLow(eye));
     g.dome.draw();
     ++stats_.drawCalls;
     stats_.skyTriangles = static_cast<size_t>(g.dome.indexCount()) / 3;

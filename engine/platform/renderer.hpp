@@ -83,7 +83,9 @@ private:
     struct Gpu;
     void prepareWorld(const Engine& engine, const Terrain* terrain);
     void drawShapes(const Engine& engine, const ViewVolume& volume, float viewHeight);
-    void drawSky(const glm::mat4& viewRotation);
+    void drawSky(const glm::mat4& viewRotation, const Vec3& eye);
+    // The sine of the elevation the sky's band below the horizon reaches down to, seen from `eye`.
+    float skyBandLow(const Vec3& eye) const;
     void nightVision(int width, int height);
 
     std::unique_ptr<Gpu> gpu_;
@@ -97,7 +99,7 @@ private:
     RenderStats stats_;
     glm::mat4 viewProj_{1.0f};
     std::string worldKey_;  // what the ground and scenery were built for
-    float groundY_ = 0.0f;
+    Vec3 groundLo_{0.0f}, groundHi_{0.0f};  // the bounds of the flat ground or the skirt round the field
 };
 
 }  // namespace tl::platform

@@ -236,5 +236,44 @@ TEST_F(SightTest, TheDayPictureIsTheSameWithAndWithoutSkipping) {
     }
 }
 
+// The sky's band under the horizon reaches down only to the ground's far edge:
+// from high over the field the strip under the horizon is as the whole band
+// (drawn when nothing is skipped) leaves it, and far under the horizon the
+// flat ground round the field, deep in the fog, has the fog's colour.
+TEST_F(SightTest, HighOverTheFieldTheGroundMeetsTheSkyWithNoGap) {
+    hunt("wolf", 1);
+    start(1.0);
+    GameObject* player = engine->findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    window->renderer().setScenery(false);
+    const Vec3 foot = player->position();
+    const Vec3 ahead = player->rotation() * kForward;
+    player->setRotation(lookRotation(Vec3{ahead.x, 0.0f, ahead.z}));
+    const glm::vec3 fog = window->renderer().look().fogColor * 255.0f;
+    const Pixel fogPixel{static_cast<int>(std::lround(fog.r)), static_cast<int>(std::lround(fog.g)), static_cast<int>(std::lround(fog.b))};
+    for (const float up : {0.0f, 40.0f, 150.0f, 400.0f}) {
+        SCOPED_TRACE(up);
+        player->setPosition(foot + Vec3{0.0f, up, 0.0f});
+        window->renderer().setCulling(false);
+        const Picture whole = view(60.0f, false);
+        window->renderer().setCulling(true);
+        const Picture raised = view(60.0f, false);
+        // Level: the horizon crosses the middle row; the strip runs 12 degrees under it.
+        const int top = height() / 2, bottom = top + height() / 5;
+        int changed = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width(); ++x)
+                changed += !whole.at(static_cast<float>(x), static_cast<float>(y))
+                                .near(raised.at(static_cast<float>(x), static_cast<float>(y)), 8);
+        EXPECT_LT(changed, (bottom - top) * width() / 200) << "the strip under the horizon is unchanged";
+        if (up == 150.0f) {
+            keep(raised, "high_over_the_field");
+            const Pixel under = raised.at(static_cast<float>(width()) * 0.5f, static_cast<float>(top + height() / 12));
+            EXPECT_TRUE(under.near(fogPixel, 3)) << "five degrees under the horizon " << under << ", fog " << fogPixel;
+        }
+    }
+    window->renderer().setScenery(true);
+}
+
 }  // namespace
 }  // namespace tl::window_test
