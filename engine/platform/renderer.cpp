@@ -785,14 +785,12 @@ void Renderer::nightVision(int width, int height) {
     ++stats_.drawCalls;
 }
 
-// The sky first, with the stars and the sun's light added to it: without a
-// depth test its pixels are cheaper, and the world drawn after covers it.
 float Renderer::skyBandLow(const Vec3& eye) const {
     // Every direction further below the horizon than the ground's far edge (the
     // nearer of the far plane and the ground's own edge) meets the ground, which
     // is drawn over the sky: the band need not reach lower than that edge.
-    constexpr float kFullBand = 0.125f;                           // sine of 7.18 degrees: there the band is the fog's colour
-    constexpr float kMargin = 0.0087f;                            // half a degree
+    constexpr float kFullBand = 0.125f;  // sine of 7.18 degrees: there the band is the fog's colour
+    constexpr float kMargin = 0.0087f;   // half a degree
     if (!culling_) return -kFullBand;
     const float drop = eye.y - groundLo_.y;
     const float reach = std::min({eye.x - groundLo_.x, groundHi_.x - eye.x, eye.z - groundLo_.z, groundHi_.z - eye.z,
@@ -801,6 +799,8 @@ float Renderer::skyBandLow(const Vec3& eye) const {
     return -std::min(drop / std::sqrt(reach * reach + drop * drop) + kMargin, kFullBand);
 }
 
+// The sky first, with the stars and the sun's light added to it: without a
+// depth test its pixels are cheaper, and the world drawn after covers it.
 void Renderer::drawSky(const glm::mat4& viewRotation, const Vec3& eye) {
     Gpu& g = *gpu_;
     glDisable(GL_DEPTH_TEST);
