@@ -34,6 +34,9 @@ constexpr int kMidTerrainStride = 2;         // and one past kTerrainMidAt every
 constexpr float kTerrainMidAt = 100.0f;      // metres in a 60 degree view: there the ground is a thin band at the horizon
 constexpr float kSceneryFarAt = 90.0f;       // metres in a 60 degree view: trees and rocks take their far shapes
 constexpr float kFigureFarPixels = 50.0f;    // a figure shorter than this on the screen takes its far shape
+// The sine of the elevation (7.2 degrees down) where the sky's band under the
+// horizon has become the fog's colour (the sky shader's 8.0 is its inverse).
+constexpr float kSkyBandDepth = 0.125f;
 
 // Light and fog are worked out at the corners: the figures and scenery are
 // flat-faced, the ground's normals turn slowly and the fog thickens over tens
@@ -204,8 +207,9 @@ MeshData skyDome() {
     // Below the lowest ring the sky is the fog's colour, as the frame is cleared: nothing to draw there.
     // Below the horizon the colour follows the sine of the elevation, so one band does; each frame
     // its lower ring is raised to just under the ground's far edge (skyBandLow).
-    static const float elevations[] = {-7.18f, 0.0f,  0.25f, 0.5f,  1.0f,  2.0f,  3.5f,  5.5f,  8.0f,  11.0f,
-                                       15.0f,  20.0f, 26.0f, 33.0f, 41.0f, 50.0f, 60.0f, 70.0f, 80.0f, 90.0f};
+    static const float elevations[] = {-glm::degrees(std::asin(kSkyBandDepth)),
+                                       0.0f,  0.25f, 0.5f,  1.0f,  2.0f,  3.5f,  5.5f,  8.0f,  11.0f, 15.0f,
+                                       20.0f, 26.0f, 33.0f, 41.0f, 50.0f, 60.0f, 70.0f, 80.0f, 90.0f};
     constexpr int kAround = 18;  // a ring's corners share a colour: wide faces lose nothing
     MeshData m;
     const auto rings = static_cast<uint32_t>(std::size(elevations));
@@ -789,14 +793,13 @@ float Renderer::skyBandLow(const Vec3& eye) const {
     // Every direction further below the horizon than the ground's far edge (the
     // nearer of the far plane and the ground's own edge) meets the ground, which
     // is drawn over the sky: the band need not reach lower than that edge.
-    constexpr float kFullBand = 0.125f;  // sine of 7.18 degrees: there the band is the fog's colour
-    constexpr float kMargin = 0.0087f;   // half a degree
-    if (!culling_) return -kFullBand;
+    constexpr float kMargin = 0.0087f;  // half a degree
+    if (!culling_) return -kSkyBandDepth;
     const float drop = eye.y - groundLo_.y;
     const float reach = std::min({eye.x - groundLo_.x, groundHi_.x - eye.x, eye.z - groundLo_.z, groundHi_.z - eye.z,
                                   0.98f * std::sqrt(std::max(kFar * kFar - drop * drop, 0.0f))});
-    if (drop <= 0.0f || reach <= 0.0f) return -kFullBand;
-    return -std::min(drop / std::sqrt(reach * reach + drop * drop) + kMargin, kFullBand);
+    if (drop <= 0.0f || reach <= 0.0f) return -kSkyBandDepth;
+    return -std::min(drop / std::sqrt(reach * reach + drop * drop) + kMargin, kSkyBandDepth);
 }
 
 // The sky first, with the stars and the sun's light added to it: without a
