@@ -14,7 +14,6 @@
 #include "app/game_app.hpp"
 #include "tests/app/driver_client.hpp"
 #include "engine/log.hpp"
-#include "engine/registry.hpp"
 
 namespace tl::app {
 namespace {
