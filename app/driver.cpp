@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "app/driver_commands.hpp"
-#include "engine/json_read.hpp"
+#include "engine/core/json_read.hpp"
 
 namespace tl::app {
 

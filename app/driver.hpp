@@ -1,6 +1,6 @@
 // The automation driver: one JSON command per line in, one JSON answer per
 // line out. The protocol is described in docs/protocol.md; keep it stable.
-// The commands are a table (engine/commands.hpp): the driver's own by topic
+// The commands are a table (engine/core/commands.hpp): the driver's own by topic
 // (app/driver_*.cpp), then the kit's and the game's, added at start-up.
 #pragma once
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/commands.hpp"
-#include "engine/engine.hpp"
+#include "engine/core/commands.hpp"
+#include "engine/core/engine.hpp"
 
 namespace tl::app {
 

@@ -2,8 +2,8 @@
 // The kit's and the game's commands are theirs; start-up adds them beside these.
 #pragma once
 
-#include "engine/commands.hpp"
-#include "engine/engine.hpp"
+#include "engine/core/commands.hpp"
+#include "engine/core/engine.hpp"
 
 namespace tl::app {
 

@@ -1,7 +1,7 @@
 // Objects and their components: call, object, active, field, animation, ground.
 #include "app/driver_commands.hpp"
-#include "engine/animation.hpp"
-#include "engine/terrain.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/terrain/terrain.hpp"
 
 namespace tl::app {
 

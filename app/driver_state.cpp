@@ -1,7 +1,7 @@
 // What the engine's services hold: key, gui, seed, log, device, sounds.
 #include "app/driver_commands.hpp"
-#include "engine/audio.hpp"
-#include "engine/log.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/log.hpp"
 
 namespace tl::app {
 

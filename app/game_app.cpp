@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/log.hpp"
-#include "engine/scene_loader.hpp"
-#include "engine/ui.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/art/art.hpp"
 #include "game/core/scenes.hpp"
 #include "game/core/settings.hpp"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 #include "game/game_commands.hpp"
 
 namespace tl::app {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/driver.hpp"
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/platform/window_device.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/scene/scene_loader.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 
 namespace tl::app {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/game_app.hpp"
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/platform/gui_renderer.hpp"
 #include "engine/platform/input.hpp"
 #include "engine/platform/renderer.hpp"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.hpp"
-#include "engine/terrain.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/terrain/terrain.hpp"
 
 namespace tl::bench {
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/game_app.hpp"
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine/key_store.hpp"
+#include "engine/store/key_store.hpp"
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

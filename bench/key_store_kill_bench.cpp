@@ -2,9 +2,9 @@
 // done) as fast as it can and reports every write the store calls durable;
 // it is killed at a random moment, and the file must hold at least the last
 // value reported. One iteration is one kill; "lost" must stay 0.
-#include "engine/key_store.hpp"
+#include "engine/store/key_store.hpp"
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 
 #include <benchmark/benchmark.h>
 #include <signal.h>

@@ -1,8 +1,8 @@
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/physics.hpp"
-#include "engine/registry.hpp"
-#include "engine/terrain.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/terrain/terrain.hpp"
 
 #include <benchmark/benchmark.h>
 

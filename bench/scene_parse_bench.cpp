@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene/scene_loader.hpp"
 
 namespace {
 

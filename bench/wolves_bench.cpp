@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
-#include "engine/terrain.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/terrain/terrain.hpp"
 #include "bench/ground.hpp"
 #include "game/animals/wolf_controller.hpp"
 #include "game/game.hpp"

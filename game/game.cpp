@@ -1,7 +1,7 @@
 #include "game/game.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/ads/vodra_ads_plug.hpp"
 #include "game/animals/bear_controller_snow.hpp"

@@ -1,6 +1,6 @@
 #include "game/game_commands.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 #include "game/menus/select_level_script.hpp"
 

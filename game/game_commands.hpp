@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/commands.hpp"
+#include "engine/core/commands.hpp"
 
 namespace tl {
 class Engine;

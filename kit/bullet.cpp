@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hit_receiver.hpp"
 #include "kit/view.hpp"

@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "engine/object.hpp"
-#include "engine/physics.hpp"
+#include "engine/core/object.hpp"
+#include "engine/physics/physics.hpp"
 #include "kit/gun_tables.hpp"
 
 namespace tl {

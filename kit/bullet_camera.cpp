@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/camera.hpp"
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 #include "kit/bullet.hpp"
 #include "kit/shot_effects.hpp"
 #include "kit/view.hpp"

@@ -8,9 +8,9 @@
 // While it shows, its own Camera (priority 1) has the view.
 #pragma once
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

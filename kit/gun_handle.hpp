@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 #include "kit/gun_tables.hpp"
 
 namespace tl {

@@ -5,8 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hunt_rules.hpp"

@@ -3,8 +3,8 @@
 // screen while the hunt lets the player aim. It reads the GunHandle of its object.
 #pragma once
 
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

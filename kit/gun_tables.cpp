@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/math.hpp"
+#include "engine/core/math.hpp"
 
 namespace tl::kit {
 

@@ -1,6 +1,6 @@
 #include "kit/hit_receiver.hpp"
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 #include "kit/sound_effects.hpp"
 
 namespace tl::kit {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/object.hpp"
-#include "engine/physics.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/object.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -1,6 +1,6 @@
 #include "kit/hunt_rules.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 
 namespace tl::kit {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.hpp"
-#include "engine/input.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/core/registry.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/kit_keys.hpp"

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -1,6 +1,6 @@
 #include "kit/kit.hpp"
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 #include "kit/bullet.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/gun_handle.hpp"

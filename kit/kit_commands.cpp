@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/engine.hpp"
-#include "engine/physics.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/physics/physics.hpp"
 #include "kit/bullet.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hit_receiver.hpp"

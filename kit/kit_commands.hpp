@@ -2,7 +2,7 @@
 // state ("kit"). Described in docs/protocol.md.
 #pragma once
 
-#include "engine/commands.hpp"
+#include "engine/core/commands.hpp"
 
 namespace tl::kit {
 

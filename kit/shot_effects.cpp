@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/engine.hpp"
-#include "engine/model.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/render/model.hpp"
+#include "engine/core/registry.hpp"
 #include "kit/view.hpp"
 
 namespace tl::kit {

@@ -1,8 +1,8 @@
 #include "kit/sound_effects.hpp"
 
-#include "engine/audio.hpp"
-#include "engine/key_store.hpp"
-#include "engine/object.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/store/key_store.hpp"
+#include "engine/core/object.hpp"
 #include "kit/kit_keys.hpp"
 
 namespace tl::kit {

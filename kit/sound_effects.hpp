@@ -2,7 +2,7 @@
 // the game alike, so every effect asks here.
 #pragma once
 
-#include "engine/refs.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl {
 class Component;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/camera.hpp"
-#include "engine/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/core/engine.hpp"
 
 namespace tl::kit {
 

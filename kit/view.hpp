@@ -2,7 +2,7 @@
 // +Z towards +X; pitch is degrees above the horizon (negative looks down).
 #pragma once
 
-#include "engine/math.hpp"
+#include "engine/core/math.hpp"
 
 namespace tl {
 class Camera;

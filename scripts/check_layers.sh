@@ -41,11 +41,20 @@ forbid tests/kit      'services|game|app'     "kit tests link the kit and the en
 forbid tests/services 'kit|game|app'          "services tests link the services and the engine only"
 forbid tests/game     'app'                   "game tests do not link the app"
 
+# Inside the engine: the platform (window, GPU, sound device) sits on top of
+# the subsystems, which never reach up to it; the core's headers name no
+# subsystem, so a change to one subsystem rebuilds only what uses it.
+for sub in engine/*/; do
+  sub=${sub%/}
+  [ "$sub" = engine/platform ] && continue
+  forbid "$sub" 'engine/platform' "the engine's subsystems do not include the platform"
+done
+
 # The physics' private header (Bullet's types) belongs to the physics files alone.
-found=$(grep -rnE --include='*.cpp' --include='*.hpp' "${include}engine/physics_internal\.hpp" \
-        engine kit services game app tests bench 2>/dev/null | grep -vE '^engine/physics(_[a-z]+)?\.cpp:' || true)
+found=$(grep -rnE --include='*.cpp' --include='*.hpp' "${include}engine/physics/internal\.hpp" \
+        engine kit services game app tests bench 2>/dev/null | grep -vE '^engine/physics/[a-z_]+\.cpp:' || true)
 if [ -n "$found" ]; then
-  echo "check_layers: engine/physics_internal.hpp is the physics files' own:" >&2
+  echo "check_layers: engine/physics/internal.hpp is the physics files' own:" >&2
   sed 's/^/  /' <<<"$found" >&2
   failed=1
 fi

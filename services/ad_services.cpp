@@ -1,7 +1,7 @@
 #include "services/ad_services.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 
 namespace tl::services {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 #include "services/ad_network.hpp"
 #include "services/test_ads.hpp"
 #include "services/video_ads.hpp"

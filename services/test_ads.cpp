@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/gui.hpp"
+#include "engine/gui/gui.hpp"
 
 namespace tl::services {
 

@@ -1,6 +1,6 @@
 #include "services/video_ads.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 
 namespace tl::services {
 

@@ -7,7 +7,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "engine/math.hpp"
+#include "engine/core/math.hpp"
 
 namespace tl::platform {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/mesh.hpp"
+#include "engine/render/mesh.hpp"
 
 namespace tl::platform::gl {
 

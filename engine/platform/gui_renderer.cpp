@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 #include "engine/platform/gl_util.hpp"
 
 namespace tl::platform {

@@ -15,8 +15,8 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/device.hpp"
-#include "engine/gui.hpp"
+#include "engine/core/device.hpp"
+#include "engine/gui/gui.hpp"
 #include "engine/platform/font.hpp"
 #include "engine/platform/picture.hpp"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/input.hpp"
+#include "engine/input/input.hpp"
 
 namespace tl::platform {
 

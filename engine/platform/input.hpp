@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/math.hpp"
+#include "engine/core/math.hpp"
 
 union SDL_Event;
 

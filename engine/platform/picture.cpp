@@ -1,6 +1,6 @@
 #include "engine/platform/picture.hpp"
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 
 namespace tl::platform {
 

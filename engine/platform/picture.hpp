@@ -12,7 +12,7 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/math.hpp"
+#include "engine/core/math.hpp"
 
 namespace tl::platform {
 

@@ -7,17 +7,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/animation.hpp"
-#include "engine/camera.hpp"
-#include "engine/engine.hpp"
-#include "engine/model.hpp"
-#include "engine/physics.hpp"
-#include "engine/mesh.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/render/model.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/platform/culling.hpp"
 #include "engine/platform/gl_util.hpp"
 #include "engine/platform/scenery.hpp"
-#include "engine/pose.hpp"
-#include "engine/terrain.hpp"
+#include "engine/animation/pose.hpp"
+#include "engine/terrain/terrain.hpp"
 
 namespace tl::platform {
 

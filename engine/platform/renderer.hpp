@@ -12,7 +12,7 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "engine/math.hpp"
+#include "engine/core/math.hpp"
 #include "engine/platform/look.hpp"
 
 namespace tl {

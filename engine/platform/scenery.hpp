@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/math.hpp"
-#include "engine/mesh.hpp"
+#include "engine/core/math.hpp"
+#include "engine/render/mesh.hpp"
 
 namespace tl::platform {
 

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 
 namespace tl::platform {
 

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/platform/mixer.hpp"
-#include "engine/sound_library.hpp"
+#include "engine/audio/sound_library.hpp"
 
 namespace tl::platform {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/files.hpp"
+#include "engine/core/files.hpp"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 
 namespace tl::platform {
 

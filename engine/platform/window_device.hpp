@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/device.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/device.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl {
 class Engine;

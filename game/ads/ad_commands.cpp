@@ -1,7 +1,7 @@
 #include "game/ads/ad_commands.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/ui.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/ads/new_admob.hpp"
 #include "services/ad_services.hpp"
 

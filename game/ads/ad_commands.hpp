@@ -3,7 +3,7 @@
 // ("pressButton"). Described in docs/protocol.md.
 #pragma once
 
-#include "engine/commands.hpp"
+#include "engine/core/commands.hpp"
 
 namespace tl::game {
 

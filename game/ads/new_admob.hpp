@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 #include "game/core/admob_info_holder.hpp"
 #include "services/ad_network.hpp"
 

@@ -1,9 +1,9 @@
 #include "game/ads/vodra_ads_plug.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/persistent.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/persistent.hpp"
+#include "engine/core/registry.hpp"
 #include "game/core/messages.hpp"
 #include "game/core/settings.hpp"
 #include "services/ad_services.hpp"

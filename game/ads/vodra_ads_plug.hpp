@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 #include "services/video_ads.hpp"
 
 namespace tl {

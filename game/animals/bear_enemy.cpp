@@ -1,7 +1,7 @@
 #include "game/animals/bear_enemy.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"

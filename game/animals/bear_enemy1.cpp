@@ -1,6 +1,6 @@
 #include "game/animals/bear_enemy1.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 #include "game/animals/clips.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"

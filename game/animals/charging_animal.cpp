@@ -1,6 +1,6 @@
 #include "game/animals/charging_animal.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 #include "kit/sound_effects.hpp"
 
 namespace tl::game::animals {

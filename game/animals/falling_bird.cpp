@@ -1,7 +1,7 @@
 #include "game/animals/falling_bird.hpp"
 
-#include "engine/animation.hpp"
-#include "engine/engine.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/core/engine.hpp"
 #include "game/animals/clips.hpp"
 #include "game/hunt/dragon_counter.hpp"
 

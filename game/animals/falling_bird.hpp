@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/physics.hpp"
+#include "engine/physics/physics.hpp"
 #include "game/animals/ground_movement.hpp"
 
 namespace tl::game::animals {

@@ -1,8 +1,8 @@
 #include "game/animals/floating_label.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
-#include "engine/ui.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/animals/ground_movement.hpp"
 
 namespace tl::game {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/key_store.hpp"
-#include "engine/log.hpp"
-#include "engine/physics.hpp"
-#include "engine/terrain.hpp"
-#include "engine/transform.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/store/key_store.hpp"
+#include "engine/core/log.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/terrain/terrain.hpp"
+#include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
 #include "game/core/keys.hpp"
 #include "game/hunt/dragon_counter.hpp"

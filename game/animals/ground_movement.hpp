@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/animation.hpp"
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
-#include "engine/registry.hpp"
-#include "engine/routine.hpp"
-#include "engine/terrain.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/terrain/terrain.hpp"
 
 namespace tl::game::animals {
 

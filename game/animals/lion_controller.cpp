@@ -1,6 +1,6 @@
 #include "game/animals/lion_controller.hpp"
 
-#include "engine/transform.hpp"
+#include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"

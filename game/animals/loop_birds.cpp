@@ -1,6 +1,6 @@
 #include "game/animals/loop_birds.hpp"
 
-#include "engine/time.hpp"
+#include "engine/core/time.hpp"
 #include "game/animals/clips.hpp"
 #include "game/animals/named_kill.hpp"
 #include "game/hunt/dragon_counter.hpp"

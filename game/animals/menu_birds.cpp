@@ -2,10 +2,10 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/animation.hpp"
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
-#include "engine/transform.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
 
 namespace tl::game {

@@ -3,9 +3,9 @@
 // takes off one second after its class-wide signal and then circles four points.
 #pragma once
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

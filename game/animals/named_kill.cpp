@@ -1,6 +1,6 @@
 #include "game/animals/named_kill.hpp"
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 #include "game/animals/floating_label.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/hit_receivers.hpp"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 #include "game/animals/clips.hpp"
 #include "game/animals/ground_movement.hpp"
 

@@ -1,6 +1,6 @@
 #include "game/animals/stag_head_shoot_controller.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 #include "game/hunt/gui_controller.hpp"
 
 namespace tl::game {

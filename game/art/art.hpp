@@ -4,9 +4,9 @@
 // gets these at start-up.
 #pragma once
 
-#include "engine/mesh.hpp"
-#include "engine/pose.hpp"
-#include "engine/sound_library.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/animation/pose.hpp"
+#include "engine/audio/sound_library.hpp"
 
 namespace tl {
 class Engine;

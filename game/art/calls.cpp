@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/synth.hpp"
+#include "engine/audio/synth.hpp"
 
 namespace tl::game {
 

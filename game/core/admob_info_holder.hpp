@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/refs.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl::game {
 

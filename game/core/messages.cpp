@@ -1,6 +1,6 @@
 #include "game/core/messages.hpp"
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace tl::game {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 
 namespace tl::game {
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <map>
 
-#include "engine/engine.hpp"
-#include "engine/files.hpp"
-#include "engine/json_read.hpp"
-#include "engine/log.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/files.hpp"
+#include "engine/core/json_read.hpp"
+#include "engine/core/log.hpp"
 
 namespace tl::game {
 

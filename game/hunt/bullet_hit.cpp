@@ -1,7 +1,7 @@
 #include "game/hunt/bullet_hit.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 #include "game/core/scenes.hpp"
 
 namespace tl::game {

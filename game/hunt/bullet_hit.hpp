@@ -1,7 +1,7 @@
 // Objects that swallow bullets: a bullet that touches them is removed at once.
 #pragma once
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -1,7 +1,7 @@
 #include "game/hunt/dragon_counter.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 #include "game/core/keys.hpp"
 #include "game/hunt/gui_controller.hpp"
 

@@ -2,8 +2,8 @@
 // mirror with its starting balance (Coins).
 #pragma once
 
-#include "engine/object.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

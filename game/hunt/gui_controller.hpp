@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 #include "kit/gun_handle.hpp"
 
 namespace tl {

@@ -1,6 +1,6 @@
 #include "game/hunt/gui_score.hpp"
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace tl::game {
 

@@ -1,7 +1,7 @@
 // The count of dead bodies spawned since the hunt scene started.
 #pragma once
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

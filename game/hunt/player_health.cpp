@@ -5,9 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/engine.hpp"
-#include "engine/gui.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/core/registry.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "kit/input_controller.hpp"
 

@@ -2,9 +2,9 @@
 // bite; at 0 or below the hunt is lost. The hunt controller's HUD shows it.
 #pragma once
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

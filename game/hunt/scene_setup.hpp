@@ -6,8 +6,8 @@
 // and every object when no flag of the scene is set, keep their built state.
 #pragma once
 
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdint>
 
-#include "engine/engine.hpp"
-#include "engine/physics.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/core/registry.hpp"
 #include "game/core/scenes.hpp"
 #include "game/hunt/gui_score.hpp"
 

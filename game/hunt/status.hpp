@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 #include "kit/bullet_camera.hpp"
 
 namespace tl {

@@ -1,7 +1,7 @@
 #include "game/menus/animal_selection.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 #include "game/menus/menu_screen.hpp"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
+#include "engine/core/routine.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/input.hpp"
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/input/input.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 

@@ -1,7 +1,7 @@
 #include "game/menus/hunt_launcher.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 
 namespace tl::game {

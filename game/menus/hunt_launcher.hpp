@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -2,11 +2,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/gui.hpp"
-#include "engine/key_store.hpp"
-#include "engine/object.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/store/key_store.hpp"
+#include "engine/core/object.hpp"
 #include "game/core/keys.hpp"
 
 namespace tl::game {

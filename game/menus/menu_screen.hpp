@@ -16,10 +16,10 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "engine/device.hpp"
-#include "engine/math.hpp"
-#include "engine/refs.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/device.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/refs.hpp"
+#include "engine/core/routine.hpp"
 
 namespace tl {
 class Component;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
+#include "engine/core/routine.hpp"
 
 namespace tl {
 class Engine;

@@ -1,8 +1,8 @@
 #include "game/menus/sound_settings.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
-#include "engine/ui.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/core/keys.hpp"
 
 namespace tl::game {

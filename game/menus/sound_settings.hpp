@@ -3,7 +3,7 @@
 // texts follow the keys.
 #pragma once
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
-#include "engine/ui.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/gui/ui.hpp"
 
 namespace tl::game {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/object.hpp"
+#include "engine/core/object.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -6,10 +6,10 @@
 #include <array>
 #include <string_view>
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
+#include "engine/core/routine.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <climits>
 
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/input.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
-#include "engine/ui.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object.hpp"
-#include "engine/refs.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/refs.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "app/driver.hpp"
-#include "engine/animation.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 
 namespace tl::app {
 namespace {

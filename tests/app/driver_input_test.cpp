@@ -13,7 +13,7 @@
 #include "app/driver.hpp"
 #include "app/game_app.hpp"
 #include "tests/app/driver_client.hpp"
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 
 namespace tl::app {
 namespace {

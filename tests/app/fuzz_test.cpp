@@ -13,9 +13,9 @@
 
 #include "app/driver.hpp"
 #include "app/game_app.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/scene/scene_loader.hpp"
 #include "game/game.hpp"
 #include "tests/app/game_engine.hpp"
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "app/game_app.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 
 namespace tl::app::test {
 

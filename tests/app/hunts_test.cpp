@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/physics.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/physics/physics.hpp"
 #include "game/core/hunt_table.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/mesh.hpp"
-#include "engine/pose.hpp"
-#include "engine/sound_library.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/animation/pose.hpp"
+#include "engine/audio/sound_library.hpp"
 
 namespace tl {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/gui.hpp"
+#include "engine/gui/gui.hpp"
 
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
-#include "engine/ui.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/gui/ui.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // for one frame, the back key, and touches pressing the GUI.
 #include <gtest/gtest.h>
 
-#include "engine/engine.hpp"
-#include "engine/input.hpp"
-#include "engine/log.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/core/log.hpp"
 
 namespace tl {
 namespace {

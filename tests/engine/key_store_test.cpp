@@ -1,6 +1,6 @@
-#include "engine/key_store.hpp"
+#include "engine/store/key_store.hpp"
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

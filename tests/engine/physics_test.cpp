@@ -1,4 +1,4 @@
-#include "engine/physics.hpp"
+#include "engine/physics/physics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/terrain.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/terrain/terrain.hpp"
 
 namespace {
 

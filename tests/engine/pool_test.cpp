@@ -1,4 +1,4 @@
-#include "engine/pool.hpp"
+#include "engine/core/pool.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine/routine.hpp"
+#include "engine/core/routine.hpp"
 
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 
 #include <gtest/gtest.h>
 

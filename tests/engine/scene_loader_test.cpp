@@ -1,4 +1,4 @@
-#include "engine/scene_loader.hpp"
+#include "engine/scene/scene_loader.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/ui.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/gui/ui.hpp"
 
 namespace fs = std::filesystem;
 using namespace tl;

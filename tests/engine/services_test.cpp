@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/persistent.hpp"
-#include "engine/random.hpp"
-#include "engine/registry.hpp"
-#include "engine/terrain.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/persistent.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/terrain/terrain.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/terrain.hpp"
+#include "engine/terrain/terrain.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene/scene_loader.hpp"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)

@@ -1,10 +1,10 @@
-#include "engine/transform.hpp"
+#include "engine/core/transform.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.hpp"
-#include "engine/device.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/device.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/ads/vodra_ads_plug.hpp"
 #include "game/core/settings.hpp"

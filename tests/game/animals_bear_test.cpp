@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "animals_fixture.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/transform.hpp"
 #include "game/animals/bear_enemy.hpp"
 #include "game/animals/bear_enemy1.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "animals_fixture.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/transform.hpp"
 #include "game/animals/bear_controller_snow.hpp"
 #include "game/animals/charging_animal.hpp"
 #include "game/animals/lion_controller.hpp"

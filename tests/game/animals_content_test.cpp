@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content_fixture.hpp"
-#include "engine/terrain.hpp"
+#include "engine/terrain/terrain.hpp"
 #include "game/animals/bear_controller_snow.hpp"
 #include "game/animals/bear_enemy1.hpp"
 #include "game/animals/clips.hpp"

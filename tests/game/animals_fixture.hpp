@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation.hpp"
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/physics.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_loader.hpp"
-#include "engine/terrain.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "engine/terrain/terrain.hpp"
 #include "game/animals/ground_movement.hpp"
 #include "game/core/keys.hpp"
 #include "game/game.hpp"

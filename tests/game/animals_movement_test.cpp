@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "animals_fixture.hpp"
-#include "engine/transform.hpp"
+#include "engine/core/transform.hpp"
 #include "game/animals/wolf_controller.hpp"
 
 namespace tl::game::test {

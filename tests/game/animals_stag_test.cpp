@@ -4,7 +4,7 @@
 #include <string>
 
 #include "animals_fixture.hpp"
-#include "engine/ui.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/animals/floating_label.hpp"
 #include "game/animals/stag_controller.hpp"
 #include "game/animals/stag_controller_snow.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "animals_fixture.hpp"
-#include "engine/ui.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/animals/waypoint_walker.hpp"
 
 namespace tl::game::test {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/engine.hpp"
+#include "engine/core/engine.hpp"
 #include "game/art/art.hpp"
 #include "kit/shot_effects.hpp"
 

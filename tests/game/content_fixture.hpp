@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/scene/scene_loader.hpp"
 #include "game/game.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "kit/hunt_rules.hpp"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
 #include "game/animals/ground_movement.hpp"
 #include "game/game.hpp"
 #include "game/hunt/gui_controller.hpp"

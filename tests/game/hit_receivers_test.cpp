@@ -3,7 +3,7 @@
 #include "game/hunt/hit_receivers.hpp"
 
 #include "content_fixture.hpp"
-#include "engine/audio.hpp"
+#include "engine/audio/audio.hpp"
 #include "game/core/keys.hpp"
 #include "kit/bullet.hpp"
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio.hpp"
-#include "engine/device.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/device.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/game.hpp"
 #include "game/hunt/dragon_counter.hpp"

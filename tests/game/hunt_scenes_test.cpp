@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "content_fixture.hpp"
-#include "engine/terrain.hpp"
+#include "engine/terrain/terrain.hpp"
 #include "game/core/scenes.hpp"
 #include "game/hunt/hit_receivers.hpp"
 #include "game/hunt/player_health.hpp"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "content_fixture.hpp"
-#include "engine/animation.hpp"
-#include "engine/audio.hpp"
-#include "engine/device.hpp"
-#include "engine/ui.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/device.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/animals/menu_birds.hpp"
 #include "game/art/art.hpp"
 #include "game/core/settings.hpp"

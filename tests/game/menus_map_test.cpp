@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "content_fixture.hpp"
-#include "engine/audio.hpp"
-#include "engine/device.hpp"
-#include "engine/gui.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/device.hpp"
+#include "engine/gui/gui.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 #include "game/menus/levelselect.hpp"

@@ -2,7 +2,7 @@
 // the screens' operations with the arguments of their set-up.
 #include "content_fixture.hpp"
 
-#include "engine/ui.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/core/keys.hpp"
 #include "game/shop/gun_select.hpp"

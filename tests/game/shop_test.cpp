@@ -2,7 +2,7 @@
 // videos that unlock a gun or grant cash, equipping.
 #include "ads_fixture.hpp"
 
-#include "engine/ui.hpp"
+#include "engine/gui/ui.hpp"
 #include "game/core/keys.hpp"
 #include "game/shop/gun_select.hpp"
 #include "game/shop/main_menu.hpp"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "content_fixture.hpp"
-#include "engine/physics.hpp"
+#include "engine/physics/physics.hpp"
 #include "game/hunt/gui_score.hpp"
 #include "kit/bullet_camera.hpp"
 

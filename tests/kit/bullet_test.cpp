@@ -1,5 +1,5 @@
 // Bullets: their values by "Gun", their flight, what a strike does, and that they end.
-#include "engine/camera.hpp"
+#include "engine/render/camera.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/view.hpp"
 #include "tests/kit/kit_fixture.hpp"

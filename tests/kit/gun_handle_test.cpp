@@ -1,8 +1,8 @@
 // The gun handle: the gun carried by "PlayerGuns", the reload, the scope and the gun sound.
 #include <algorithm>
 
-#include "engine/camera.hpp"
-#include "engine/input.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/input/input.hpp"
 #include "kit/gun_hud.hpp"
 #include "tests/kit/kit_fixture.hpp"
 

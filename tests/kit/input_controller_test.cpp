@@ -1,7 +1,7 @@
 // The input controller: scene start, aiming by drag, and the fire control's refusals.
 #include <cmath>
 
-#include "engine/ui.hpp"
+#include "engine/gui/ui.hpp"
 #include "kit/view.hpp"
 #include "tests/kit/kit_fixture.hpp"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.hpp"
-#include "engine/engine.hpp"
-#include "engine/physics.hpp"
-#include "engine/registry.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/core/registry.hpp"
 #include "kit/bullet.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hit_receiver.hpp"

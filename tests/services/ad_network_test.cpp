@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 #include "services/ad_services.hpp"
 
 namespace tl::services::test {

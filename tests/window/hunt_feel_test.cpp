@@ -4,9 +4,9 @@
 // plates, the red flash of harm, the scope at two of its steps.
 #include <filesystem>
 
-#include "engine/camera.hpp"
-#include "engine/input.hpp"
-#include "engine/physics.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics.hpp"
 #include "game/hunt/player_health.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/gun_handle.hpp"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/gui.hpp"
+#include "engine/gui/gui.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 #include "game/menus/select_level_script.hpp"
 #include "window_fixture.hpp"

@@ -3,9 +3,9 @@
 // and models, the scope and the busy spinner.
 #include <SDL2/SDL.h>
 
-#include "engine/model.hpp"
-#include "engine/physics.hpp"
-#include "engine/terrain.hpp"
+#include "engine/render/model.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/terrain/terrain.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "tests/window/window_fixture.hpp"
 

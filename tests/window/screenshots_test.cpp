@@ -12,7 +12,7 @@
 
 #include <stb/stb_image.h>
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace tl {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/animation.hpp"
-#include "engine/model.hpp"
-#include "engine/physics.hpp"
-#include "engine/terrain.hpp"
-#include "engine/transform.hpp"
+#include "engine/animation/animation.hpp"
+#include "engine/render/model.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/terrain/terrain.hpp"
+#include "engine/core/transform.hpp"
 #include "tests/window/window_fixture.hpp"
 
 namespace tl::window_test {

@@ -11,11 +11,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "engine/log.hpp"
+#include "engine/core/log.hpp"
 #include "engine/platform/sdl_audio.hpp"
-#include "engine/sound_library.hpp"
+#include "engine/audio/sound_library.hpp"
 #include "game/art/art.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/scene/scene_loader.hpp"
 
 namespace tl::platform {
 namespace {

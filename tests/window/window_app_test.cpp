@@ -13,9 +13,9 @@
 
 #include "app/game_app.hpp"
 #include "app/window_app.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "kit/bullet_camera.hpp"
 #include "tests/app/game_engine.hpp"
 

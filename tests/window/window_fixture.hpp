@@ -11,10 +11,10 @@
 
 #include "app/game_app.hpp"
 #include "app/window_app.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/scene/scene_loader.hpp"
 
 namespace tl::window_test {
 

@@ -1,0 +1,294 @@
+// The engine: the objects of the running scene, scene loading, time, timed
+// routines and the services the game talks to. One frame is Engine::frame().
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/device.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/key_store.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/core/object.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/animation/pose.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/service_context.hpp"
+#include "engine/audio/sound_library.hpp"
+#include "engine/core/time.hpp"
+
+namespace tl {
+
+class AudioBackend;
+class Engine;
+class Terrain;
+
+// Waiting routines and delayed calls, ordered by the game time they are due.
+class Scheduler {
+public:
+    explicit Scheduler(const Time& time) : time_(time) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // Starts a routine owned by `owner`: runs it to its first wait now.
+    void start(Routine routine, ObjectRef owner);
+    // Resumes a suspended routine after `seconds` of game time.
+    void resumeAfter(float seconds, Routine::Handle h);
+    // Runs `action` after `seconds` of game time, unless `owner` is removed first.
+    void callAfter(float seconds, ObjectRef owner, std::function<void()> action);
+    // Runs everything that is due; what becomes due while running waits for the next call.
+    void runDue();
+    size_t pending() const { return queue_.size(); }
+
+private:
+    struct Entry {
+        double at;
+        uint64_t seq;
+        ObjectRef owner;
+        Routine::Handle routine;
+        std::function<void()> action;
+        bool ownerless = false;
+    };
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const {
+            return a.at != b.at ? a.at > b.at : a.seq > b.seq;
+        }
+    };
+    void resume(Routine::Handle h);
+
+    const Time& time_;
+    uint64_t seq_ = 0;
+    std::priority_queue<Entry, std::vector<Entry>, Later> queue_;
+};
+
+// Where scenes come from: the build order and a way to build a scene by name.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    // Scene names in build order; a scene's index is its position here.
+    virtual const std::vector<std::string>& buildOrder() const = 0;
+    // Reads and checks the scene without touching the engine. On success,
+    // returns the step that creates its objects; on failure, an empty
+    // function and the reason in `error`.
+    virtual std::function<void(Engine&)> prepare(const std::string& name, std::string& error) = 0;
+    // Creates a copy of a template's objects, inactive hooks deferred until endBuild.
+    virtual GameObject* instantiate(Engine& engine, const TemplateData& data) = 0;
+};
+
+struct EngineConfig {
+    std::unique_ptr<KeyStore> keys;          // default: a memory store
+    std::unique_ptr<Device> device;          // default: HeadlessDevice
+    std::unique_ptr<SceneSource> scenes;     // default: none (scenes cannot be loaded)
+    std::unique_ptr<AudioBackend> audio;     // default: a recording backend
+    float fixedDeltaTime = 1.0f / 60.0f;     // frame time of headless frames
+    uint64_t seed = Random::kDefaultSeed;    // the random source's start
+    float screenWidth = 1280, screenHeight = 720;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- The frame ---------------------------------------------------------
+    // One frame of the fixed headless length.
+    void frame();
+    // One frame of `dt` unscaled seconds.
+    void frame(float dt);
+    // Steps frames until `seconds` of game time have passed (time scale must be above 0),
+    // or `maxFrames` frames. Returns the frames stepped.
+    int stepSeconds(double seconds, int maxFrames = 1000000);
+
+    // --- Objects -----------------------------------------------------------
+    // Creates an active object at the root, or under `parent`.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // Adds a registered component by type name; nullptr if the type is unknown.
+    Component* addComponent(GameObject& object, std::string_view typeName);
+    Component* addComponent(GameObject& object, const ComponentType& type);
+    template <class T>
+    T& addComponent(GameObject& object, std::string_view typeName) {
+        return *static_cast<T*>(addComponent(object, typeName));
+    }
+    // Removes the object and its children now, or after `seconds` of game time.
+    // Its handles read as absent from then on; its memory goes at the end of the frame.
+    void remove(GameObject& object, float seconds = 0.0f);
+    // Keeps a root object (and its children) when another scene is loaded.
+    void keepAlive(GameObject& object);
+    // Resolves a handle (used by ObjectRef). Inline: animals resolve several a frame each.
+    GameObject* resolve(uint32_t index, uint32_t generation) const {
+        if (index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[index];
+        // Removal moves the slot's generation on at once, so the slot alone answers.
+        return s.generation == generation ? s.object.get() : nullptr;
+    }
+    // The engine numbered `serial` while it exists, or nullptr.
+    static const Engine* bySerial(uint32_t serial) {
+        return serial < liveBySerial_.size() ? liveBySerial_[serial] : nullptr;
+    }
+    uint32_t serial() const { return serial_; }
+
+    // The first active object with that tag, or nullptr.
+    GameObject* findWithTag(std::string_view tag) const;
+    // Every active object with that tag, in creation order.
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The first active component of that kind, or nullptr.
+    template <class T>
+    T* findObjectOfType() const {
+        for (Component* c : all_)
+            if (c->isActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    Component* findObjectOfType(const ComponentType& type) const;
+    // An object by name or by a path "Root/Child/..." from a root; inactive ones too.
+    GameObject* find(std::string_view path) const;
+    // The root objects, in creation order.
+    std::vector<GameObject*> roots() const;
+    // Spawns a copy of a template at a position and rotation; empty if it cannot.
+    ObjectRef spawn(const TemplateRef& templ, const Vec3& position, const Quat& rotation);
+
+    // Building: while a build is open, created objects do not run their hooks;
+    // endBuild runs them for everything created, in creation order.
+    void beginBuild();
+    void endBuild();
+
+    // --- Scenes ------------------------------------------------------------
+    // Asks for a scene by name or build index; it is loaded between frames.
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    // Loads at once (outside a frame): false, with the reason logged, when the
+    // scene is unknown or its file is refused; the current scene then stays.
+    bool loadSceneNow(const std::string& name, std::string* error = nullptr);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneIndex() const { return sceneIndex_; }
+    int sceneCount() const;
+    const std::vector<std::string>& buildOrder() const;
+    bool hasPendingLoad() const { return !pendingScene_.empty(); }
+    // The current scene file's "settings" (look, terrain, ...), as written there.
+    const Json& sceneSettings() const { return sceneSettings_; }
+    void setSceneSettings(Json settings) { sceneSettings_ = std::move(settings); }
+
+    // --- Time --------------------------------------------------------------
+    const Time& time() const { return time_; }
+    void setTimeScale(float scale);
+    void setTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+    float fixedDeltaTime() const { return fixedDelta_; }
+    void setFixedDeltaTime(float dt) { fixedDelta_ = dt; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // --- Services ----------------------------------------------------------
+    KeyStore& keys() { return *keys_; }
+    Device& device() { return *device_; }
+    Gui& gui() { return gui_; }
+    // What the player did this frame (fed by the window or the driver).
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    AudioBackend& audio() { return *audio_; }
+    SceneSource* scenes() { return scenes_.get(); }
+    // What Models, Animations and AudioSources may name: registered by the game at start-up.
+    MeshLibrary& meshes() { return meshes_; }
+    const MeshLibrary& meshes() const { return meshes_; }
+    PoseTable& poses() { return poses_; }
+    const PoseTable& poses() const { return poses_; }
+    SoundLibrary& sounds() { return sounds_; }
+    const SoundLibrary& sounds() const { return sounds_; }
+    // The physics world, made on first use.
+    PhysicsWorld& physics();
+    bool hasPhysics() const { return physics_ != nullptr; }
+    // Goes up whenever any object's transform is set (physics re-reads poses only then).
+    uint64_t transformEpoch() const { return transformEpoch_; }
+    // The one random source of this engine (seeded from the config).
+    Random& random() { return random_; }
+    // The terrain most recently enabled that is still active, or nullptr.
+    Terrain* terrain() const;
+
+    // Services of this engine by type, one of each (the kit's rules, the ad
+    // services, ...): made on first use with T's default constructor, or set.
+    template <class T>
+    T* findService() const { return services_.find<T>(); }
+    template <class T>
+    T& service() { return services_.get<T>(); }
+    template <class T>
+    T& setService(std::unique_ptr<T> service) { return services_.set<T>(std::move(service)); }
+    template <class T>
+    void removeService() { services_.remove<T>(); }
+
+    // Every live component, in creation order (driver and tools).
+    const std::vector<Component*>& components() const { return all_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 1;
+    };
+
+    void applyPendingLoad();
+    void startPending();
+    void unloadScene();
+    void purge();
+    void markRemoved(GameObject& object);
+    // Marks one object removed and moves its slot's generation on.
+    void retire(GameObject& object);
+    // Runs onCreate/onEnable or onDisable for components whose liveness changed.
+    void refreshLiveness(GameObject& object);
+    void setLive(Component& c, bool live);
+    // The one message that progress cannot be saved, drawn over the game's GUI for a while.
+    void drawStoreNotice();
+
+    uint32_t serial_;
+    MeshLibrary meshes_;
+    PoseTable poses_;
+    SoundLibrary sounds_;  // before the audio backend, which reads it
+    std::unique_ptr<KeyStore> keys_;
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<SceneSource> scenes_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    Gui gui_;
+    Input input_;
+    Time time_;
+    Scheduler scheduler_{time_};
+    float fixedDelta_;
+    Random random_;
+    // After the backends, so a service may still use them while it goes.
+    ServiceContext services_;
+
+    // Every engine made so far by serial, null once gone: one look-up answers
+    // whether a handle's engine still exists. Constant-initialised, so it
+    // outlasts every engine with static storage.
+    inline static std::vector<const Engine*> liveBySerial_;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<GameObject*> rootList_;
+    std::vector<Component*> all_;       // creation order
+    std::vector<Component*> updaters_;  // components with an every-frame hook
+    std::vector<Component*> guiList_;   // components with a GUI hook
+    std::vector<Component*> toStart_;
+    std::vector<Component*> built_;     // created during an open build
+    int buildDepth_ = 0;
+    bool anyRemoved_ = false;
+    uint64_t transformEpoch_ = 0;
+
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    std::string pendingScene_;
+    Json sceneSettings_ = Json::object();
+    std::string storeNotice_;       // the store problem last shown
+    double storeNoticeUntil_ = 0.0;  // real time it is shown until
+};
+
+}  // namespace tl

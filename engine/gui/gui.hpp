@@ -1,0 +1,94 @@
+// The immediate-mode GUI. Each pass the game says "label here, button here"
+// in rectangles of a virtual screen; the GUI matrix maps them to the real
+// screen. Every draw call of a pass is kept: the renderer draws them, and
+// tests and the driver read the screen as text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/math.hpp"
+#include "engine/core/refs.hpp"
+
+namespace tl {
+
+enum class DrawKind { Label, Texture, Button };
+
+struct DrawCall {
+    DrawKind kind;
+    std::string text;     // label and button text
+    std::string style;    // style name (empty: default)
+    std::string texture;  // texture name (Texture, or a button's picture)
+    Rect screen;          // in real screen pixels
+    Rect virtualRect;     // as given, before the GUI matrix
+    bool pressed = false; // a button that fired in this pass
+    std::vector<float> tint{1.0f, 1.0f, 1.0f, 1.0f};  // a picture's colour (r, g, b, a)
+};
+
+const char* drawKindName(DrawKind kind);
+
+class Gui {
+public:
+    // Real screen size in pixels.
+    float screenWidth() const { return width_; }
+    float screenHeight() const { return height_; }
+    void setScreenSize(float width, float height);
+
+    // The transform applied to every rectangle of the pass.
+    const glm::mat4& matrix() const { return matrix_; }
+    void setMatrix(const glm::mat4& m) { matrix_ = m; }
+
+    // Draws a text.
+    void label(const Rect& r, std::string_view text, const StyleRef& style = {});
+    // Draws a picture stretched over the rectangle.
+    void drawTexture(const Rect& r, const TextureRef& texture);
+    void drawTexture(const Rect& r, const TextureRef& texture, const std::vector<float>& tint);
+    // What lies on top here takes the presses that land in it from the next pass on,
+    // whatever is drawn under it (a lock over a level button).
+    void blockPresses(const Rect& r);
+    // Draws a button; true in the pass in which a press lands inside it.
+    bool button(const Rect& r, std::string_view text, const StyleRef& style = {}, const TextureRef& picture = {});
+    bool button(const Rect& r, const TextureRef& picture, const StyleRef& style = {});
+
+    // A layer over everything (full-screen ads): its draw calls come last in
+    // the pass, and while a modal rectangle (screen pixels) is set, presses
+    // inside it reach only the buttons of that layer.
+    void beginTopLayer() { top_ = true; }
+    void endTopLayer() { top_ = false; }
+    void setModal(std::optional<Rect> screen) { modal_ = screen; }
+    const std::optional<Rect>& modal() const { return modal_; }
+
+    // A press at a screen point, seen by the next GUI pass.
+    void press(Vec2 screenPoint) { pendingPresses_.push_back(screenPoint); }
+
+    // Engine side: begin and end one pass.
+    void beginPass();
+    void endPass();
+    // The draw calls of the last complete pass.
+    const std::vector<DrawCall>& lastPass() const { return last_; }
+    // Whether a button of the last pass, or a picture that takes presses, lies under the screen point
+    // (a touch there is the button's).
+    bool buttonAt(Vec2 screenPoint) const;
+    // Presses that no button took in the last pass (for touch controls of the world).
+    const std::vector<Vec2>& unclaimedPresses() const { return unclaimed_; }
+
+private:
+    Rect toScreen(const Rect& r) const;
+    std::vector<DrawCall>& calls() { return top_ ? topCalls_ : current_; }
+    bool hit(const Rect& screen);
+
+    float width_ = 1280, height_ = 720;
+    glm::mat4 matrix_{1.0f};
+    std::vector<Vec2> pendingPresses_, passPresses_, unclaimed_;
+    std::vector<bool> claimed_;
+    std::vector<DrawCall> current_, last_, topCalls_;
+    std::optional<Rect> modal_;
+    bool top_ = false;
+    std::vector<Rect> blockers_, lastBlockers_;  // screen rectangles
+};
+
+}  // namespace tl

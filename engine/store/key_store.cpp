@@ -1,0 +1,524 @@
+#include "engine/store/key_store.hpp"
+
+#include "engine/core/log.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace tl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+    std::optional<int> number;
+    std::optional<std::string> text;
+};
+
+// Transparent hash so lookups by string_view never build a std::string.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+
+using EntryMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+std::string describe(const fs::path& file) { return "'" + file.string() + "'"; }
+
+// One open SQLite connection with the statements the store reuses.
+class Database {
+public:
+    Database(sqlite3* db, sqlite3_stmt* upsert, fs::path file)
+        : db_(db), upsert_(upsert), file_(std::move(file)) {}
+    ~Database() {
+        sqlite3_finalize(upsert_);
+        sqlite3_close(db_);
+    }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Writes the whole row (both slots) of one key; the memory map is the
+    // source of truth, so a row always mirrors it.
+    bool write(std::string_view key, const Entry& entry) {
+        sqlite3_reset(upsert_);
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (entry.number)
+            sqlite3_bind_int64(upsert_, 2, *entry.number);
+        else
+            sqlite3_bind_null(upsert_, 2);
+        if (entry.text)
+            sqlite3_bind_text(upsert_, 3, entry.text->data(), static_cast<int>(entry.text->size()),
+                              SQLITE_STATIC);
+        else
+            sqlite3_bind_null(upsert_, 3);
+        int rc = sqlite3_step(upsert_);
+        // Drop the bindings so no pointer into caller memory outlives the call.
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (rc == SQLITE_DONE) return true;
+        lastError_ = sqlite3_errmsg(db_);
+        return false;
+    }
+
+    bool exec(const char* sql) {
+        char* message = nullptr;
+        int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) lastError_ = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return rc == SQLITE_OK;
+    }
+
+    const std::string& lastError() const { return lastError_; }
+    void setLastError(std::string why) { lastError_ = std::move(why); }
+    const fs::path& file() const { return file_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* upsert_;
+    fs::path file_;
+    std::string lastError_;
+};
+
+class Store final : public KeyStore {
+public:
+    Store() = default;
+    Store(EntryMap entries, std::unique_ptr<Database> db) : map_(std::move(entries)), db_(std::move(db)) {}
+    // A store that cannot save, with the reason the player is told.
+    Store(EntryMap entries, std::string problem) : map_(std::move(entries)), problem_(std::move(problem)) {}
+    ~Store() override {
+        // The last chance for writes that failed: at exit.
+        if (db_ && !pending_.empty()) flushPending();
+    }
+
+    bool durable() const override { return db_ && pending_.empty(); }
+    const std::string& problem() const override { return problem_; }
+
+    int getInt(std::string_view key) const override {
+        auto it = map_.find(key);
+        return it != map_.end() && it->second.number ? *it->second.number : 0;
+    }
+
+    std::string getString(std::string_view key) const override {
+        auto it = map_.find(key);
+        return it != map_.end() && it->second.text ? *it->second.text : std::string();
+    }
+
+    bool hasKey(std::string_view key) const override {
+        auto it = map_.find(key);
+        return it != map_.end() && (it->second.number || it->second.text);
+    }
+
+    void setInt(std::string_view key, int value) override {
+        auto it = slot(key);
+        it->second.number = value;
+        persist(it->first, it->second);
+    }
+
+    void setString(std::string_view key, std::string_view value) override {
+        auto it = slot(key);
+        auto& text = it->second.text;
+        if (text)
+            text->assign(value);
+        else
+            text.emplace(value);
+        persist(it->first, it->second);
+    }
+
+    void save() override {
+        if (!db_) return;
+        if (!pending_.empty()) {
+            flushPending();
+            return;
+        }
+        // Folds the log into the main file; not needed for durability.
+        db_->exec("PRAGMA wal_checkpoint(PASSIVE)");
+    }
+
+private:
+    EntryMap::iterator slot(std::string_view key) {
+        // Find first so an existing key costs no allocation.
+        auto it = map_.find(key);
+        return it != map_.end() ? it : map_.emplace(std::string(key), Entry{}).first;
+    }
+
+    void persist(const std::string& key, const Entry& entry) {
+        if (!db_) return;
+        if (!db_->write(key, entry)) {
+            pending_.insert(key);
+            reportFailure();
+            return;
+        }
+        pending_.erase(key);
+        if (!pending_.empty())
+            flushPending();
+        else
+            recovered();
+    }
+
+    // Rewrites every key whose earlier write failed, in one transaction.
+    void flushPending() {
+        bool ok = db_->exec("BEGIN IMMEDIATE");
+        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = db_->write(*it, map_.find(*it)->second);
+        if (ok) ok = db_->exec("COMMIT");
+        if (!ok) {
+            std::string why = db_->lastError();
+            db_->exec("ROLLBACK");
+            db_->setLastError(why);
+            reportFailure();
+            return;
+        }
+        pending_.clear();
+        recovered();
+    }
+
+    void recovered() {
+        if (failing_) tl::log::line("key store: writes to " + describe(db_->file()) + " work again");
+        failing_ = false;
+        problem_.clear();
+    }
+
+    // One line per run of failures, so a full disk does not flood the log.
+    void reportFailure() {
+        if (failing_) return;
+        failing_ = true;
+        problem_ = "cannot write " + describe(db_->file()) + " (" + db_->lastError() + ")";
+        tl::log::line("key store: write to " + describe(db_->file()) + " failed (" + db_->lastError() +
+                      "); keeping the value in memory and retrying on later writes, on save and at exit");
+    }
+
+    EntryMap map_;
+    std::unique_ptr<Database> db_;
+    KeySet pending_;
+    bool failing_ = false;
+    std::string problem_;
+};
+
+// --- opening -----------------------------------------------------------------
+
+enum class Outcome { Ok, Corrupt, Unusable, Foreign, ReadOnly };
+
+struct Opened {
+    Outcome outcome = Outcome::Unusable;
+    std::string why;
+    EntryMap entries;
+    std::unique_ptr<Database> db;
+};
+
+// Our mark in the database header ("TMBL"), set on every file we create.
+constexpr int kApplicationId = 0x544D424C;
+
+// Damage means "move the file aside"; anything else (locked, no permission,
+// I/O error) may be a healthy file we just cannot reach now, so it is kept.
+bool isDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+Opened fail(sqlite3* db, int rc, std::string why, std::optional<Outcome> outcome = std::nullopt) {
+    Opened result;
+    result.outcome = outcome ? *outcome : isDamage(rc) ? Outcome::Corrupt : Outcome::Unusable;
+    result.why = std::move(why);
+    sqlite3_close(db);
+    return result;
+}
+
+std::string errorText(sqlite3* db, int rc) {
+    return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
+}
+
+int execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+int clampToInt(sqlite3_int64 v) {
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+// Runs a statement and collects its first column, one text per row.
+int rows(sqlite3* db, const char* sql, std::vector<std::string>& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out.emplace_back(text ? text : "");
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+constexpr const char* kSelectAll = "SELECT key, int_value, text_value FROM keys";
+
+int loadEntries(sqlite3* db, EntryMap& entries) {
+    sqlite3_stmt* load = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &load, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(load, 0));
+        std::string name(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(load, 0)));
+        Entry entry;
+        if (sqlite3_column_type(load, 1) != SQLITE_NULL) entry.number = clampToInt(sqlite3_column_int64(load, 1));
+        if (sqlite3_column_type(load, 2) != SQLITE_NULL) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(load, 2));
+            entry.text = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(load, 2)));
+        }
+        entries.insert_or_assign(std::move(name), std::move(entry));
+    }
+    sqlite3_finalize(load);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+Opened openDatabase(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    sqlite3_extended_result_codes(db, 1);
+    // Another copy of the game may briefly hold the lock: wait for it a little
+    // (a write that still cannot get in is kept pending and retried).
+    sqlite3_busy_timeout(db, 250);
+
+    // Until the file is known to be ours and sound, nothing may change it or
+    // its -wal (closing would checkpoint and delete the log), so a damaged
+    // file is moved aside with its bytes exactly as found, and another
+    // program's file is left as it was.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    std::vector<std::string> found;
+    if ((rc = rows(db, "PRAGMA quick_check", found)) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    std::string problems;
+    for (const auto& row : found)
+        if (row != "ok" && problems.size() < 200) problems += (problems.empty() ? "" : "; ") + row;
+    if (!problems.empty()) return fail(db, SQLITE_CORRUPT, "integrity check failed: " + problems);
+
+    // Ours: our mark, or (files from before the mark, and new files) nothing but our table.
+    found.clear();
+    if ((rc = rows(db, "PRAGMA application_id", found)) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    const long long id = found.empty() ? 0 : std::atoll(found[0].c_str());
+    found.clear();
+    rc = rows(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name", found);
+    if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    const bool hasKeys = std::find(found.begin(), found.end(), "keys") != found.end();
+    if (id != kApplicationId && id != 0)
+        return fail(db, SQLITE_OK, "it is another program's database (application id " + std::to_string(id) + ")",
+                    Outcome::Foreign);
+    if (id == 0 && found.size() > (hasKeys ? 1u : 0u)) {
+        std::string names;
+        for (const auto& n : found)
+            if (names.size() < 200) names += (names.empty() ? "" : ", ") + n;
+        return fail(db, SQLITE_OK, "it is another program's database (it holds " + names + ")", Outcome::Foreign);
+    }
+    Opened result;
+    if (hasKeys) {
+        // A "keys" table with other columns is someone else's file: not ours to change.
+        if ((rc = loadEntries(db, result.entries)) != SQLITE_OK)
+            return fail(db, rc,
+                        (rc & 0xff) == SQLITE_ERROR ? "it is another program's database (its keys table differs: " +
+                                                          errorText(db, rc) + ")"
+                                                    : errorText(db, rc),
+                        (rc & 0xff) == SQLITE_ERROR ? std::optional<Outcome>(Outcome::Foreign) : std::nullopt);
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        Opened readOnly = fail(db, SQLITE_READONLY, "the file is read-only", Outcome::ReadOnly);
+        readOnly.entries = std::move(result.entries);
+        return readOnly;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    // Durability: WAL with synchronous=NORMAL. A commit is a write() into the
+    // -wal file, so once a set call returns the bytes are in the kernel's page
+    // cache and survive the process being killed at any point; only a power
+    // cut or OS crash could lose the last few commits (never corrupting the
+    // file). FULL would add an fsync per write to guard against that too,
+    // which is not needed here and costs milliseconds per write.
+    found.clear();
+    rc = rows(db, "PRAGMA journal_mode=WAL", found);
+    if (rc == SQLITE_OK && (found.empty() || found[0] != "wal")) rc = SQLITE_CANTOPEN;
+    if (rc != SQLITE_OK) return fail(db, rc, "cannot switch to WAL: " + errorText(db, rc));
+    if ((rc = execute(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    if (!hasKeys || id != kApplicationId) {
+        const std::string create =
+            "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS keys("
+            "key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) WITHOUT ROWID; "
+            "PRAGMA application_id = " + std::to_string(kApplicationId) + "; COMMIT";
+        if ((rc = execute(db, create.c_str())) != SQLITE_OK) {
+            const std::string why = errorText(db, rc);
+            execute(db, "ROLLBACK");
+            return fail(db, rc, why);
+        }
+    }
+
+    sqlite3_stmt* upsert = nullptr;
+    rc = sqlite3_prepare_v3(db,
+                            "INSERT INTO keys(key, int_value, text_value) VALUES(?1, ?2, ?3) "
+                            "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, "
+                            "text_value = excluded.text_value",
+                            -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+
+    result.outcome = Outcome::Ok;
+    result.db = std::make_unique<Database>(db, upsert, file);
+    return result;
+}
+
+fs::path withSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path out = file;
+    out += std::string(suffix);
+    return out;
+}
+
+// <name>.corrupt-<unix time>, with a counter when that name (or its
+// journal companions) is taken, so no earlier copy is ever overwritten.
+fs::path asideName(const fs::path& file) {
+    std::string base = ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int n = 1;; ++n) {
+        fs::path candidate = withSuffix(file, n == 1 ? base : base + "." + std::to_string(n));
+        std::error_code ec;
+        if (!fs::exists(candidate, ec) && !fs::exists(withSuffix(candidate, "-wal"), ec) &&
+            !fs::exists(withSuffix(candidate, "-shm"), ec))
+            return candidate;
+    }
+}
+
+// Moves the damaged file away together with its -wal/-shm/-journal, which
+// belong to it and must not be replayed into the fresh database.
+bool moveAside(const fs::path& file, fs::path& aside, std::string& why) {
+    // Beside its log when that went aside first.
+    std::error_code free;
+    if (aside.empty() || fs::exists(aside, free)) aside = asideName(file);
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        fs::path from = withSuffix(file, companion);
+        std::error_code ignored;
+        if (fs::exists(from, ignored)) fs::rename(from, withSuffix(aside, companion), ignored);
+    }
+    return true;
+}
+
+uint32_t bigEndian(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// Why the -wal's header is not one SQLite wrote; empty when it is (or there is
+// no log). SQLite would quietly drop such a log, and with it whatever it held.
+std::string walDamage(const fs::path& wal) {
+    std::error_code ec;
+    const auto size = fs::file_size(wal, ec);
+    if (ec || size == 0) return {};
+    std::FILE* f = std::fopen(wal.c_str(), "rb");
+    if (!f) return {};
+    unsigned char h[32] = {};
+    const size_t got = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (got < sizeof h) return "shorter than a log header";
+    const uint32_t magic = bigEndian(h);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return "not an SQLite log";
+    if (bigEndian(h + 4) != 3007000) return "unknown log version";
+    // The header's checksum over its first 24 bytes, words in the order the magic says.
+    const bool big = magic & 1;
+    uint32_t s0 = 0, s1 = 0;
+    for (int i = 0; i < 24; i += 8) {
+        auto word = [&](int at) {
+            return big ? bigEndian(h + at)
+                       : uint32_t{h[at + 3]} << 24 | uint32_t{h[at + 2]} << 16 | uint32_t{h[at + 1]} << 8 | h[at];
+        };
+        s0 += word(i) + s1;
+        s1 += word(i + 4) + s0;
+    }
+    if (s0 != bigEndian(h + 24) || s1 != bigEndian(h + 28)) return "its header checksum is wrong";
+    return {};
+}
+
+// A damaged log beside a sound file goes aside like a damaged file, so its bytes are kept.
+// Returns the aside name used, or nothing.
+fs::path moveDamagedLogAside(const fs::path& file) {
+    const fs::path wal = withSuffix(file, "-wal");
+    const std::string why = walDamage(wal);
+    if (why.empty()) return {};
+    const fs::path aside = asideName(file);
+    std::error_code ec;
+    fs::rename(wal, withSuffix(aside, "-wal"), ec);
+    if (ec) {
+        tl::log::line("key store: the log " + describe(wal) + " is damaged (" + why +
+                      ") and cannot be moved aside: " + ec.message());
+        return {};
+    }
+    std::error_code ignored;
+    if (fs::exists(withSuffix(file, "-shm"), ignored)) fs::rename(withSuffix(file, "-shm"), withSuffix(aside, "-shm"), ignored);
+    tl::log::line("key store: the log " + describe(wal) + " is damaged (" + why + "); moved it to " +
+                  describe(withSuffix(aside, "-wal")));
+    return aside;
+}
+
+std::unique_ptr<KeyStore> memoryFallback(const fs::path& file, const std::string& why, EntryMap entries = {}) {
+    tl::log::line("key store: cannot use " + describe(file) + " (" + why +
+                  "); progress is kept in memory only and will not be saved");
+    return std::make_unique<Store>(std::move(entries), describe(file) + ": " + why);
+}
+
+}  // namespace
+
+std::unique_ptr<KeyStore> makeMemoryKeyStore() { return std::make_unique<Store>(); }
+
+std::unique_ptr<KeyStore> openFileKeyStore(const fs::path& file) {
+    try {
+        std::error_code ec;
+        if (file.has_parent_path()) {
+            fs::create_directories(file.parent_path(), ec);
+            if (ec) return memoryFallback(file, "cannot create folder " + describe(file.parent_path()) + ": " + ec.message());
+        }
+        auto status = fs::status(file, ec);
+        if (fs::exists(status) && !fs::is_regular_file(status))
+            return memoryFallback(file, "it exists but is not a regular file");
+        fs::path aside = fs::exists(status) ? moveDamagedLogAside(file) : fs::path();
+
+        Opened opened = openDatabase(file);
+        if (opened.outcome == Outcome::Corrupt) {
+            std::string why;
+            if (!moveAside(file, aside, why))
+                return memoryFallback(file, "it is damaged (" + opened.why + ") and cannot be moved aside: " + why);
+            tl::log::line("key store: " + describe(file) + " is damaged or not a database (" + opened.why +
+                          "); moved it to " + describe(aside) + " and started an empty store");
+            opened = openDatabase(file);
+        }
+        if (opened.outcome == Outcome::Foreign)
+            return memoryFallback(file, opened.why + "; it is left as it is");
+        if (opened.outcome != Outcome::Ok) return memoryFallback(file, opened.why, std::move(opened.entries));
+        return std::make_unique<Store>(std::move(opened.entries), std::move(opened.db));
+    } catch (const std::exception& e) {
+        return memoryFallback(file, e.what());
+    } catch (...) {
+        return memoryFallback(file, "unknown error");
+    }
+}
+
+fs::path defaultKeyStorePath() {
+    auto env = [](const char* name) -> std::string_view {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    if (auto store = env("TIMBERLINE_STORE"); !store.empty()) return fs::path(store);
+    if (auto xdg = env("XDG_DATA_HOME"); !xdg.empty() && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "timberline" / "progress.db";
+    if (auto home = env("HOME"); !home.empty()) return fs::path(home) / ".local" / "share" / "timberline" / "progress.db";
+    return fs::path("timberline-progress.db");
+}
+
+}  // namespace tl
