@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/driver_commands.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
 
 namespace tl::app {
 

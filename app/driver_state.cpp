@@ -1,7 +1,10 @@
 // What the engine's services hold: key, gui, seed, log, device, sounds.
 #include "app/driver_commands.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/core/device.hpp"
 #include "engine/core/log.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/store/key_store.hpp"
 
 namespace tl::app {
 

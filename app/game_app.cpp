@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/device.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/gui/ui.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/art/art.hpp"
 #include "game/core/scenes.hpp"
 #include "game/core/settings.hpp"

@@ -12,6 +12,7 @@
 
 #include "app/driver.hpp"
 #include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/platform/window_device.hpp"
 #include "engine/scene/scene_loader.hpp"

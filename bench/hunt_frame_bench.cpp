@@ -4,6 +4,7 @@
 
 #include "app/game_app.hpp"
 #include "engine/core/log.hpp"
+#include "engine/store/key_store.hpp"
 
 namespace {
 

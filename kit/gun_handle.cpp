@@ -5,6 +5,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/store/key_store.hpp"
 #include "kit/bullet.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/kit_keys.hpp"

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/gui/gui.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hunt_rules.hpp"

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/core/engine.hpp"
+#include "engine/gui/gui.hpp"
 #include "engine/input/input.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/store/key_store.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/kit_keys.hpp"

@@ -50,6 +50,13 @@ for sub in engine/*/; do
   forbid "$sub" 'engine/platform' "the engine's subsystems do not include the platform"
 done
 
+found=$(grep -nE "${include}engine/[a-z_]+/" engine/core/*.hpp | grep -vE ":[0-9]+:${include#^}engine/core/" || true)
+if [ -n "$found" ]; then
+  echo "check_layers: the engine's core headers include the core only:" >&2
+  sed 's/^/  /' <<<"$found" >&2
+  failed=1
+fi
+
 # The physics' private header (Bullet's types) belongs to the physics files alone.
 found=$(grep -rnE --include='*.cpp' --include='*.hpp' "${include}engine/physics/internal\.hpp" \
         engine kit services game app tests bench 2>/dev/null | grep -vE '^engine/physics/[a-z_]+\.cpp:' || true)

@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/animation/pose.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/audio/sound_library.hpp"
+#include "engine/core/device.hpp"
 #include "engine/core/log.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/store/key_store.hpp"
 
 namespace tl {
 
@@ -77,18 +85,28 @@ namespace {
 uint32_t nextEngineSerial = 1;
 }  // namespace
 
+EngineConfig::EngineConfig() = default;
+EngineConfig::~EngineConfig() = default;
+EngineConfig::EngineConfig(EngineConfig&&) noexcept = default;
+EngineConfig& EngineConfig::operator=(EngineConfig&&) noexcept = default;
+
 Engine::Engine(EngineConfig config)
     : serial_(nextEngineSerial++),
+      meshes_(std::make_unique<MeshLibrary>()),
+      poses_(std::make_unique<PoseTable>()),
+      sounds_(std::make_unique<SoundLibrary>()),
       keys_(config.keys ? std::move(config.keys) : makeMemoryKeyStore()),
       device_(config.device ? std::move(config.device) : std::make_unique<HeadlessDevice>()),
       scenes_(std::move(config.scenes)),
       audio_(config.audio ? std::move(config.audio) : std::make_unique<RecordingAudio>()),
+      gui_(std::make_unique<Gui>()),
+      input_(std::make_unique<Input>()),
       fixedDelta_(config.fixedDeltaTime),
       random_(config.seed) {
     if (liveBySerial_.size() <= serial_) liveBySerial_.resize(serial_ + 1, nullptr);
     liveBySerial_[serial_] = this;
-    audio_->setClips(&sounds_);
-    gui_.setScreenSize(config.screenWidth, config.screenHeight);
+    audio_->setClips(sounds_.get());
+    gui_->setScreenSize(config.screenWidth, config.screenHeight);
 }
 
 Engine::~Engine() {
@@ -110,9 +128,9 @@ void Engine::frame(float dt) {
 
     // Read input: what was fed since the last frame becomes this frame's; every
     // touch that begins is also a press for this frame's GUI pass.
-    input_.beginFrame();
-    for (const Touch& t : input_.touches())
-        if (t.phase == TouchPhase::Began) gui_.press(t.position);
+    input_->beginFrame();
+    for (const Touch& t : input_->touches())
+        if (t.phase == TouchPhase::Began) gui_->press(t.position);
 
     // A requested scene load takes effect here, between frames.
     applyPendingLoad();
@@ -140,14 +158,14 @@ void Engine::frame(float dt) {
     if (physics_) physics_->step(time_.deltaTime);
 
     // The GUI pass.
-    gui_.beginPass();
+    gui_->beginPass();
     const size_t g = guiList_.size();
     for (size_t i = 0; i < g; ++i) {
         Component* c = guiList_[i];
         if (c->live_ && c->started_) c->onGUI();
     }
     drawStoreNotice();
-    gui_.endPass();
+    gui_->endPass();
 
     // What was removed goes now.
     purge();
@@ -162,8 +180,8 @@ void Engine::drawStoreNotice() {
         storeNoticeUntil_ = time_.realtimeSinceStartup + 10.0;
     }
     if (storeNotice_.empty() || time_.realtimeSinceStartup > storeNoticeUntil_) return;
-    gui_.setMatrix(glm::mat4(1.0f));
-    gui_.label(Rect{16.0f, gui_.screenHeight() - 48.0f, gui_.screenWidth() - 32.0f, 32.0f},
+    gui_->setMatrix(glm::mat4(1.0f));
+    gui_->label(Rect{16.0f, gui_->screenHeight() - 48.0f, gui_->screenWidth() - 32.0f, 32.0f},
                "Progress cannot be saved: " + storeNotice_);
 }
 

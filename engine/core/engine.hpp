@@ -9,26 +9,27 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/audio.hpp"
-#include "engine/core/device.hpp"
-#include "engine/gui/gui.hpp"
-#include "engine/input/input.hpp"
-#include "engine/store/key_store.hpp"
-#include "engine/render/mesh.hpp"
 #include "engine/core/object.hpp"
-#include "engine/physics/physics.hpp"
-#include "engine/animation/pose.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/service_context.hpp"
-#include "engine/audio/sound_library.hpp"
 #include "engine/core/time.hpp"
 
 namespace tl {
 
+// The subsystems are named here only; a file that uses one includes its header,
+// so a change to one subsystem rebuilds what uses it and no more.
 class AudioBackend;
+class Device;
 class Engine;
+class Gui;
+class Input;
+class KeyStore;
+class MeshLibrary;
+class PhysicsWorld;
+class PoseTable;
+class SoundLibrary;
 class Terrain;
 
 // Waiting routines and delayed calls, ordered by the game time they are due.
@@ -85,6 +86,11 @@ public:
 };
 
 struct EngineConfig {
+    EngineConfig();
+    ~EngineConfig();
+    EngineConfig(EngineConfig&&) noexcept;
+    EngineConfig& operator=(EngineConfig&&) noexcept;
+
     std::unique_ptr<KeyStore> keys;          // default: a memory store
     std::unique_ptr<Device> device;          // default: HeadlessDevice
     std::unique_ptr<SceneSource> scenes;     // default: none (scenes cannot be loaded)
@@ -190,19 +196,19 @@ public:
     // --- Services ----------------------------------------------------------
     KeyStore& keys() { return *keys_; }
     Device& device() { return *device_; }
-    Gui& gui() { return gui_; }
+    Gui& gui() { return *gui_; }
     // What the player did this frame (fed by the window or the driver).
-    Input& input() { return input_; }
-    const Input& input() const { return input_; }
+    Input& input() { return *input_; }
+    const Input& input() const { return *input_; }
     AudioBackend& audio() { return *audio_; }
     SceneSource* scenes() { return scenes_.get(); }
     // What Models, Animations and AudioSources may name: registered by the game at start-up.
-    MeshLibrary& meshes() { return meshes_; }
-    const MeshLibrary& meshes() const { return meshes_; }
-    PoseTable& poses() { return poses_; }
-    const PoseTable& poses() const { return poses_; }
-    SoundLibrary& sounds() { return sounds_; }
-    const SoundLibrary& sounds() const { return sounds_; }
+    MeshLibrary& meshes() { return *meshes_; }
+    const MeshLibrary& meshes() const { return *meshes_; }
+    PoseTable& poses() { return *poses_; }
+    const PoseTable& poses() const { return *poses_; }
+    SoundLibrary& sounds() { return *sounds_; }
+    const SoundLibrary& sounds() const { return *sounds_; }
     // The physics world, made on first use.
     PhysicsWorld& physics();
     bool hasPhysics() const { return physics_ != nullptr; }
@@ -249,16 +255,16 @@ private:
     void drawStoreNotice();
 
     uint32_t serial_;
-    MeshLibrary meshes_;
-    PoseTable poses_;
-    SoundLibrary sounds_;  // before the audio backend, which reads it
+    std::unique_ptr<MeshLibrary> meshes_;
+    std::unique_ptr<PoseTable> poses_;
+    std::unique_ptr<SoundLibrary> sounds_;  // before the audio backend, which reads it
     std::unique_ptr<KeyStore> keys_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<SceneSource> scenes_;
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<PhysicsWorld> physics_;
-    Gui gui_;
-    Input input_;
+    std::unique_ptr<Gui> gui_;
+    std::unique_ptr<Input> input_;
     Time time_;
     Scheduler scheduler_{time_};
     float fixedDelta_;

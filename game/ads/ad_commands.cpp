@@ -1,5 +1,6 @@
 #include "game/ads/ad_commands.hpp"
 
+#include "engine/core/device.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/gui/ui.hpp"
 #include "game/ads/new_admob.hpp"

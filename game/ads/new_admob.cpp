@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/device.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/persistent.hpp"

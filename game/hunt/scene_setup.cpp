@@ -8,6 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/core/keys.hpp"
 
 namespace tl::game {

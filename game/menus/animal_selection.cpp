@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 #include "game/menus/menu_screen.hpp"

@@ -1,10 +1,12 @@
 #include "game/menus/front_menu.hpp"
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/device.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/gui/ui.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/settings.hpp"
 #include "game/core/scenes.hpp"

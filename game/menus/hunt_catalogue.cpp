@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/core/device.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 

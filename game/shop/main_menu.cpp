@@ -4,11 +4,13 @@
 #include <climits>
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/device.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/gui/ui.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"

@@ -12,6 +12,8 @@
 
 #include "app/driver.hpp"
 #include "app/game_app.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/store/key_store.hpp"
 #include "tests/app/driver_client.hpp"
 #include "engine/core/log.hpp"
 

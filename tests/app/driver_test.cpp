@@ -9,6 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/key_store.hpp"
 #include "tests/app/driver_client.hpp"
 
 namespace tl::app {

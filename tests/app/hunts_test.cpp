@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/core/hunt_table.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/hunt/hit_receivers.hpp"

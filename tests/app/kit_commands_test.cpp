@@ -1,6 +1,7 @@
 // The driver's kit commands: aim, look, fire, zoom, reload and the kit's state.
 #include <cmath>
 
+#include "engine/store/key_store.hpp"
 #include "tests/app/driver_client.hpp"
 #include "tests/kit/kit_fixture.hpp"
 

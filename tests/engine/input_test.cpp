@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.hpp"
+#include "engine/gui/gui.hpp"
 #include "engine/input/input.hpp"
 #include "engine/core/log.hpp"
 

@@ -24,6 +24,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "engine/store/key_store.hpp"
 #include "engine/terrain/terrain.hpp"
 #include "game/animals/ground_movement.hpp"
 #include "game/core/keys.hpp"

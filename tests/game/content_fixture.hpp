@@ -12,6 +12,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "game/game.hpp"
 #include "game/hunt/gui_controller.hpp"

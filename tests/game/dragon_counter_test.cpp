@@ -1,5 +1,6 @@
 #include "game/hunt/dragon_counter.hpp"
 
+#include "engine/store/key_store.hpp"
 #include "hunt_fixture.hpp"
 
 namespace tl::game::test {

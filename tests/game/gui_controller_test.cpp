@@ -1,5 +1,7 @@
 #include "game/hunt/gui_controller.hpp"
 
+#include "engine/gui/gui.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 #include "game/menus/select_level_script.hpp"
 #include "hunt_fixture.hpp"

@@ -4,6 +4,7 @@
 
 #include "content_fixture.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/core/keys.hpp"
 #include "kit/bullet.hpp"
 

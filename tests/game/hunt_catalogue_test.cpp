@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/store/key_store.hpp"
 #include "hunt_fixture.hpp"
 
 namespace tl::game::test {

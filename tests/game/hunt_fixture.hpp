@@ -18,6 +18,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/gui/gui.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/game.hpp"
 #include "game/hunt/dragon_counter.hpp"

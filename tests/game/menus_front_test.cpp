@@ -12,6 +12,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/device.hpp"
 #include "engine/gui/ui.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/animals/menu_birds.hpp"
 #include "game/art/art.hpp"
 #include "game/core/settings.hpp"

@@ -11,6 +11,8 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/device.hpp"
 #include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 #include "game/menus/levelselect.hpp"

@@ -3,6 +3,7 @@
 #include "game/hunt/player_health.hpp"
 
 #include "content_fixture.hpp"
+#include "engine/gui/gui.hpp"
 #include "game/hunt/dragon_counter.hpp"
 
 namespace tl::game::test {

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "content_fixture.hpp"
+#include "engine/store/key_store.hpp"
 
 namespace tl::game::test {
 namespace {

@@ -3,6 +3,7 @@
 #include "content_fixture.hpp"
 
 #include "engine/gui/ui.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/ads/new_admob.hpp"
 #include "game/core/keys.hpp"
 #include "game/shop/gun_select.hpp"

@@ -3,6 +3,8 @@
 #include "ads_fixture.hpp"
 
 #include "engine/gui/ui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/core/keys.hpp"
 #include "game/shop/gun_select.hpp"
 #include "game/shop/main_menu.hpp"

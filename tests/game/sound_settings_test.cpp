@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/gui/ui.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/game.hpp"
 
 namespace tl::game {

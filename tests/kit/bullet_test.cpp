@@ -1,5 +1,6 @@
 // Bullets: their values by "Gun", their flight, what a strike does, and that they end.
 #include "engine/render/camera.hpp"
+#include "engine/store/key_store.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/view.hpp"
 #include "tests/kit/kit_fixture.hpp"

@@ -1,8 +1,10 @@
 // The gun handle: the gun carried by "PlayerGuns", the reload, the scope and the gun sound.
 #include <algorithm>
 
+#include "engine/gui/gui.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/input/input.hpp"
+#include "engine/store/key_store.hpp"
 #include "kit/gun_hud.hpp"
 #include "tests/kit/kit_fixture.hpp"
 

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "engine/gui/ui.hpp"
+#include "engine/input/input.hpp"
+#include "engine/store/key_store.hpp"
 #include "kit/view.hpp"
 #include "tests/kit/kit_fixture.hpp"
 

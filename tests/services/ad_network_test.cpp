@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/gui/gui.hpp"
 #include "services/ad_services.hpp"
 
 namespace tl::services::test {

@@ -7,6 +7,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/hunt/player_health.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/gun_handle.hpp"

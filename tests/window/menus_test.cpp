@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/gui/gui.hpp"
+#include "engine/store/key_store.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 #include "game/menus/select_level_script.hpp"
 #include "window_fixture.hpp"

@@ -3,6 +3,7 @@
 // and models, the scope and the busy spinner.
 #include <SDL2/SDL.h>
 
+#include "engine/render/mesh.hpp"
 #include "engine/render/model.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/terrain/terrain.hpp"
