@@ -1,9 +1,12 @@
 // Reading and checking scene files: a file with any fault is refused whole,
 // named with the place inside it, and the scene in the engine stays as it was.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/core/json_read.hpp"
+#include "engine/scene/scene_check.hpp"
 #include "tests/engine/scene_fixture.hpp"
 
 using namespace tl;
@@ -227,4 +230,54 @@ TEST_F(SceneLoaderTest, DescriptionsNestingTooDeepAreRefused) {
     EXPECT_FALSE(source().prepareText("deep.json", text, error));
     EXPECT_NE(error.find("descriptions nest more than 64 deep"), std::string::npos) << error;
 }
+
+// The builder makes rows in order and gives each its parent by index, so the
+// checked form must list a parent before its children, keep each row's
+// children and the roots in step with the parents, and point every object
+// field at a row of its own tree; grafted descriptions are where it could slip.
+void expectRowsInOrder(const scene_detail::Tree& tree, const std::string& what) {
+    std::vector<size_t> roots;
+    std::vector<std::vector<size_t>> children(tree.nodes.size());
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        const int parent = tree.nodes[i].parent;
+        ASSERT_LT(parent, static_cast<int>(i)) << what << " row " << i;
+        (parent < 0 ? roots : children[static_cast<size_t>(parent)]).push_back(i);
+        for (const auto& c : tree.nodes[i].components)
+            for (const auto& f : c.fields)
+                for (const auto& t : f.objects)
+                    if (t.where == scene_detail::ObjectTarget::Where::Local)
+                        EXPECT_LT(t.node, tree.nodes.size()) << what << " " << f.place;
+    }
+    EXPECT_EQ(tree.roots, roots) << what;
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        std::vector<size_t> written = tree.nodes[i].children;
+        std::sort(written.begin(), written.end());  // a changed child keeps its place, the rest follow
+        EXPECT_EQ(written, children[i]) << what << " row " << i;
+    }
+}
+
+TEST_F(SceneLoaderTest, CheckedRowsListParentsFirstAndPointInsideTheirTree) {
+    const std::string text = R"({"include": ["parts/kinds.json", "parts/common.json"],
+      "descriptions": {"pack": {"children": [{"name": "A", "from": "beast"}, {"name": "B", "from": "beast",
+                                              "children": [{"name": "B", "position": [1, 0, 0]}]}]}},
+      "objects": [{"name": "Hunter"}, {"name": "Points", "children": [{"name": "A_p1"}, {"name": "B_p1"},
+                                                                       {"name": "Cub_p1"}]},
+                  {"name": "Pack", "from": "pack", "children": [{"name": "Cub", "from": "beast"}]}],
+      "templates": [{"name": "Litter", "from": "pack"}, {"name": "Pup", "from": "head"}]})";
+    Json doc;
+    std::string error;
+    ASSERT_TRUE(readJson(text, doc, error)) << error;
+    const FileSceneSource src = source();
+    const auto file = scene_detail::checkScene(doc, "rows.json", content.path(), src.assets(), error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_GT(file->scene.nodes.size(), 10u);
+    expectRowsInOrder(file->scene, "scene");
+    ASSERT_EQ(file->templates.size(), 4u);  // the parts' first
+    for (const auto& t : file->templates) {
+        EXPECT_EQ(t.file, file.get());
+        EXPECT_EQ(t.tree.roots, std::vector<size_t>{0}) << t.name;
+        expectRowsInOrder(t.tree, t.name);
+    }
+}
+
 }  // namespace
