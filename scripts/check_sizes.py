@@ -148,6 +148,10 @@ def kind_of(head):
     return "data"
 
 
+def spell_operator(symbol):
+    return "operator" + (" " if symbol[0].isalpha() or symbol[0] == "_" else "") + symbol
+
+
 def function_name(head):
     """The qualified name before the parameter list, `lambda` for a lambda."""
     flat = collapse(head)
@@ -157,7 +161,7 @@ def function_name(head):
         operators.append(m.group(1))
         return "operator__%d__" % (len(operators) - 1)
 
-    flat = re.sub(r"\boperator ?(\(\)|[^\w\s(]+)", hide, flat)
+    flat = re.sub(r"\boperator ?(\(\)|[^\w\s(]+|[\w:]+(?= ?\(\)))", hide, flat)
     for m in re.finditer(r"\(\)", flat):
         before = flat[: m.start()].rstrip()
         if before.count("<") - before.replace("->", "").count(">") > 0:
@@ -167,7 +171,7 @@ def function_name(head):
         name = re.search(r"(~?\w+(?:<[^()]*?>)?(?:::~?\w+(?:<[^()]*?>)?)*)$", before)
         if not name or name.group(1) in NOT_NAMES:
             continue
-        text = re.sub(r"operator__(\d+)__", lambda o: "operator" + operators[int(o.group(1))], name.group(1))
+        text = re.sub(r"operator__(\d+)__", lambda o: spell_operator(operators[int(o.group(1))]), name.group(1))
         if re.fullmatch(r"[A-Z][A-Z0-9_]*", text):
             # A macro that defines a function (TEST_F(Suite, Name)): its arguments name it.
             args = re.match(r"\(([^()]*)\)", head[head.find(text) + len(text) :].lstrip())
@@ -178,9 +182,12 @@ def function_name(head):
 
 
 def scan(path):
-    """(line, name, length) for every function body, and the file's line count."""
     with open(path, encoding="utf-8", errors="replace") as f:
-        text = f.read()
+        return scan_text(f.read())
+
+
+def scan_text(text):
+    """(line, name, length) for every function body, and the text's line count."""
     code = blank(text)
     newlines = [k for k, c in enumerate(code) if c == "\n"]
 
@@ -277,7 +284,46 @@ def read_exceptions():
     return allowed
 
 
+# What the scan must make of the constructs that trip a brace count: braces in
+# strings, raw strings, characters and comments; tables; lambdas in a table
+# and in a function; initialiser lists; template arguments with parentheses.
+SAMPLE = r'''#define BLOCK(a) { a }
+namespace tl {
+const char* kText = R"x({ "a": [ )x";
+char open = '{';
+int big = 1'000'000;
+struct alignas(64) Hot {
+    int x{0};
+    Vec3 p = {0, 0, 0};
+    void f() const noexcept {
+        auto l = [](int a) { return a; };  // }
+    }
+    auto g() -> std::vector<int> { return {}; }
+    Hot(int a) : x(a), y_{2} {
+    }
+    explicit operator bool() const { return x; }
+    bool operator==(const Hot&) const = default;
+    enum class K { A, B };
+};
+const std::vector<Row> kRows = {
+    {"}", 1},
+    {"aim", [](Engine& e, const Json& a) {
+        return '}';
+    }},
+};
+std::function<void(int)> Foo<T>::make(int a) {
+    /* } */ if (a) { return {}; }
+}
+}  // namespace tl
+'''
+SAMPLE_FOUND = [(9, "f", 3), (12, "g", 1), (13, "Hot", 2), (15, "operator bool", 1),
+                (21, "lambda in kRows", 3), (25, "Foo<T>::make", 3)]
+
+
 def main():
+    if scan_text(SAMPLE) != (SAMPLE_FOUND, 28):
+        print("check_sizes: the scan misreads its own sample: " + repr(scan_text(SAMPLE)), file=sys.stderr)
+        return 2
     allowed = read_exceptions()
     used = set()
     over = []
