@@ -4,9 +4,10 @@
 // checked whole before anything is built; a file with any fault is refused.
 //
 // The loader in parts, each in engine/scene/: build_order.* reads the two
-// lists, scene_check.* (with scene_refs.cpp) reads and checks a scene file
-// into the compact form of scene_file.hpp, scene_build.* turns that into
-// objects, and file_source.* is the engine's SceneSource over them.
+// lists, scene_check.* (with scene_fields.cpp and scene_refs.cpp) reads and
+// checks a scene file into the compact form of scene_file.hpp, scene_build.*
+// turns that into objects, and file_source.* is the engine's SceneSource
+// over them.
 #pragma once
 
 #include <filesystem>

@@ -28,9 +28,9 @@ int findPath(const Tree& tree, const std::vector<size_t>& first, std::string_vie
 }
 
 // Settles the object paths and template names of one read file.
-class RefSettler {
+class RefSettler : public FileCheck {
 public:
-    explicit RefSettler(const SceneFile& file) : file_(&file) {}
+    explicit RefSettler(const SceneFile& file) : FileCheck(file.label), file_(&file) {}
 
     bool run(SceneFile& file) {
         if (!resolveTree(file.scene, nullptr)) return false;
@@ -38,8 +38,6 @@ public:
             if (!resolveTree(t.tree, &t)) return false;
         return true;
     }
-
-    const std::string& error() const { return error_; }
 
 private:
     // Settles object paths and template names. `templ` is the template being
@@ -128,13 +126,7 @@ private:
         return fail(place, "no template " + inQuotes(name) + " in this file's \"templates\"");
     }
 
-    bool fail(const std::string& place, const std::string& why) {
-        error_ = file_->label + ": " + (place.empty() ? "" : place + ": ") + why;
-        return false;
-    }
-
     const SceneFile* file_;
-    std::string error_;
 };
 
 }  // namespace

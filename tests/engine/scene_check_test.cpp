@@ -244,9 +244,11 @@ void expectRowsInOrder(const scene_detail::Tree& tree, const std::string& what) 
         (parent < 0 ? roots : children[static_cast<size_t>(parent)]).push_back(i);
         for (const auto& c : tree.nodes[i].components)
             for (const auto& f : c.fields)
-                for (const auto& t : f.objects)
-                    if (t.where == scene_detail::ObjectTarget::Where::Local)
+                for (const auto& t : f.objects) {
+                    if (t.where == scene_detail::ObjectTarget::Where::Local) {
                         EXPECT_LT(t.node, tree.nodes.size()) << what << " " << f.place;
+                    }
+                }
     }
     EXPECT_EQ(tree.roots, roots) << what;
     for (size_t i = 0; i < tree.nodes.size(); ++i) {
