@@ -108,11 +108,13 @@ def collapse(head):
     return re.sub(r"\s+", " ", "".join(out)).strip()
 
 
+# A function's `{` follows its parameter list, perhaps with qualifiers and
+# then a trailing return type, an initialiser list or a requires clause (the
+# head collapsed: every bracketed group as its empty pair).
 QUALIFIERS = r"(?:const|volatile|noexcept(?: ?\(\))?|override|final|mutable|constexpr|consteval|&&?|try|\[\])"
 INIT_ITEM = r"[\w:<>, ]+?(?:\(\)|\{\})(?: ?\.\.\.)?"
-FUNCTION_TAIL = re.compile(
-    r"\(\)(?: ?" + QUALIFIERS + r")*(?: ?(?:->[^=;]*|: ?" + INIT_ITEM + r"(?: ?, ?" + INIT_ITEM + r")*|requires .*))? ?$"
-)
+INIT_LIST = r": ?" + INIT_ITEM + r"(?: ?, ?" + INIT_ITEM + r")*"
+FUNCTION_TAIL = re.compile(r"\(\)(?: ?" + QUALIFIERS + r")*(?: ?(?:->[^=;]*|" + INIT_LIST + r"|requires .*))? ?$")
 TEMPLATE_PREFIX = re.compile(r"^template ?<")
 NOT_NAMES = {"decltype", "alignas", "noexcept", "sizeof", "requires", "__attribute__", "alignof"}
 

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "engine/core/files.hpp"
-#include "engine/scene/build_order.hpp"
 #include "engine/scene/content_text.hpp"
 
 namespace tl::scene_detail {
