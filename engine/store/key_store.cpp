@@ -282,73 +282,76 @@ int loadEntries(sqlite3* db, EntryMap& entries) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Opened openDatabase(const fs::path& file) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
-    sqlite3_extended_result_codes(db, 1);
-    // Another copy of the game may briefly hold the lock: wait for it a little
-    // (a write that still cannot get in is kept pending and retried).
-    sqlite3_busy_timeout(db, 250);
+// A refusal from one step of opening (the database is closed by then), or none.
+using Refusal = std::optional<Opened>;
 
-    // Until the file is known to be ours and sound, nothing may change it or
-    // its -wal (closing would checkpoint and delete the log), so a damaged
-    // file is moved aside with its bytes exactly as found, and another
-    // program's file is left as it was.
+// Whether the file is sound. Until the file is known to be ours and sound,
+// nothing may change it or its -wal (closing would checkpoint and delete the
+// log), so a damaged file is moved aside with its bytes exactly as found, and
+// another program's file is left as it was.
+Refusal checkSound(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     std::vector<std::string> found;
-    if ((rc = rows(db, "PRAGMA quick_check", found)) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    if (int rc = rows(db, "PRAGMA quick_check", found); rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
     std::string problems;
     for (const auto& row : found)
         if (row != "ok" && problems.size() < 200) problems += (problems.empty() ? "" : "; ") + row;
     if (!problems.empty()) return fail(db, SQLITE_CORRUPT, "integrity check failed: " + problems);
+    return std::nullopt;
+}
 
-    // Ours: our mark, or (files from before the mark, and new files) nothing but our table.
+// What the file says of its owner.
+struct Ownership {
+    long long id = 0;      // application id in the header
+    bool hasKeys = false;  // a "keys" table
+};
+
+// Ours: our mark, or (files from before the mark, and new files) nothing but our table.
+Refusal checkOurs(sqlite3* db, Ownership& owner) {
+    std::vector<std::string> found;
+    if (int rc = rows(db, "PRAGMA application_id", found); rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    owner.id = found.empty() ? 0 : std::atoll(found[0].c_str());
     found.clear();
-    if ((rc = rows(db, "PRAGMA application_id", found)) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
-    const long long id = found.empty() ? 0 : std::atoll(found[0].c_str());
-    found.clear();
-    rc = rows(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name", found);
+    const int rc = rows(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name", found);
     if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
-    const bool hasKeys = std::find(found.begin(), found.end(), "keys") != found.end();
-    if (id != kApplicationId && id != 0)
-        return fail(db, SQLITE_OK, "it is another program's database (application id " + std::to_string(id) + ")",
+    owner.hasKeys = std::find(found.begin(), found.end(), "keys") != found.end();
+    if (owner.id != kApplicationId && owner.id != 0)
+        return fail(db, SQLITE_OK,
+                    "it is another program's database (application id " + std::to_string(owner.id) + ")",
                     Outcome::Foreign);
-    if (id == 0 && found.size() > (hasKeys ? 1u : 0u)) {
+    if (owner.id == 0 && found.size() > (owner.hasKeys ? 1u : 0u)) {
         std::string names;
         for (const auto& n : found)
             if (names.size() < 200) names += (names.empty() ? "" : ", ") + n;
         return fail(db, SQLITE_OK, "it is another program's database (it holds " + names + ")", Outcome::Foreign);
     }
-    Opened result;
-    if (hasKeys) {
-        // A "keys" table with other columns is someone else's file: not ours to change.
-        if ((rc = loadEntries(db, result.entries)) != SQLITE_OK)
-            return fail(db, rc,
-                        (rc & 0xff) == SQLITE_ERROR ? "it is another program's database (its keys table differs: " +
-                                                          errorText(db, rc) + ")"
-                                                    : errorText(db, rc),
-                        (rc & 0xff) == SQLITE_ERROR ? std::optional<Outcome>(Outcome::Foreign) : std::nullopt);
-    }
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        Opened readOnly = fail(db, SQLITE_READONLY, "the file is read-only", Outcome::ReadOnly);
-        readOnly.entries = std::move(result.entries);
-        return readOnly;
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return std::nullopt;
+}
 
-    // Durability: WAL with synchronous=NORMAL. A commit is a write() into the
-    // -wal file, so once a set call returns the bytes are in the kernel's page
-    // cache and survive the process being killed at any point; only a power
-    // cut or OS crash could lose the last few commits (never corrupting the
-    // file). FULL would add an fsync per write to guard against that too,
-    // which is not needed here and costs milliseconds per write.
-    found.clear();
-    rc = rows(db, "PRAGMA journal_mode=WAL", found);
+// A "keys" table with other columns is someone else's file: not ours to change.
+Refusal loadOurEntries(sqlite3* db, EntryMap& entries) {
+    const int rc = loadEntries(db, entries);
+    if (rc == SQLITE_OK) return std::nullopt;
+    if ((rc & 0xff) == SQLITE_ERROR)
+        return fail(db, rc, "it is another program's database (its keys table differs: " + errorText(db, rc) + ")",
+                    Outcome::Foreign);
+    return fail(db, rc, errorText(db, rc));
+}
+
+// Durability: WAL with synchronous=NORMAL. A commit is a write() into the
+// -wal file, so once a set call returns the bytes are in the kernel's page
+// cache and survive the process being killed at any point; only a power
+// cut or OS crash could lose the last few commits (never corrupting the
+// file). FULL would add an fsync per write to guard against that too,
+// which is not needed here and costs milliseconds per write.
+Refusal startWriting(sqlite3* db, const Ownership& owner) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    std::vector<std::string> found;
+    int rc = rows(db, "PRAGMA journal_mode=WAL", found);
     if (rc == SQLITE_OK && (found.empty() || found[0] != "wal")) rc = SQLITE_CANTOPEN;
     if (rc != SQLITE_OK) return fail(db, rc, "cannot switch to WAL: " + errorText(db, rc));
     if ((rc = execute(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
-    if (!hasKeys || id != kApplicationId) {
+    if (!owner.hasKeys || owner.id != kApplicationId) {
         const std::string create =
             "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS keys("
             "key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT) WITHOUT ROWID; "
@@ -359,6 +362,30 @@ Opened openDatabase(const fs::path& file) {
             return fail(db, rc, why);
         }
     }
+    return std::nullopt;
+}
+
+Opened openDatabase(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    sqlite3_extended_result_codes(db, 1);
+    // Another copy of the game may briefly hold the lock: wait for it a little
+    // (a write that still cannot get in is kept pending and retried).
+    sqlite3_busy_timeout(db, 250);
+
+    if (Refusal refused = checkSound(db)) return std::move(*refused);
+    Ownership owner;
+    if (Refusal refused = checkOurs(db, owner)) return std::move(*refused);
+    Opened result;
+    if (owner.hasKeys)
+        if (Refusal refused = loadOurEntries(db, result.entries)) return std::move(*refused);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        Opened readOnly = fail(db, SQLITE_READONLY, "the file is read-only", Outcome::ReadOnly);
+        readOnly.entries = std::move(result.entries);
+        return readOnly;
+    }
+    if (Refusal refused = startWriting(db, owner)) return std::move(*refused);
 
     sqlite3_stmt* upsert = nullptr;
     rc = sqlite3_prepare_v3(db,

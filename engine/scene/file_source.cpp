@@ -1,0 +1,98 @@
+#include "engine/scene/file_source.hpp"
+
+#include <memory>
+
+#include "engine/scene/build_order.hpp"
+#include "engine/scene/content_text.hpp"
+#include "engine/scene/scene_build.hpp"
+#include "engine/scene/scene_check.hpp"
+
+namespace tl {
+
+using namespace scene_detail;
+
+FileSceneSource::FileSceneSource(std::filesystem::path contentDir)
+    : contentDir_(std::move(contentDir)),
+      buildOrder_(readBuildOrder(contentDir_ / "build_order.json")),
+      assets_(readAssets(contentDir_ / "assets.json")) {}
+
+const std::vector<std::string>& FileSceneSource::buildOrder() const { return buildOrder_; }
+
+std::filesystem::path FileSceneSource::scenePath(const std::string& name) const {
+    return contentDir_ / "scenes" / (name + ".json");
+}
+
+const char* FileSceneSource::assetSection(AssetKind kind) { return scene_detail::assetSection(kind); }
+
+bool FileSceneSource::hasAsset(AssetKind kind, std::string_view name) const {
+    return scene_detail::hasAsset(assets_, kind, name);
+}
+
+namespace {
+const Json* findComponentFields(const Json& objects, std::string_view type) {
+    if (!objects.is_array()) return nullptr;
+    for (const Json& object : objects) {
+        if (!object.is_object()) continue;
+        if (auto cs = object.find("components"); cs != object.end() && cs->is_array())
+            for (const Json& c : *cs)
+                if (c.is_object() && c.value("type", std::string()) == type) {
+                    auto f = c.find("fields");
+                    static const Json kNoFields = Json::object();
+                    return f != c.end() ? &*f : &kNoFields;
+                }
+        if (auto children = object.find("children"); children != object.end())
+            if (const Json* found = findComponentFields(*children, type)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Json FileSceneSource::setupFields(const std::string& scene, std::string_view type) const {
+    std::string text, why;
+    Json doc;
+    if (!readContentFile(scenePath(scene), text, why) || !parseContentJson(text, doc, why) || !doc.is_object())
+        return nullptr;
+    auto objects = doc.find("objects");
+    if (objects == doc.end()) return nullptr;
+    const Json* fields = findComponentFields(*objects, type);
+    return fields ? *fields : Json(nullptr);
+}
+
+std::function<void(Engine&)> FileSceneSource::prepare(const std::string& name, std::string& error) {
+    const std::string label = scenePath(name).string();
+    std::string text, why;
+    if (!readContentFile(scenePath(name), text, why)) {
+        error = label + ": " + why;
+        return {};
+    }
+    return prepareText(label, text, error);
+}
+
+std::function<void(Engine&)> FileSceneSource::prepareText(const std::string& fileLabel, const std::string& jsonText,
+                                                          std::string& error) const {
+    try {
+        Json doc;
+        std::string why;
+        if (!parseContentJson(jsonText, doc, why)) {
+            error = fileLabel + ": " + why;
+            return {};
+        }
+        std::shared_ptr<const SceneFile> file = checkScene(doc, fileLabel, contentDir_, assets_, error);
+        if (!file) return {};
+        return [file](Engine& engine) {
+            engine.setSceneSettings(file->settings);
+            buildTree(engine, *file, file->scene, file->label);
+        };
+    } catch (const std::exception& e) {
+        // Not expected: every value is checked before use. Refuse rather than throw.
+        error = fileLabel + ": " + e.what();
+        return {};
+    }
+}
+
+GameObject* FileSceneSource::instantiate(Engine& engine, const TemplateData& data) {
+    if (!data.file || data.tree.nodes.empty()) return nullptr;
+    return buildTree(engine, *data.file, data.tree, "spawn " + inQuotes(data.name));
+}
+
+}  // namespace tl
