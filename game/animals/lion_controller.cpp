@@ -2,9 +2,9 @@
 
 #include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "game/hunt/hit_receivers.hpp"
 #include "kit/input_controller.hpp"
+#include "game/core/hunt_state.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::game {
 
@@ -37,14 +37,14 @@ void LionController::onStart() { startCharger(); }
 
 void LionController::onUpdate() {
     followTerrain();
-    if (GUI_Controller::gameover) return;
+    if (huntState(engine()).gameover) return;
 
-    if (kit::InputController::firestatus && !death && !attackmode) {
+    if (kit::shotState(engine()).firestatus && !death && !attackmode) {
         if (!looking_) startRoutine(Waitlook());
         play(clips::kIdle);
     }
 
-    if (!death && transformname == Hit_Body::name && animstate) {
+    if (!death && transformname == huntState(engine()).hitName && animstate) {
         kill(kKill, &deathsound, animstate, death);
     }
 

@@ -1,9 +1,9 @@
 #include "game/animals/wolf_controller.hpp"
 
 #include "game/animals/clips.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "game/hunt/hit_receivers.hpp"
 #include "kit/input_controller.hpp"
+#include "game/core/hunt_state.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::game {
 
@@ -39,15 +39,15 @@ void Wolf_Controller::onStart() { startCharger(); }
 void Wolf_Controller::onUpdate() {
     // Also dead and frozen, so the body stays on the ground.
     followTerrain();
-    if (GUI_Controller::gameover) return;
+    if (huntState(engine()).gameover) return;
 
     // The hunt's first shot, hit or miss, alarms every living wolf.
-    if (kit::InputController::firestatus && !death && !attackmode) {
+    if (kit::shotState(engine()).firestatus && !death && !attackmode) {
         if (!looking_) startRoutine(Waitlook());
         play(clips::kIdle);
     }
 
-    if (!death && transformname == Hit_Body::name && animstate) {
+    if (!death && transformname == huntState(engine()).hitName && animstate) {
         kill(kKill, &deathsound, animstate, death);
     }
 

@@ -8,6 +8,7 @@
 #include "engine/core/registry.hpp"
 #include "game/core/scenes.hpp"
 #include "game/hunt/gui_score.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -69,7 +70,7 @@ void Status::Dead(int index) {
     if (cam) cam->target = copyRef;
 
     CopyTransformsRecurse(self, *copy);
-    ++GUI_Score::score;
+    ++huntState(engine()).score;
     engine().remove(*copy, kDeadBodyLife);
     engine().remove(self);
 }
