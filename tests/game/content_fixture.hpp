@@ -13,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/game.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "kit/hunt_rules.hpp"
@@ -47,6 +48,8 @@ protected:
         engine = std::make_unique<Engine>(std::move(config));
     }
     void TearDown() override { engine.reset(); }
+    // The engine's hunt: flags, limit, counters, health, the published hit.
+    HuntState& hunt() { return huntState(*engine); }
 
     // Loads a scene of the content folder and runs its first frame (scene start).
     void load(const std::string& scene) {

@@ -183,9 +183,9 @@ TEST_F(MenusTest, PlayLaunchesTheMapHuntWithTheScenesTime) {
     press(kAction);
     engine->frame();
     EXPECT_EQ(engine->sceneName(), "Level9");
-    EXPECT_EQ(GUI_Controller::time_Limit, expected);
-    EXPECT_EQ(GUI_Controller::Reward, 6000);
-    EXPECT_EQ(DragonCounter::totalanimals, 4);
+    EXPECT_EQ(hunt().time_Limit, expected);
+    EXPECT_EQ(hunt().Reward, 6000);
+    EXPECT_EQ(hunt().totalanimals, 4);
     EXPECT_EQ(keys().getInt("Lion_Snow_Level2"), 1);
     EXPECT_EQ(device().requests().front(), "busy large");
     EXPECT_EQ(mapTimeLimit(*engine, 25), expected) << "--map reads the same list";
@@ -222,7 +222,7 @@ TEST_F(MenusTest, AShortTimeListShowsNoTimeAndStartsNothing) {
     press(kAction);
     engine->frame();
     EXPECT_EQ(engine->sceneName(), "Level1");
-    EXPECT_EQ(GUI_Controller::time_Limit, 40);
+    EXPECT_EQ(hunt().time_Limit, 40);
 }
 
 TEST_F(MenusTest, BackWaitsForItsClickOnlyWithEffectsOn) {
