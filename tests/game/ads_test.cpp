@@ -37,6 +37,26 @@ TEST_F(AdmobTest, AnEarlyManagerRequestsEveryFormatAndIsKeptAcrossLoadsDuplicate
     EXPECT_EQ(logCount("Events Registered"), 1) << "nor listened";
 }
 
+// Each engine keeps its own manager and video wrapper; neither is the other's
+// nor outlives its engine.
+TEST_F(AdmobTest, TwoEnginesKeepTheirOwnManagerAndVideoWrapper) {
+    makeEngine();
+    NewAdmob& first = addManager();
+    auto& firstPlug = engine->addComponent<VodraAdsPlug>(engine->createObject("Vodra"), "VodraAdsPlug");
+    std::unique_ptr<Engine> firstEngine = std::move(engine);
+    makeEngine();
+    EXPECT_EQ(NewAdmob::instance(*engine), nullptr) << "a new engine has none yet";
+    EXPECT_EQ(VodraAdsPlug::instance(*engine), nullptr);
+    NewAdmob& second = addManager();
+    auto& secondPlug = engine->addComponent<VodraAdsPlug>(engine->createObject("Vodra"), "VodraAdsPlug");
+    EXPECT_EQ(NewAdmob::instance(*firstEngine), &first);
+    EXPECT_EQ(NewAdmob::instance(*engine), &second);
+    EXPECT_EQ(VodraAdsPlug::instance(*firstEngine), &firstPlug);
+    EXPECT_EQ(VodraAdsPlug::instance(*engine), &secondPlug);
+    firstEngine.reset();
+    EXPECT_EQ(NewAdmob::instance(*engine), &second);
+}
+
 TEST_F(AdmobTest, AManagerCreatedAfter15sRequestsNothingUntilAScreenAsks) {
     makeEngine();
     seconds(14.9);
