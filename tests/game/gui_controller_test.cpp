@@ -1,7 +1,7 @@
 #include "game/hunt/gui_controller.hpp"
 
 #include "game/menus/hunt_catalogue.hpp"
-#include "game/menus/select_level_script.hpp"
+#include "game/menus/level_map.hpp"
 #include "hunt_fixture.hpp"
 #include "kit/hunt_rules.hpp"
 
@@ -563,7 +563,7 @@ TEST_P(MapWinTest, AWinShowsTheNextMapHuntAndNothingGoesDown) {
     const int now = keys().getInt("LastLevel");
     EXPECT_EQ(now, c.after);
     if (c.won && c.number < 25) {
-        EXPECT_TRUE(SelectLevelScript::buttonShown(c.number + 1, now)) << "the map shows the next hunt";
+        EXPECT_TRUE(LevelMap::buttonShown(c.number + 1, now)) << "the map shows the next hunt";
     }
     if (c.before < 0 && !c.won) {
         EXPECT_FALSE(keys().hasKey("LastLevel"));

@@ -18,7 +18,7 @@
 #include "game/hunt/dragon_counter.hpp"
 #include "game/menus/animal_selection.hpp"
 #include "game/menus/front_menu.hpp"
-#include "game/menus/level_selection.hpp"
+#include "game/menus/animal_level_screens.hpp"
 #include "game/menus/splash_screen.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/input_controller.hpp"

@@ -13,9 +13,9 @@
 #include "engine/gui/gui.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/menus/hunt_catalogue.hpp"
-#include "game/menus/levelselect.hpp"
+#include "game/menus/numbered_level_list.hpp"
 #include "game/menus/menu_screen.hpp"
-#include "game/menus/select_level_script.hpp"
+#include "game/menus/level_map.hpp"
 
 namespace tl::game::test {
 namespace {
@@ -60,8 +60,8 @@ protected:
         for (int i = 1; i <= 30; ++i) n += withStyle("map_pin" + std::to_string(i));
         return n;
     }
-    SelectLevelScript& map() { return *engine->findObjectOfType<SelectLevelScript>(); }
-    Rect pin(int n) { return SelectLevelScript::buttonRect(n, 1024, 768); }
+    LevelMap& map() { return *engine->findObjectOfType<LevelMap>(); }
+    Rect pin(int n) { return LevelMap::buttonRect(n, 1024, 768); }
     const Rect kAction{1024 - 260, 768 - 150, 220, 70};
     const Rect kBack{5, 5, 91, 78};
     const Rect kWarningClose{1024 - 110, 384 - 253, 74, 78};
@@ -288,7 +288,7 @@ TEST_F(MenusTest, ListOpensLevelsUpToTheProgress) {
 
 TEST_F(MenusTest, ThePageOnlyGrows) {
     load("mainmenu");
-    levelselect& list = *engine->findObjectOfType<levelselect>();
+    NumberedLevelList& list = *engine->findObjectOfType<NumberedLevelList>();
     const Rect next{1024 * 0.5f + 380, 768 * 0.5f + 250, 75, 75};
     press(next);
     press(next);
