@@ -20,7 +20,8 @@ void ChargingAnimal::startCharger() {
 void ChargingAnimal::onUpdate() {
     // Also dead and frozen, so the body stays on the ground.
     followTerrain();
-    if (huntState(engine()).gameover) return;
+    const HuntState& hunt = huntState(engine());
+    if (hunt.gameover) return;
     const ChargerTable& table = chargerTable();
 
     // The hunt's first shot, hit or miss, alarms every living charger.
@@ -29,7 +30,7 @@ void ChargingAnimal::onUpdate() {
         play(clips::kIdle);
     }
 
-    if (!death && transformname == huntState(engine()).hitName && animstate) {
+    if (!death && transformname == hunt.hitName && animstate) {
         kill(table.kill, &deathsound, animstate, death);
     }
 
