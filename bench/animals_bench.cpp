@@ -15,8 +15,8 @@
 #include "bench/ground.hpp"
 #include "game/animals/loop_birds.hpp"
 #include "game/animals/wolf_controller_new.hpp"
-#include "game/game.hpp"
 #include "game/core/hunt_state.hpp"
+#include "game/game.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "engine/terrain/terrain.hpp"
 #include "bench/ground.hpp"
 #include "game/animals/wolf_controller.hpp"
-#include "game/game.hpp"
 #include "game/core/hunt_state.hpp"
+#include "game/game.hpp"
 
 namespace {
 

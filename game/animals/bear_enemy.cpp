@@ -3,7 +3,6 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
-#include "kit/input_controller.hpp"
 #include "game/core/hunt_state.hpp"
 #include "kit/shot_state.hpp"
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.hpp"
 #include "game/animals/clips.hpp"
-#include "kit/input_controller.hpp"
 #include "game/core/hunt_state.hpp"
 #include "kit/shot_state.hpp"
 

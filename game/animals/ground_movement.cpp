@@ -11,10 +11,10 @@
 #include "engine/terrain/terrain.hpp"
 #include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/core/keys.hpp"
 #include "game/hunt/player_health.hpp"
 #include "kit/sound_effects.hpp"
-#include "game/core/hunt_state.hpp"
 
 namespace tl::game::animals {
 

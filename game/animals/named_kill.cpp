@@ -2,8 +2,8 @@
 
 #include "engine/core/log.hpp"
 #include "game/animals/floating_label.hpp"
-#include "game/hunt/hit_receivers.hpp"
 #include "game/core/hunt_state.hpp"
+#include "game/hunt/hit_receivers.hpp"
 
 namespace tl::game::animals {
 

@@ -1,7 +1,6 @@
 #include "game/animals/stag_controller_snow.hpp"
 
 #include "game/animals/clips.hpp"
-#include "kit/input_controller.hpp"
 #include "game/core/hunt_state.hpp"
 #include "kit/shot_state.hpp"
 

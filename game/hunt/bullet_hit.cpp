@@ -2,8 +2,8 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
-#include "game/core/scenes.hpp"
 #include "game/core/hunt_state.hpp"
+#include "game/core/scenes.hpp"
 
 namespace tl::game {
 

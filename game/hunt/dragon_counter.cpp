@@ -2,9 +2,8 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
-#include "game/core/keys.hpp"
-#include "game/hunt/gui_controller.hpp"
 #include "game/core/hunt_state.hpp"
+#include "game/core/keys.hpp"
 
 namespace tl::game {
 

@@ -14,8 +14,6 @@
 #include "game/ads/new_admob.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
-#include "game/hunt/dragon_counter.hpp"
-#include "game/hunt/player_health.hpp"
 #include "game/core/hunt_table.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/sound_effects.hpp"

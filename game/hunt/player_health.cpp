@@ -8,9 +8,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/core/registry.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "kit/input_controller.hpp"
 #include "game/core/hunt_state.hpp"
+#include "kit/input_controller.hpp"
 
 namespace tl::game {
 

@@ -6,9 +6,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/core/registry.hpp"
-#include "game/core/scenes.hpp"
-#include "game/hunt/gui_score.hpp"
 #include "game/core/hunt_state.hpp"
+#include "game/core/scenes.hpp"
 
 namespace tl::game {
 

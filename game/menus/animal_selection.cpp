@@ -2,10 +2,10 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 #include "game/menus/menu_screen.hpp"
-#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
