@@ -81,14 +81,14 @@ void addObjectCommands(CommandTable& t) {
         return Json{{"object", o.name()}, {"active", o.activeInHierarchy()}};
     });
 
-    t.add("field", [](Engine&, const Json& r) {
+    t.add("field", [](Engine& e, const Json& r) {
         const std::string name = text(r, "name");
         if (r.contains("value")) {
             std::string error;
-            if (!registry().writeShared(name, r["value"], error)) fail(error);
+            if (!registry().writeShared(e, name, r["value"], error)) fail(error);
         }
         Json value;
-        if (!registry().readShared(name, value)) fail("no class-wide field \"" + name + "\"");
+        if (!registry().readShared(e, name, value)) fail("no class-wide field \"" + name + "\"");
         return Json{{"name", name}, {"value", value}};
     });
 

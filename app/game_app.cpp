@@ -12,11 +12,11 @@
 #include "engine/gui/ui.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/art/art.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/core/scenes.hpp"
 #include "game/core/settings.hpp"
 #include "game/game.hpp"
 #include "game/game_commands.hpp"
-#include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 #include "services/ad_services.hpp"
@@ -208,6 +208,7 @@ void printSummary(Engine& engine) {
 
 int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
     using game::GUI_Controller;
+    const game::HuntState& state = game::huntState(engine);
     std::string error;
     if (!launch(engine, request, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
@@ -219,8 +220,7 @@ int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
         return 1;
     }
     std::printf("Hunt: %s in %s, %d to kill in %d s. \"%s\"\n", request.animal.empty() ? "map" : request.animal.c_str(),
-                engine.sceneName().c_str(), game::DragonCounter::totalanimals, GUI_Controller::time_Limit,
-                GUI_Controller::hint.c_str());
+                engine.sceneName().c_str(), state.totalanimals, state.time_Limit, state.hint.c_str());
     if (!startHunt(engine)) {
         std::fprintf(stderr, "timberline: the scene has no hunt controller\n");
         return 1;
@@ -228,7 +228,7 @@ int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
     std::printf("Start pressed. Nobody shoots in a printed hunt, so the clock runs out.\n");
     int lastShown = -1;
     const int maxFrames = 60 * 60 * 10;
-    for (int f = 0; f < maxFrames && !GUI_Controller::missionfailed && !GUI_Controller::missionsuccess; ++f) {
+    for (int f = 0; f < maxFrames && !state.missionfailed && !state.missionsuccess; ++f) {
         engine.frame();
         const auto* hunt = engine.findObjectOfType<GUI_Controller>();
         if (hunt && !hunt->start && hunt->timeCount > 0 && hunt->timeCount != lastShown && hunt->timeCount % 5 == 0) {
@@ -237,7 +237,7 @@ int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
         }
     }
     engine.frame();  // the end panel's pass
-    std::printf("%s\n", GUI_Controller::missionsuccess ? "Mission complete." : "Mission failed.");
+    std::printf("%s\n", state.missionsuccess ? "Mission complete." : "Mission failed.");
     printSummary(engine);
     std::printf("Cash: %d\n", engine.keys().getInt(game::keys::kEarnings));
     return 0;

@@ -15,8 +15,8 @@
 #include "bench/ground.hpp"
 #include "game/animals/loop_birds.hpp"
 #include "game/animals/wolf_controller_new.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/game.hpp"
-#include "game/hunt/gui_controller.hpp"
 
 namespace {
 
@@ -95,9 +95,9 @@ void run(benchmark::State& state, Build build, const char* first, bool shapes,
     log::setEcho(false);
     game::registerAllTypes();
     registry().resetShared();
-    game::GUI_Controller::gameover = false;  // the hunt runs
     const int n = static_cast<int>(state.range(0));
     Engine engine;
+    game::huntState(engine).gameover = false;  // the hunt runs
     build(engine, n, shapes, samplesPerUnit);
     // Start, and let every animal reach its loop, so arrivals, waits and walking mix as they will.
     for (int i = 0; i < 8 * 60; ++i) engine.frame();

@@ -15,8 +15,8 @@
 #include "engine/terrain/terrain.hpp"
 #include "bench/ground.hpp"
 #include "game/animals/wolf_controller.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/game.hpp"
-#include "game/hunt/gui_controller.hpp"
 
 namespace {
 
@@ -73,9 +73,9 @@ void runPack(benchmark::State& state, bool shapes, float samplesPerUnit = bench:
     log::setEcho(false);
     game::registerAllTypes();
     resetSharedState();
-    game::GUI_Controller::gameover = false;  // the hunt runs
     const int n = static_cast<int>(state.range(0));
     Engine engine;
+    game::huntState(engine).gameover = false;  // the hunt runs
     buildPack(engine, n, shapes, samplesPerUnit);
     // Start, and let every animal reach its loop, so arrivals, waits and walking mix as they will.
     for (int i = 0; i < 8 * 60; ++i) engine.frame();

@@ -30,12 +30,12 @@
 #include "game/hunt/scene_setup.hpp"
 #include "game/hunt/status.hpp"
 #include "game/menus/hunt_launcher.hpp"
-#include "game/menus/levelselect.hpp"
-#include "game/menus/select_level_script.hpp"
+#include "game/menus/numbered_level_list.hpp"
+#include "game/menus/level_map.hpp"
 #include "game/animals/menu_birds.hpp"
 #include "game/menus/animal_selection.hpp"
 #include "game/menus/front_menu.hpp"
-#include "game/menus/level_selection.hpp"
+#include "game/menus/animal_level_screens.hpp"
 #include "game/menus/menu_links.hpp"
 #include "game/menus/sound_settings.hpp"
 #include "game/shop/gun_select.hpp"
@@ -96,8 +96,8 @@ void registerAllTypes() {
     r.add<FloatingLabel>("FloatingLabel");
     r.add<SoundSettings>("SoundSettings");
     r.add<HuntLauncher>("HuntLauncher");
-    r.add<SelectLevelScript>("SelectLevelScript");
-    r.add<levelselect>("levelselect");
+    r.add<LevelMap>("SelectLevelScript");
+    r.add<NumberedLevelList>("levelselect");
     r.add<SplashScreen>("SplashScreen");
     r.add<LoadingImage>("LoadingImage");
     r.add<AnimalSecletion>("AnimalSecletion");

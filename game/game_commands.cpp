@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "game/menus/hunt_catalogue.hpp"
-#include "game/menus/select_level_script.hpp"
+#include "game/menus/level_map.hpp"
 
 namespace tl::game {
 

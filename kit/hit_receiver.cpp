@@ -1,6 +1,7 @@
 #include "kit/hit_receiver.hpp"
 
 #include "engine/core/registry.hpp"
+#include "kit/shot_state.hpp"
 #include "kit/sound_effects.hpp"
 
 namespace tl::kit {
@@ -8,15 +9,16 @@ namespace tl::kit {
 void HitReceiver::describe(TypeBuilder<HitReceiver>& t) {
     t.field("impact", &HitReceiver::impact)
         .field("hits", &HitReceiver::hits)
-        .shared("lastHitName", &HitReceiver::lastHitName)
-        .shared("lastHitPoint", &HitReceiver::lastHitPoint);
+        .shared("lastHitName", &shotState, &ShotState::lastHitName)
+        .shared("lastHitPoint", &shotState, &ShotState::lastHitPoint);
 }
 
 void HitReceiver::OnHit(const RaycastHit& hit, GameObject&) {
     ++hits;
     const GameObject* struck = hit.object.get();
-    lastHitName = struck ? struck->name() : gameObject().name();
-    lastHitPoint = hit.point;
+    ShotState& shots = shotState(engine());
+    shots.lastHitName = struck ? struck->name() : gameObject().name();
+    shots.lastHitPoint = hit.point;
 }
 
 // The sound source sits at the receiver, so the point only matters to a

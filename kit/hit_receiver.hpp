@@ -1,5 +1,6 @@
 // The base of every component a bullet can hit. A bullet that meets a shape
-// calls OnHit on each HitReceiver of the shape's object.
+// calls OnHit on each HitReceiver of the shape's object; the last hit of any
+// receiver is kept in the engine's ShotState (kit/shot_state.hpp).
 #pragma once
 
 #include <string>
@@ -16,10 +17,6 @@ namespace tl::kit {
 
 class HitReceiver : public tl::Component {
 public:
-    // Name and point of the last hit any receiver took (tools read them).
-    static inline std::string lastHitName;
-    static inline Vec3 lastHitPoint{0.0f};
-
     SoundRef impact{"impact"};  // played on this object's AudioSource while "FX" is 1
     int hits = 0;               // hits this receiver has taken
 

@@ -11,6 +11,7 @@
 #include "kit/gun_handle.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/kit_keys.hpp"
+#include "kit/shot_state.hpp"
 #include "kit/view.hpp"
 
 namespace tl::kit {
@@ -32,16 +33,17 @@ void InputController::describe(TypeBuilder<InputController>& t) {
         .field("lookSpeed", &InputController::lookSpeed)
         .field("minPitch", &InputController::minPitch)
         .field("maxPitch", &InputController::maxPitch)
-        .shared("firestatus", &InputController::firestatus)
-        .shared("firecount", &InputController::firecount)
+        .shared("firestatus", &shotState, &ShotState::firestatus)
+        .shared("firecount", &shotState, &ShotState::firecount)
         .op("Fire", &InputController::Fire)
         .op("Look", &InputController::Look)
         .op("AimAt", &InputController::aimAt);
 }
 
 void InputController::onStart() {
-    firestatus = false;
-    firecount = 0;
+    ShotState& shots = shotState(engine());
+    shots.firestatus = false;
+    shots.firecount = 0;
     engine().setTargetFrameRate(60);
     readView();
     setView(yaw, pitch);
@@ -133,8 +135,9 @@ FireResult InputController::fire() {
     if (g->reloading) return FireResult::Reloading;
     if (g->bulletsLoaded <= 0) return FireResult::Empty;
     g->gameObject().sendMessage(kShootMessage);
-    firestatus = true;
-    ++firecount;
+    ShotState& shots = shotState(engine());
+    shots.firestatus = true;
+    ++shots.firecount;
     keys().setInt(keys::kShoot, 1);
     return FireResult::Fired;
 }

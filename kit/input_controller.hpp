@@ -1,7 +1,7 @@
 // The shooting kit's input controller on the player: the view (yaw and
 // pitch of the player object itself, which carries the view's Camera), and
-// the fire control with the class-wide shot flag the hunt's animals listen
-// to. Each frame it reads the engine's input: a drag (or the arrow keys)
+// the fire control, which raises the engine's shot flag (kit/shot_state.hpp)
+// the hunt's animals listen to. Each frame it reads the engine's input: a drag (or the arrow keys)
 // aims, a tap that no GUI button took or Space / Enter fires, Z or the right
 // button zooms, R reloads. The on-screen shoot button is a UiButton sending "Fire".
 #pragma once
@@ -26,11 +26,6 @@ const char* fireResultText(FireResult r);
 
 class InputController : public tl::Component {
 public:
-    // Set by the first accepted shot of a hunt; never cleared during it.
-    static inline bool firestatus = false;
-    // Shots accepted since the hunt scene started.
-    static inline int firecount = 0;
-
     // The view, mirrored from the object's rotation every frame.
     float yaw = 0.0f;    // degrees about up, from +Z towards +X
     float pitch = 0.0f;  // degrees above the horizon

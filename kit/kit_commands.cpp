@@ -8,6 +8,7 @@
 #include "kit/gun_handle.hpp"
 #include "kit/hit_receiver.hpp"
 #include "kit/input_controller.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::kit {
 
@@ -53,10 +54,11 @@ Json view(const InputController& p) { return {{"yaw", p.yaw}, {"pitch", p.pitch}
 
 Json state(Engine& e, InputController& p) {
     Json out = view(p);
-    out["firestatus"] = InputController::firestatus;
-    out["firecount"] = InputController::firecount;
+    const ShotState& shots = shotState(e);
+    out["firestatus"] = shots.firestatus;
+    out["firecount"] = shots.firecount;
     out["bullets"] = e.findAllWithTag(kBulletTag).size();
-    out["lastHitName"] = HitReceiver::lastHitName;
+    out["lastHitName"] = shots.lastHitName;
     if (const GunHandle* g = p.gun()) {
         out["gun"] = g->currentGun;
         out["bulletsLoaded"] = g->bulletsLoaded;

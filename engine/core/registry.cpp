@@ -202,7 +202,7 @@ const FieldDesc* ComponentType::field(std::string_view n) const {
         if (f.name == n) return &f;
     return nullptr;
 }
-const FieldDesc* ComponentType::sharedField(std::string_view n) const {
+const SharedFieldDesc* ComponentType::sharedField(std::string_view n) const {
     for (const auto& f : shared)
         if (f.name == n) return &f;
     return nullptr;
@@ -224,7 +224,7 @@ ComponentType* Registry::find(std::string_view name) {
     return nullptr;
 }
 
-Json Registry::snapshot(const FieldDesc& f) {
+Json Registry::snapshot(const SharedFieldDesc& f) {
     switch (f.kind) {
         case FieldKind::Object: case FieldKind::ObjectList: case FieldKind::Template:
         case FieldKind::TemplateList: case FieldKind::Asset: case FieldKind::AssetList:
@@ -236,6 +236,7 @@ Json Registry::snapshot(const FieldDesc& f) {
 void Registry::resetShared() {
     for (auto& t : types_) {
         for (auto& f : t->shared) {
+            if (!f.processWide) continue;
             void* a = f.address(nullptr);
             switch (f.kind) {
                 case FieldKind::Object: *static_cast<ObjectRef*>(a) = {}; break;
@@ -263,30 +264,30 @@ bool splitQualified(std::string_view q, std::string_view& cls, std::string_view&
 }
 }  // namespace
 
-bool Registry::readShared(std::string_view q, Json& out) const {
+bool Registry::readShared(Engine& engine, std::string_view q, Json& out) const {
     std::string_view cls, name;
     if (!splitQualified(q, cls, name)) return false;
     const ComponentType* t = find(cls);
-    const FieldDesc* f = t ? t->sharedField(name) : nullptr;
+    const SharedFieldDesc* f = t ? t->sharedField(name) : nullptr;
     if (!f) return false;
-    out = readValue(f->kind, f->address(nullptr));
+    out = readValue(f->kind, f->address(&engine));
     return true;
 }
 
-bool Registry::writeShared(std::string_view q, const Json& value, std::string& error) {
+bool Registry::writeShared(Engine& engine, std::string_view q, const Json& value, std::string& error) {
     std::string_view cls, name;
     if (!splitQualified(q, cls, name)) {
         error = "expected Class.field";
         return false;
     }
     ComponentType* t = find(cls);
-    const FieldDesc* f = t ? t->sharedField(name) : nullptr;
+    const SharedFieldDesc* f = t ? t->sharedField(name) : nullptr;
     if (!f) {
         error = "no class-wide field " + std::string(q);
         return false;
     }
     // writeValue assigns only a value that fits, so a bad one changes nothing.
-    return writeValue(f->kind, f->address(nullptr), value, error);
+    return writeValue(f->kind, f->address(&engine), value, error);
 }
 
 Registry& registry() {

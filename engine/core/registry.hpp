@@ -3,15 +3,17 @@
 //
 //   static void describe(TypeBuilder<Lamp>& t) {
 //       t.field("brightness", &Lamp::brightness)   // set-up field
-//        .shared("lit", &Lamp::lit)                // class-wide field
+//        .shared("lit", &lampState, &LampState::lit)  // class-wide field, per engine
 //        .op("Switch", &Lamp::Switch);             // public operation
 //   }
 //
 // and is registered with registry().add<Lamp>("Lamp").
 // The scene loader sets fields from that list, messages and delayed calls find
 // operations there, and the driver reads `Class.field` and calls operations
-// through it. Class-wide fields are remembered as they are at registration
-// (program start) so that resetShared() can restore them all.
+// through it. A class-wide field is a member of a service of the engine
+// (`lampState(engine)`), so each engine has its own and a new engine starts
+// clean; one bound to a process-wide variable is remembered as it is at
+// registration (program start) so that resetShared() can restore it.
 #pragma once
 
 #include <array>
@@ -68,8 +70,19 @@ struct FieldDesc {
     std::string name;
     FieldKind kind;
     AssetKind asset = AssetKind::Texture;  // for Asset and AssetList
-    // Address of the value: of the component's member, or of the class-wide variable.
+    // Address of the value: of the component's member.
     std::function<void*(Component*)> address;
+};
+
+// A class-wide field: a member of a service of the engine, or (processWide) a
+// variable of the program that every engine shares, whose address needs no
+// engine (null).
+struct SharedFieldDesc {
+    std::string name;
+    FieldKind kind;
+    AssetKind asset = AssetKind::Texture;
+    std::function<void*(Engine*)> address;
+    bool processWide = false;
 };
 
 // Reads a value of a plain kind (not Object or Template) as JSON.
@@ -91,14 +104,14 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldDesc> fields;   // set-up fields, in declaration order
-    std::vector<FieldDesc> shared;   // class-wide fields
+    std::vector<SharedFieldDesc> shared;  // class-wide fields
     std::vector<OpDesc> ops;
     std::map<std::string, Json, std::less<>> sharedDefaults;
     bool hasUpdate = false;
     bool hasGui = false;
 
     const FieldDesc* field(std::string_view n) const;
-    const FieldDesc* sharedField(std::string_view n) const;
+    const SharedFieldDesc* sharedField(std::string_view n) const;
     // The operation of that name; with an arity, the overload taking that many arguments.
     const OpDesc* op(std::string_view n, int arity = -1) const;
 };
@@ -136,10 +149,20 @@ public:
         return *this;
     }
 
-    // A class-wide field: a static variable.
+    // A class-wide field kept per engine: `member` of the service that
+    // `service(engine)` hands out.
+    template <class S, class F>
+    TypeBuilder& shared(const char* name, S& (*service)(Engine&), F S::*member) {
+        SharedFieldDesc d{name, FieldTraits<F>::kind, assetOf<F>(),
+                          [service, member](Engine* e) -> void* { return &(service(*e).*member); }, false};
+        type_.shared.push_back(std::move(d));
+        return *this;
+    }
+    // A class-wide field shared by every engine of the program: a static variable.
     template <class F>
     TypeBuilder& shared(const char* name, F* variable) {
-        FieldDesc d{name, FieldTraits<F>::kind, assetOf<F>(), [variable](Component*) -> void* { return variable; }};
+        SharedFieldDesc d{name, FieldTraits<F>::kind, assetOf<F>(), [variable](Engine*) -> void* { return variable; },
+                          true};
         type_.shared.push_back(std::move(d));
         return *this;
     }
@@ -208,7 +231,8 @@ public:
         type->hasGui = !std::is_same_v<decltype(&T::onGUI), void (Component::*)()>;
         TypeBuilder<T> builder(*type);
         T::describe(builder);
-        for (auto& f : type->shared) type->sharedDefaults[f.name] = snapshot(f);
+        for (auto& f : type->shared)
+            if (f.processWide) type->sharedDefaults[f.name] = snapshot(f);
         auto& ref = *type;
         types_.push_back(std::move(type));
         return ref;
@@ -216,15 +240,16 @@ public:
     const ComponentType* find(std::string_view name) const;
     ComponentType* find(std::string_view name);
     const std::vector<std::unique_ptr<ComponentType>>& types() const { return types_; }
-    // Restores every class-wide field to its value at program start.
+    // Restores every process-wide class-wide field to its value at program
+    // start (the per-engine ones start clean with each engine).
     void resetShared();
-    // Reads a class-wide field "Class.field"; false when there is none.
-    bool readShared(std::string_view qualified, Json& out) const;
-    // Writes a class-wide field "Class.field" of a plain kind.
-    bool writeShared(std::string_view qualified, const Json& value, std::string& error);
+    // Reads the class-wide field "Class.field" of `engine`; false when there is none.
+    bool readShared(Engine& engine, std::string_view qualified, Json& out) const;
+    // Writes the class-wide field "Class.field" of `engine`, of a plain kind.
+    bool writeShared(Engine& engine, std::string_view qualified, const Json& value, std::string& error);
 
 private:
-    static Json snapshot(const FieldDesc& f);
+    static Json snapshot(const SharedFieldDesc& f);
     std::vector<std::unique_ptr<ComponentType>> types_;
 };
 
@@ -232,8 +257,9 @@ private:
 Registry& registry();
 
 // Restores the program-start state of everything process-wide: the class-wide
-// fields of every registered type. The rest (random source, rules, terrain,
-// ad services) lives in each engine and goes with it. Tests call this first.
+// fields bound to variables of the program. The rest (the hunt's state,
+// random source, rules, terrain, ad services) lives in each engine and goes
+// with it. Tests call this first.
 void resetSharedState();
 
 }  // namespace tl

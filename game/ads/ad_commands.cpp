@@ -18,8 +18,8 @@ services::TestAds& testAdsOf(Engine& e) {
     return *t;
 }
 
-Json manager() {
-    NewAdmob* m = NewAdmob::Admob.get();
+Json manager(const Engine& e) {
+    NewAdmob* m = NewAdmob::instance(e);
     if (!m) return nullptr;
     return Json{{"object", m->gameObject().name()},
                 {"BannerCached", m->BannerCached},
@@ -41,7 +41,7 @@ void addAdCommands(CommandTable& table) {
         const int count = r.contains("count") ? args::integer(r, "count") : 50;
         if (count < 0 || count > 4000) fail("\"count\" must be between 0 and 4000");
         Json out{{"platform", e.device().platform() == Platform::Android ? "android" : "other"},
-                 {"manager", manager()},
+                 {"manager", manager(e)},
                  {"videoReady", services::videoAds(e).isReady()}};
         std::vector<std::string> log;
         if (services::TestAds* t = services::testAds(e)) {

@@ -49,7 +49,12 @@ void NewAdmob::describe(TypeBuilder<NewAdmob>& t) {
 
 bool NewAdmob::onAndroid() const { return engine().device().platform() == Platform::Android; }
 
-NewAdmob& NewAdmob::admob() { return Admob ? *Admob.get() : *this; }
+NewAdmob* NewAdmob::instance(const Engine& engine) { return keptInstance<NewAdmob>(engine); }
+
+NewAdmob& NewAdmob::admob() {
+    NewAdmob* kept = instance(engine());
+    return kept ? *kept : *this;
+}
 
 double NewAdmob::now() const { return engine().time().realtimeSinceStartup; }
 
@@ -63,8 +68,6 @@ void NewAdmob::onCreate() {
     if (!keepFirstInstance(*this)) return;
     rewardBasedVideo = services::adNetwork(engine()).rewardedVideo();
     listen(rewardBasedVideo);
-    singleton = gameObject().getRef<NewAdmob>();
-    Admob = singleton;
     AdmobCached = true;
     if (now() >= kStartRequestsUntil) return;
     if (AdmobInfo.BannerAds) admob().BannerStart(AdmobInfo.BannerID);

@@ -1,5 +1,6 @@
 // The game's ad manager: banner, interstitial and rewarded video. One
-// instance, kept across scene loads, reached through `Admob`. Off Android
+// instance per engine, kept across scene loads, reached through
+// `NewAdmob::instance(engine)`. Off Android
 // every call that would reach the ad network only writes its log line.
 #pragma once
 
@@ -20,7 +21,6 @@ namespace tl::game {
 class NewAdmob : public tl::Component {
 public:
     AdmobInfoHolder AdmobInfo;  // from the game's settings when created
-    static inline Ref<NewAdmob> Admob;
     bool AdmobCached = false;
     std::shared_ptr<services::Ad> BannerAd;
     int BannerPosition = services::Bottom;
@@ -38,12 +38,14 @@ public:
     std::string RewardVideoId;
     bool RewardVideoCached = false;
     int tries = 1;
-    static inline Ref<NewAdmob> singleton;
 
     // A failed load is tried again after this many seconds of real time,
     // doubling up to the limit and starting over after a load that succeeds.
     static constexpr double kFirstRetry = 1.0;
     static constexpr double kLongestRetry = 60.0;
+
+    // The manager kept in `engine`, or nullptr.
+    static NewAdmob* instance(const Engine& engine);
 
     static void describe(TypeBuilder<NewAdmob>& t);
     void onCreate() override;

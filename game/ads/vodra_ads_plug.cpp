@@ -28,11 +28,9 @@ void VodraAdsPlug::describe(TypeBuilder<VodraAdsPlug>& t) {
         .op("StartAds", &VodraAdsPlug::StartAds);
 }
 
-void VodraAdsPlug::onCreate() {
-    if (!keepFirstInstance(*this)) return;
-    singleton = gameObject().getRef<VodraAdsPlug>();
-    VADS = singleton;
-}
+VodraAdsPlug* VodraAdsPlug::instance(const Engine& engine) { return keptInstance<VodraAdsPlug>(engine); }
+
+void VodraAdsPlug::onCreate() { keepFirstInstance(*this); }
 
 void VodraAdsPlug::StartAds(std::string id, bool TestAds) {
     TestMode = TestAds;
@@ -73,11 +71,11 @@ void MainAdsScripts::describe(TypeBuilder<MainAdsScripts>& t) { t.op("VodraVidAd
 
 void MainAdsScripts::onStart() {
     if (engine().time().realtimeSinceStartup >= kStartWithin) return;
-    if (VodraAdsPlug* plug = VodraAdsPlug::VADS.get()) plug->StartAds(gameSettings(engine()).videoGameId, false);
+    if (VodraAdsPlug* plug = VodraAdsPlug::instance(engine())) plug->StartAds(gameSettings(engine()).videoGameId, false);
 }
 
 void MainAdsScripts::VodraVidAds() {
-    if (VodraAdsPlug* plug = VodraAdsPlug::VADS.get()) plug->ShowReward(gameObject().ref());
+    if (VodraAdsPlug* plug = VodraAdsPlug::instance(engine())) plug->ShowReward(gameObject().ref());
 }
 
 }  // namespace tl::game

@@ -16,8 +16,6 @@ namespace tl::game {
 
 class VodraAdsPlug : public tl::Component {
 public:
-    static inline Ref<VodraAdsPlug> singleton;
-    static inline Ref<VodraAdsPlug> VADS;
     int rewardQty = 1;
     std::string zoneId;
     ObjectRef callBackObject;
@@ -25,6 +23,9 @@ public:
     std::string GameId;
     bool evenInit = false;
     bool TestMode = false;
+
+    // The wrapper kept in `engine`, or nullptr.
+    static VodraAdsPlug* instance(const Engine& engine);
 
     static void describe(TypeBuilder<VodraAdsPlug>& t);
     void onCreate() override;

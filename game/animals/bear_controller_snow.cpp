@@ -1,9 +1,8 @@
 #include "game/animals/bear_controller_snow.hpp"
 
 #include "game/animals/clips.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "game/hunt/hit_receivers.hpp"
-#include "kit/input_controller.hpp"
+#include "game/core/hunt_state.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::game {
 
@@ -50,19 +49,19 @@ void Bear_Controller_Snow::onStart() {
 
 void Bear_Controller_Snow::onUpdate() {
     followTerrain();
-    if (GUI_Controller::gameover) return;
+    if (huntState(engine()).gameover) return;
 
     playerdistance = distanceBetween(&gameObject(), player.get());
 
     // Tried every frame: a bear too far at the shot is alarmed once it comes near.
-    if (playerdistance < kAlarmRange && kit::InputController::firestatus && !death && !runmode && !bulletfire) {
+    if (playerdistance < kAlarmRange && kit::shotState(engine()).firestatus && !death && !runmode && !bulletfire) {
         startRoutine(Waitlook());
         play(clips::kIdle4Legs);
     }
 
     if (death) return;
 
-    if (transformname == Hit_Body::name && animstate) {
+    if (transformname == huntState(engine()).hitName && animstate) {
         kill(kKill, &deathsound, animstate, death);
         return;
     }

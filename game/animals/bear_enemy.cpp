@@ -3,9 +3,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "game/hunt/hit_receivers.hpp"
-#include "kit/input_controller.hpp"
+#include "game/core/hunt_state.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::game {
 
@@ -44,14 +43,14 @@ void BearEnemy::onStart() {
 }
 
 void BearEnemy::onUpdate() {
-    if (GUI_Controller::gameover || death) return;
+    if (huntState(engine()).gameover || death) return;
 
-    if (objname == Hit_Body::name && animstatus) {
+    if (objname == huntState(engine()).hitName && animstatus) {
         kill(kKill, nullptr);
         return;
     }
 
-    if (kit::InputController::firestatus) {
+    if (kit::shotState(engine()).firestatus) {
         distance = distanceBetween(myplayer.get(), Myself.get());
         // Beyond the range it roams, keeping its charge where it left it.
         if (distance < kChaseRange)
@@ -60,7 +59,7 @@ void BearEnemy::onUpdate() {
             roamingWalk();
     }
 
-    if (kit::InputController::firestatus) return;
+    if (kit::shotState(engine()).firestatus) return;
     roamingWalk();
 }
 
@@ -113,10 +112,10 @@ void BearEnemy::runTowards(const Vec3& target, float speed) {
 Routine BearEnemy::waitfordeath() {
     co_await wait(kDeathWait);
     if (death) co_return;
-    GUI_Controller::gameover = true;
+    huntState(engine()).gameover = true;
     engine().setTimeScale(0.0f);
     // Frozen with no panel the player would be stuck: lose the hunt, so the failed panel shows.
-    GUI_Controller::missionfailed = true;
+    huntState(engine()).missionfailed = true;
 }
 
 }  // namespace tl::game

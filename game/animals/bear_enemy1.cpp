@@ -2,9 +2,8 @@
 
 #include "engine/core/engine.hpp"
 #include "game/animals/clips.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "game/hunt/hit_receivers.hpp"
-#include "kit/input_controller.hpp"
+#include "game/core/hunt_state.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::game {
 
@@ -39,14 +38,14 @@ void BearEnemy1::onStart() {
 
 void BearEnemy1::onUpdate() {
     followTerrain();
-    if (GUI_Controller::gameover || death) return;
+    if (huntState(engine()).gameover || death) return;
 
-    if (objname == Hit_Body::name && animstatus) {
+    if (objname == huntState(engine()).hitName && animstatus) {
         kill(kKill, &deathsound);
         return;
     }
 
-    if (kit::InputController::firestatus) {
+    if (kit::shotState(engine()).firestatus) {
         distance = distanceBetween(myplayer.get(), Myself.get());
         if (distance < kChaseRange) {
             if (distance <= kBiteReach) {
@@ -63,7 +62,7 @@ void BearEnemy1::onUpdate() {
         }
     }
 
-    if (kit::InputController::firestatus) return;
+    if (kit::shotState(engine()).firestatus) return;
     roamingWalk();
 }
 

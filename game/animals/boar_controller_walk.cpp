@@ -1,6 +1,6 @@
 #include "game/animals/boar_controller_walk.hpp"
 
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -26,7 +26,7 @@ void BoarController_Walk::onStart() { startWalker(kOwnBody); }
 void BoarController_Walk::onUpdate() {
     // Also dead and after the hunt, so the body stays on the ground.
     followTerrain();
-    if (GUI_Controller::gameover || death) return;
+    if (huntState(engine()).gameover || death) return;
     // No walking in the frame of the kill.
     if (killedByName(kTagsDeadBody)) return;
     patrol(kLoop);

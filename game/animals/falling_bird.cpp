@@ -3,7 +3,7 @@
 #include "engine/animation/animation.hpp"
 #include "engine/core/engine.hpp"
 #include "game/animals/clips.hpp"
-#include "game/hunt/dragon_counter.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game::animals {
 
@@ -56,7 +56,7 @@ void FallingBird::land(Component& self, GameObject* body, const FallTable& table
     freeze();
     if (fallen) return;
     fallClips_.Play(body, table.landing);
-    if (table.countsOnLanding && counter) DragonCounter::killedanimals += 1;
+    if (table.countsOnLanding && counter) huntState(self.engine()).killedanimals += 1;
     counter = false;
     if (!waitStarted_) {
         waitStarted_ = true;

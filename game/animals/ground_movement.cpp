@@ -11,9 +11,8 @@
 #include "engine/terrain/terrain.hpp"
 #include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/core/keys.hpp"
-#include "game/hunt/dragon_counter.hpp"
-#include "game/hunt/gui_controller.hpp"
 #include "game/hunt/player_health.hpp"
 #include "kit/sound_effects.hpp"
 
@@ -36,7 +35,7 @@ void killBody(Component& self, GameObject* body, ClipPlayer& clips, const KillTa
     clips.Play(body, table.clip);
     if (table.switchesShapeOff) switchShapeOff(body);
     alive = false;
-    if (table.counts) DragonCounter::killedanimals += 1;
+    if (table.counts) huntState(self.engine()).killedanimals += 1;
     dead = true;
 }
 
@@ -132,9 +131,10 @@ void switchShapeOff(GameObject* body) {
 }
 
 void biteHunter(const Component& self, const GameObject* biter, float damage) {
-    if (PlayerHealth::playerhealth >= 0.0f) PlayerHealth::playerhealth -= damage;
+    float& health = huntState(self.engine()).playerhealth;
+    if (health >= 0.0f) health -= damage;
     const GameObject& from = biter ? *biter : self.gameObject();
-    if (auto* health = self.engine().findObjectOfType<PlayerHealth>()) health->hurtFrom(from.position());
+    if (auto* shown = self.engine().findObjectOfType<PlayerHealth>()) shown->hurtFrom(from.position());
 }
 
 GameObject* findNumbered(const Engine& engine, std::string_view word, int number) {
@@ -278,7 +278,7 @@ void TaggedRoamer::roam() {
 void RoamingBear::startRoaming() {
     objname = gameObject().name();
     drawOrder();
-    if (!GUI_Controller::gameover) crossFade(clips::kWalk, kWalkFade);
+    if (!huntState(engine()).gameover) crossFade(clips::kWalk, kWalkFade);
     takeTarget(way3);
 }
 

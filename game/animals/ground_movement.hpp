@@ -59,7 +59,7 @@ ObjectRef spawnAsPlaced(Engine& engine, const TemplateRef& templ);
 
 // What a member's kill does beyond the clip: whether the controller's object is
 // tagged "deadbody", the body's shape goes off (bullets pass through the dead)
-// and the kill counts in DragonCounter::killedanimals.
+// and the kill counts in the hunt state's killedanimals.
 struct KillTable {
     std::string_view clip;
     bool tagsDeadBody;

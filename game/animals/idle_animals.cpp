@@ -2,7 +2,7 @@
 
 #include "game/animals/clips.hpp"
 #include "game/animals/named_kill.hpp"
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -37,7 +37,7 @@ void Wolf_Idle::onStart() {
 
 void Wolf_Idle::onUpdate() {
     followTerrain(myTransform.get(), ground_);
-    if (GUI_Controller::gameover || death || !animstate || !namePublished(transformname)) return;
+    if (huntState(engine()).gameover || death || !animstate || !namePublished(*this, transformname)) return;
     ClipPlayer once;  // one kill: the lookup is not kept
     killBody(*this, myTransform.get(), once, namedKill(false), &deathsound, animstate, death);
 }
@@ -62,8 +62,8 @@ void BoarController_Idle::onStart() {
 
 void BoarController_Idle::onUpdate() {
     followTerrain(myTransform.get(), ground_);
-    if (GUI_Controller::gameover || death) return;
-    if (!namePublished(transformname)) {
+    if (huntState(engine()).gameover || death) return;
+    if (!namePublished(*this, transformname)) {
         clips_.Play(myTransform.get(), clips::kIdle);
         return;
     }
@@ -90,8 +90,8 @@ void Rabbit_Idle::onStart() {
 
 void Rabbit_Idle::onUpdate() {
     // It does not follow the ground.
-    if (GUI_Controller::gameover || death) return;
-    if (namePublished(objname) && animstatus) {
+    if (huntState(engine()).gameover || death) return;
+    if (namePublished(*this, objname) && animstatus) {
         killBody(*this, Myself.get(), clips_, namedKill(false), &deathsound, animstatus, death);
         return;
     }

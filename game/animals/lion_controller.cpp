@@ -2,9 +2,6 @@
 
 #include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "game/hunt/hit_receivers.hpp"
-#include "kit/input_controller.hpp"
 
 namespace tl::game {
 
@@ -19,12 +16,14 @@ using namespace animals;
 //                    face the player, health -1 per frame (wolf: "bite" within 4)
 //   kill effects     sound, tag "deadbody", "death" (wolf "die"), shape off
 //   patrol           as the wolf's
-constexpr float kLookSeconds = 2.0f;
 constexpr RouteTable kRoute{clips::kRun, atLeast(3.0f), 3.0f};
 constexpr MoveTest kChaseMoves = atLeast(3.0f);
 constexpr float kClawDamage = 1.0f;
-constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}};
-constexpr KillTable kKill{clips::kDeath, true, true, true};
+constexpr ChargerTable kLion{
+    2.0f,
+    {clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}},
+    {clips::kDeath, true, true, true},
+};
 }  // namespace
 
 void LionController::describe(TypeBuilder<LionController>& t) {
@@ -35,24 +34,7 @@ void LionController::describe(TypeBuilder<LionController>& t) {
 
 void LionController::onStart() { startCharger(); }
 
-void LionController::onUpdate() {
-    followTerrain();
-    if (GUI_Controller::gameover) return;
-
-    if (kit::InputController::firestatus && !death && !attackmode) {
-        if (!looking_) startRoutine(Waitlook());
-        play(clips::kIdle);
-    }
-
-    if (!death && transformname == Hit_Body::name && animstate) {
-        kill(kKill, &deathsound, animstate, death);
-    }
-
-    if (attackmode && !death) charge();
-
-    if (bulletfire || death) return;
-    patrol(kPatrol);
-}
+const ChargerTable& LionController::chargerTable() const { return kLion; }
 
 void LionController::charge() {
     routeStage(attacknumber, 1, attackpoint1, kRoute);
@@ -66,7 +48,5 @@ void LionController::charge() {
         }
     }
 }
-
-Routine LionController::Waitlook() { return look(kLookSeconds); }
 
 }  // namespace tl::game

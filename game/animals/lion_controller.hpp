@@ -9,16 +9,14 @@ namespace tl::game {
 // attacknumber: 1 and 2 the attack points, 3 the player.
 class LionController : public animals::ChargingAnimal {
 public:
-    SoundRef deathsound;
     float attackdistance = 0;   // claws while the player is nearer; 0 never harms
 
     static void describe(TypeBuilder<LionController>& t);
     void onStart() override;
-    void onUpdate() override;
 
 private:
-    void charge();
-    Routine Waitlook();
+    const animals::ChargerTable& chargerTable() const override;
+    void charge() override;
 };
 
 }  // namespace tl::game

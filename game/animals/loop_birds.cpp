@@ -3,8 +3,7 @@
 #include "engine/core/time.hpp"
 #include "game/animals/clips.hpp"
 #include "game/animals/named_kill.hpp"
-#include "game/hunt/dragon_counter.hpp"
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -32,12 +31,12 @@ void LoopBird::startBird() {
 }
 
 void LoopBird::stepBird(const LoopBirdTable& table) {
-    if (GUI_Controller::gameover) return;
-    if (!death && namePublished(transformname)) {
+    if (huntState(engine()).gameover) return;
+    if (!death && namePublished(*this, transformname)) {
         death = true;
         // At the hit: it counts even if the hunt ends before it lands.
         if (deadcount) {
-            DragonCounter::killedanimals += 1;
+            huntState(engine()).killedanimals += 1;
             deadcount = false;
         }
     }

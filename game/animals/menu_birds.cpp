@@ -7,6 +7,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -87,12 +88,12 @@ void DuckFly::describe(TypeBuilder<DuckFly>& t) {
         .field("target", &DuckFly::target)
         .field("distance", &DuckFly::distance)
         .field("flystate", &DuckFly::flystate)
-        .shared("fire", &DuckFly::fire);
+        .shared("fire", &menuState, &MenuState::ducksFly);
 }
 
 void DuckFly::onStart() {
     flystate = false;
-    fire = false;
+    menuState(engine()).ducksFly = false;
     target = one;
 }
 
@@ -102,7 +103,7 @@ Routine DuckFly::wait() {
 }
 
 void DuckFly::onUpdate() {
-    if (fire && !waitStarted_) {
+    if (menuState(engine()).ducksFly && !waitStarted_) {
         waitStarted_ = true;
         startRoutine(wait());
     }

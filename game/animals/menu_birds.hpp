@@ -1,6 +1,7 @@
 // Birds that are never hunted: the menu duck flying its three-point circuit,
 // the menu eagle that stays where the scene put it, and the scenery duck that
-// takes off one second after its class-wide signal and then circles four points.
+// takes off one second after the menu state's signal (`MenuState::ducksFly`)
+// and then circles four points.
 #pragma once
 
 #include "engine/core/math.hpp"
@@ -51,7 +52,6 @@ public:
     ObjectRef target;
     float distance = 0.0f;  // never read
     bool flystate = false;
-    static inline bool fire = false;  // the take-off signal for every duck of this kind
 
     static void describe(TypeBuilder<DuckFly>& t);
     void onStart() override;

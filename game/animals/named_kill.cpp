@@ -2,12 +2,14 @@
 
 #include "engine/core/log.hpp"
 #include "game/animals/floating_label.hpp"
-#include "game/hunt/dragon_counter.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/hunt/hit_receivers.hpp"
 
 namespace tl::game::animals {
 
-bool namePublished(const std::string& identity) { return identity == Hit_Body::name; }
+bool namePublished(const Component& self, const std::string& identity) {
+    return identity == huntState(self.engine()).hitName;
+}
 
 StagShot stagShot(const ObjectRef& headhit, const ObjectRef& bodyhit, bool headshoot, bool bodyshoot,
                   const std::string& identity, bool alive) {
@@ -32,7 +34,8 @@ void killStag(Component& self, GameObject* body, ClipPlayer& clips, StagShot sho
               std::string_view label, const SoundRef& deathsound, bool& alive, bool& dead) {
     showLabel(self.engine(), labelobject, label);
     killBody(self, body, clips, kStagKill, &deathsound, alive, dead);
-    (shot == StagShot::Head ? DragonCounter::headshoots : DragonCounter::bodyshoots) += 1;
+    HuntState& hunt = huntState(self.engine());
+    (shot == StagShot::Head ? hunt.headshoots : hunt.bodyshoots) += 1;
 }
 
 Hit_Body* StagScoring::bodyReceiver() const {

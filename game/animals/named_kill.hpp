@@ -18,8 +18,9 @@ class Hit_Head;
 
 namespace tl::game::animals {
 
-// Whether `identity` is the name Hit_Body published last (exact text).
-bool namePublished(const std::string& identity);
+// Whether `identity` is the name a body hit published last in the engine of
+// `self` (exact text).
+bool namePublished(const Component& self, const std::string& identity);
 
 // The kill of the animals that die by the published name: "die", the shape
 // off, one more killedanimals; the controller's object tagged "deadbody" when

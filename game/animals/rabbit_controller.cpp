@@ -2,7 +2,7 @@
 
 #include "game/animals/clips.hpp"
 #include "game/animals/named_kill.hpp"
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -36,14 +36,14 @@ void Rabbit_Controller::onStart() {
     death = false;
     objname = gameObject().name();
     drawOrder();
-    if (!GUI_Controller::gameover) crossFade(clips::kWalk, kWalkFade);
+    if (!huntState(engine()).gameover) crossFade(clips::kWalk, kWalkFade);
     takeTarget(way3);
 }
 
 void Rabbit_Controller::onUpdate() {
     followTerrain();
-    if (GUI_Controller::gameover || death) return;
-    if (namePublished(objname) && animstatus) {
+    if (huntState(engine()).gameover || death) return;
+    if (namePublished(*this, objname) && animstatus) {
         kill(namedKill(false), &deathsound);
         return;
     }

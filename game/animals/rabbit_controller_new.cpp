@@ -1,6 +1,6 @@
 #include "game/animals/rabbit_controller_new.hpp"
 
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -25,7 +25,7 @@ void Rabbit_ControllerNew::onStart() { startWalker(kOwnBody); }
 void Rabbit_ControllerNew::onUpdate() {
     // Also dead and after the hunt, so the body stays on the ground.
     followTerrain();
-    if (GUI_Controller::gameover || death) return;
+    if (huntState(engine()).gameover || death) return;
     // No walking in the frame of the kill.
     if (killedByName(kTagsDeadBody)) return;
     patrol(kLoop);

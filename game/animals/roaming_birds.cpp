@@ -2,7 +2,7 @@
 
 #include "game/animals/clips.hpp"
 #include "game/animals/named_kill.hpp"
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -26,14 +26,14 @@ void RoamingBird::startBird(const RoamingBirdTable& table) {
     death = false;
     objname = gameObject().name();
     drawOrder();
-    if (!GUI_Controller::gameover) crossFade(table.flight, kFlightFade);
+    if (!huntState(engine()).gameover) crossFade(table.flight, kFlightFade);
     takeTarget(way3);
 }
 
 void RoamingBird::stepBird(const RoamingBirdTable& table) {
     // A falling bird is not handled either: it is not frozen, and not counted, while the hunt is over.
-    if (GUI_Controller::gameover) return;
-    if (!death && namePublished(objname)) death = true;
+    if (huntState(engine()).gameover) return;
+    if (!death && namePublished(*this, objname)) death = true;
     if (death) {
         fallStep(*this, Myself.get(), table.fall);
         return;

@@ -1,8 +1,8 @@
 #include "game/animals/stag_controller.hpp"
 
 #include "game/animals/clips.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "kit/input_controller.hpp"
+#include "game/core/hunt_state.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::game {
 
@@ -31,9 +31,9 @@ void Stag_Controller::onUpdate() {
     followTerrain();
     // Refreshed before anything else, also when dead or frozen.
     copyReceiverFlags();
-    if (GUI_Controller::gameover) return;
+    if (huntState(engine()).gameover) return;
 
-    if (kit::InputController::firestatus) {
+    if (kit::shotState(engine()).firestatus) {
         if (death) return;
         if (!runmode) {
             if (!looking_) startRoutine(Waitlook());

@@ -1,8 +1,8 @@
 #include "game/animals/stag_controller_snow.hpp"
 
 #include "game/animals/clips.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "kit/input_controller.hpp"
+#include "game/core/hunt_state.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::game {
 
@@ -36,11 +36,11 @@ void Stag_Controller_Snow::onStart() {
 void Stag_Controller_Snow::onUpdate() {
     followTerrain();
     copyReceiverFlags();
-    if (GUI_Controller::gameover) return;
+    if (huntState(engine()).gameover) return;
 
     playerdistance = distanceBetween(&gameObject(), player.get());
     // Tried every frame: a stag too far at the shot is alarmed once it comes near.
-    if (playerdistance < kAlarmRange && kit::InputController::firestatus && !death && !runmode && !bulletfire) {
+    if (playerdistance < kAlarmRange && kit::shotState(engine()).firestatus && !death && !runmode && !bulletfire) {
         startRoutine(Waitlook());
         play(clips::kIdle);
     }

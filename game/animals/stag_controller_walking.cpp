@@ -1,6 +1,6 @@
 #include "game/animals/stag_controller_walking.hpp"
 
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -35,7 +35,7 @@ void StagController_Walking::onUpdate() {
     followTerrain();
     // Refreshed before anything else, also when dead or frozen.
     copyReceiverFlags();
-    if (GUI_Controller::gameover || death) return;
+    if (huntState(engine()).gameover || death) return;
     if (scoreHits(kLabels)) return;
     patrol(kLoop);
 }

@@ -1,7 +1,7 @@
 #include "game/animals/stag_head_shoot_controller.hpp"
 
 #include "engine/core/engine.hpp"
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -52,7 +52,7 @@ void StagHeadShoot_Controller::onStart() {
 void StagHeadShoot_Controller::onUpdate() {
     followTerrain();
     copyReceiverFlags();
-    if (GUI_Controller::gameover || death) return;
+    if (huntState(engine()).gameover || death) return;
     if (scoreHits(kLabels)) return;
     patrol(kLoop);
 }

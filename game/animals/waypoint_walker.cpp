@@ -10,7 +10,7 @@ void WaypointWalker::startWalker(bool ownBody) {
 }
 
 bool WaypointWalker::killedByName(bool tagsDeadBody) {
-    if (!namePublished(transformname) || !animstate) return false;
+    if (!namePublished(*this, transformname) || !animstate) return false;
     kill(namedKill(tagsDeadBody), &deathsound, animstate, death);
     return true;
 }

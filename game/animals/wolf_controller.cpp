@@ -1,9 +1,6 @@
 #include "game/animals/wolf_controller.hpp"
 
 #include "game/animals/clips.hpp"
-#include "game/hunt/gui_controller.hpp"
-#include "game/hunt/hit_receivers.hpp"
-#include "kit/input_controller.hpp"
 
 namespace tl::game {
 
@@ -17,13 +14,15 @@ using namespace animals;
 //   bite             within 4: "bite", health -1 per frame
 //   kill effects     sound, "die", shape off; counts in killedanimals
 //   patrol waits     3, 2.8, 3, 2.8, 2 s; clips "walk", "idle"
-constexpr float kLookSeconds = 3.0f;
 constexpr RouteTable kRoute{clips::kRun, above(3.0f), 3.0f};
 constexpr MoveTest kChaseMoves = above(4.0f);
 constexpr float kBiteReach = 4.0f;
 constexpr float kBiteDamage = 1.0f;
-constexpr PatrolTable kPatrol{clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}};
-constexpr KillTable kKill{clips::kDie, false, true, true};
+constexpr ChargerTable kWolf{
+    3.0f,
+    {clips::kWalk, clips::kIdle, {3.0f, 2.8f, 3.0f, 2.8f, 2.0f}},
+    {clips::kDie, false, true, true},
+};
 }  // namespace
 
 void Wolf_Controller::describe(TypeBuilder<Wolf_Controller>& t) {
@@ -36,27 +35,7 @@ void Wolf_Controller::describe(TypeBuilder<Wolf_Controller>& t) {
 
 void Wolf_Controller::onStart() { startCharger(); }
 
-void Wolf_Controller::onUpdate() {
-    // Also dead and frozen, so the body stays on the ground.
-    followTerrain();
-    if (GUI_Controller::gameover) return;
-
-    // The hunt's first shot, hit or miss, alarms every living wolf.
-    if (kit::InputController::firestatus && !death && !attackmode) {
-        if (!looking_) startRoutine(Waitlook());
-        play(clips::kIdle);
-    }
-
-    if (!death && transformname == Hit_Body::name && animstate) {
-        kill(kKill, &deathsound, animstate, death);
-    }
-
-    if (attackmode && !death) charge();
-
-    // A dead wolf goes no further either (it was alarmed before it could be hit).
-    if (bulletfire || death) return;
-    patrol(kPatrol);
-}
+const ChargerTable& Wolf_Controller::chargerTable() const { return kWolf; }
 
 void Wolf_Controller::charge() {
     // A stage that ends hands over at once, so close points pass in one frame.
@@ -74,7 +53,5 @@ void Wolf_Controller::charge() {
         }
     }
 }
-
-Routine Wolf_Controller::Waitlook() { return look(kLookSeconds); }
 
 }  // namespace tl::game

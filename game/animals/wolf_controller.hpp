@@ -12,15 +12,13 @@ public:
     ObjectRef attackpoint3;
     ObjectRef attackpoint4;
     ObjectRef attackpoint5;
-    SoundRef deathsound;
 
     static void describe(TypeBuilder<Wolf_Controller>& t);
     void onStart() override;
-    void onUpdate() override;
 
 private:
-    void charge();
-    Routine Waitlook();
+    const animals::ChargerTable& chargerTable() const override;
+    void charge() override;
 };
 
 }  // namespace tl::game

@@ -1,6 +1,6 @@
 #include "game/animals/wolf_controller_new.hpp"
 
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -27,7 +27,7 @@ void Wolf_Controller_New::onStart() { startWalker(kOwnBody); }
 void Wolf_Controller_New::onUpdate() {
     // Also dead and after the hunt, so the body stays on the ground.
     followTerrain();
-    if (GUI_Controller::gameover || death) return;
+    if (huntState(engine()).gameover || death) return;
     // No walking in the frame of the kill.
     if (killedByName(kTagsDeadBody)) return;
     patrol(kLoop);

@@ -19,9 +19,9 @@ struct HuntRow {
     int number;                                // 1 to 8
     std::string_view flagKey;                  // set to 1 at launch
     std::span<const std::string_view> cleared; // other families' flags set to 0 at launch
-    int target;                                // DragonCounter::totalanimals
-    int timeLimit;                             // GUI_Controller::time_Limit, seconds
-    std::string_view hint;                     // GUI_Controller::hint
+    int target;                                // HuntState::totalanimals
+    int timeLimit;                             // HuntState::time_Limit, seconds
+    std::string_view hint;                     // HuntState::hint
     std::string_view scene;
     int winRaisesTo;                           // the progress key's value after a win
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/core/scenes.hpp"
 
 namespace tl::game {
@@ -18,13 +19,13 @@ void removeNow(Engine& engine, const Contact& c) {
 }
 }  // namespace
 
-void BulletHit::describe(TypeBuilder<BulletHit>& t) { t.shared("hitbullet", &BulletHit::hitbullet); }
+void BulletHit::describe(TypeBuilder<BulletHit>& t) { t.shared("hitbullet", &huntState, &HuntState::hitbullet); }
 
-void BulletHit::onStart() { hitbullet = false; }
+void BulletHit::onStart() { huntState(engine()).hitbullet = false; }
 
 void BulletHit::onContact(const Contact& contact) {
     if (!isBullet(contact)) return;
-    hitbullet = true;
+    huntState(engine()).hitbullet = true;
     removeNow(engine(), contact);
 }
 

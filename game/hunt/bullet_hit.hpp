@@ -11,7 +11,6 @@ namespace tl::game {
 
 class BulletHit : public tl::Component {
 public:
-    static inline bool hitbullet = false;  // a bullet touched a BulletHit since the scene started
 
     static void describe(TypeBuilder<BulletHit>& t);
     void onStart() override;

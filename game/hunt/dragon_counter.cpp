@@ -3,8 +3,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/store/key_store.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/core/keys.hpp"
-#include "game/hunt/gui_controller.hpp"
 
 namespace tl::game {
 
@@ -14,31 +14,33 @@ constexpr int kStartingCash = 600;    // given whenever the balance reads 0
 }  // namespace
 
 void DragonCounter::describe(TypeBuilder<DragonCounter>& t) {
-    t.shared("killedanimals", &DragonCounter::killedanimals)
-        .shared("totalanimals", &DragonCounter::totalanimals)
-        .shared("headshoots", &DragonCounter::headshoots)
-        .shared("bodyshoots", &DragonCounter::bodyshoots)
+    t.shared("killedanimals", &huntState, &HuntState::killedanimals)
+        .shared("totalanimals", &huntState, &HuntState::totalanimals)
+        .shared("headshoots", &huntState, &HuntState::headshoots)
+        .shared("bodyshoots", &huntState, &HuntState::bodyshoots)
         .field("totalkilled", &DragonCounter::totalkilled);
 }
 
 void DragonCounter::onStart() {
     totalkilled = 0;
-    headshoots = 0;
-    bodyshoots = 0;
-    killedanimals = 0;
+    HuntState& hunt = huntState(engine());
+    hunt.headshoots = 0;
+    hunt.bodyshoots = 0;
+    hunt.killedanimals = 0;
 }
 
 void DragonCounter::onUpdate() {
-    totalkilled = headshoots + bodyshoots;
+    HuntState& hunt = huntState(engine());
+    totalkilled = hunt.headshoots + hunt.bodyshoots;
     // The two kinds of kill are tested apart, never added up.
-    if (totalkilled >= totalanimals) {
-        GUI_Controller::timerstop = true;
+    if (totalkilled >= hunt.totalanimals) {
+        hunt.timerstop = true;
         startRoutine(waitcomplete());
     }
     // At least, not exactly: two kills in one frame can step past the target,
     // and a met target must still win.
-    if (killedanimals >= totalanimals) {
-        GUI_Controller::timerstop = true;
+    if (hunt.killedanimals >= hunt.totalanimals) {
+        hunt.timerstop = true;
         startRoutine(waitcomplete());
     }
 }
@@ -46,11 +48,12 @@ void DragonCounter::onUpdate() {
 // One of these starts every frame the target holds; the first to finish wins.
 Routine DragonCounter::waitcomplete() {
     co_await wait(kWinDelay);
-    GUI_Controller::missionsuccess = true;
-    GUI_Controller::missionfailed = false;
+    HuntState& hunt = huntState(engine());
+    hunt.missionsuccess = true;
+    hunt.missionfailed = false;
 }
 
-void Coins::describe(TypeBuilder<Coins>& t) { t.shared("earning", &Coins::earning); }
+void Coins::describe(TypeBuilder<Coins>& t) { t.shared("earning", &huntState, &HuntState::earning); }
 
 void Coins::onStart() {
     const int balance = keys().getInt(keys::kEarnings);
@@ -58,9 +61,9 @@ void Coins::onStart() {
         keys().setInt(keys::kEarnings, kStartingCash);
         return;  // the mirror catches up on the next frame
     }
-    earning = balance;
+    huntState(engine()).earning = balance;
 }
 
-void Coins::onUpdate() { earning = keys().getInt(keys::kEarnings); }
+void Coins::onUpdate() { huntState(engine()).earning = keys().getInt(keys::kEarnings); }
 
 }  // namespace tl::game

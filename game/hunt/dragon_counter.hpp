@@ -13,12 +13,6 @@ namespace tl::game {
 
 class DragonCounter : public tl::Component {
 public:
-    // Kills without a head or body distinction (walkers, idle animals, birds, chargers).
-    static inline int killedanimals = 0;
-    // Kills needed to win; set by the launch before the hunt scene loads.
-    static inline int totalanimals = 0;
-    static inline int headshoots = 0;
-    static inline int bodyshoots = 0;
     int totalkilled = 0;  // headshoots + bodyshoots as of the last frame
 
     static void describe(TypeBuilder<DragonCounter>& t);
@@ -33,8 +27,6 @@ private:
 
 class Coins : public tl::Component {
 public:
-    // "Earnings" as last read; the hunt's pay-out adds to it.
-    static inline int earning = 0;
 
     static void describe(TypeBuilder<Coins>& t);
     // Gives a player without cash the starting balance, else fills the mirror.

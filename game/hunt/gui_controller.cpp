@@ -18,8 +18,6 @@
 #include "game/ads/new_admob.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
-#include "game/hunt/dragon_counter.hpp"
-#include "game/hunt/player_health.hpp"
 #include "game/core/hunt_table.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/sound_effects.hpp"
@@ -64,8 +62,8 @@ void show(const ObjectRef& r, bool on) {
     if (GameObject* o = r.get()) o->setActive(on);
 }
 
-void showInterstitial() {
-    if (NewAdmob::singleton) NewAdmob::singleton->ShowInterstitial();
+void showInterstitial(const Engine& engine) {
+    if (NewAdmob* m = NewAdmob::instance(engine)) m->ShowInterstitial();
 }
 
 // Raises the progress key of every hunt of this scene whose flag is set.
@@ -92,15 +90,15 @@ void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
         .field("scale", &GUI_Controller::scale)
         .field("btnaudio", &GUI_Controller::btnaudio)
         .field("timeraudio", &GUI_Controller::timeraudio)
-        .shared("timerstop", &GUI_Controller::timerstop)
-        .shared("hint", &GUI_Controller::hint)
-        .shared("Reward", &GUI_Controller::Reward)
-        .shared("mapHunt", &GUI_Controller::mapHunt)
-        .shared("pause", &GUI_Controller::pause)
-        .shared("missionfailed", &GUI_Controller::missionfailed)
-        .shared("missionsuccess", &GUI_Controller::missionsuccess)
-        .shared("gameover", &GUI_Controller::gameover)
-        .shared("adstatus", &GUI_Controller::adstatus)
+        .shared("timerstop", &huntState, &HuntState::timerstop)
+        .shared("hint", &huntState, &HuntState::hint)
+        .shared("Reward", &huntState, &HuntState::Reward)
+        .shared("mapHunt", &huntState, &HuntState::mapHunt)
+        .shared("pause", &huntState, &HuntState::pause)
+        .shared("missionfailed", &huntState, &HuntState::missionfailed)
+        .shared("missionsuccess", &huntState, &HuntState::missionsuccess)
+        .shared("gameover", &huntState, &HuntState::gameover)
+        .shared("adstatus", &huntState, &HuntState::adstatus)
         .field("rewardstyle", &GUI_Controller::rewardstyle)
         .field("textstyle", &GUI_Controller::textstyle)
         .field("Timerstyle", &GUI_Controller::Timerstyle)
@@ -115,12 +113,12 @@ void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
         .field("earn", &GUI_Controller::earn)
         .field("a", &GUI_Controller::a)
         .field("timeCount", &GUI_Controller::timeCount)
-        .shared("time_Limit", &GUI_Controller::time_Limit)
+        .shared("time_Limit", &huntState, &HuntState::time_Limit)
         .field("bonus", &GUI_Controller::bonus)
         .field("total", &GUI_Controller::total)
         .field("completesound", &GUI_Controller::completesound)
         .field("failedsound", &GUI_Controller::failedsound)
-        .shared("adcount", &GUI_Controller::adcount)
+        .shared("adcount", &huntState, &HuntState::adcount)
         .field("headbonus", &GUI_Controller::headbonus)
         .field("otherbonus", &GUI_Controller::otherbonus)
         .field("PauseMenu", &GUI_Controller::PauseMenu)
@@ -142,16 +140,16 @@ void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
 void GUI_Controller::onCreate() {
     headbonus = 0;
     otherbonus = 0;
-    timerstop = false;
+    hunt().timerstop = false;
     start = true;
-    gameover = true;
+    hunt().gameover = true;
     engine().setTimeScale(1.0f);
-    adstatus = true;
-    pause = false;
+    hunt().adstatus = true;
+    hunt().pause = false;
     bonus = 0;
     total = 0;
-    missionfailed = false;
-    missionsuccess = false;
+    hunt().missionfailed = false;
+    hunt().missionsuccess = false;
     show(MissionFail, false);
     show(MissionCom, false);
     show(AllMenu, false);
@@ -171,12 +169,12 @@ void GUI_Controller::onUpdate() {
         a = now - spent_;
         return;
     }
-    if (!gameover && !timerstop) timeCount = time_Limit - (now - a);
+    if (!hunt().gameover && !hunt().timerstop) timeCount = hunt().time_Limit - (now - a);
     // Also while the countdown is held.
-    if (timeCount <= 0) missionfailed = true;
+    if (timeCount <= 0) hunt().missionfailed = true;
     if (kit::effectsOn(keys())) {
         if (GameObject* ticking = timeraudio.get())
-            ticking->setActive(!pause && !gameover && timeCount >= 0 && timeCount <= kTickingFrom);
+            ticking->setActive(!hunt().pause && !hunt().gameover && timeCount >= 0 && timeCount <= kTickingFrom);
     }
 }
 
@@ -200,12 +198,12 @@ void GUI_Controller::StartBtn() {
 
 void GUI_Controller::overmethod() {
     start = false;
-    gameover = false;
+    hunt().gameover = false;
 }
 
 void GUI_Controller::PasueBtn() {
     // Pausing must not refill the clock (nor the time bonus with it).
-    if (!start) spent_ = time_Limit - timeCount;
+    if (!start) spent_ = hunt().time_Limit - timeCount;
     show(PauseMenu, true);
     show(AllMenu, true);
     kit::playEffect(*this, btnaudio);
@@ -224,10 +222,10 @@ void GUI_Controller::ResumeBtn() {
 
 void GUI_Controller::OnEndGame() {
     show(AllMenu, true);
-    timerstop = false;
+    hunt().timerstop = false;
     start = true;
-    gameover = true;
-    pause = false;
+    hunt().gameover = true;
+    hunt().pause = false;
     if (kit::GunHandle* gun = action.get()) gun->gameObject().sendMessage(kDiszoom);
 }
 
@@ -254,7 +252,7 @@ void GUI_Controller::NextLevelBtn() {
 
 void GUI_Controller::earnings(int money) {
     // The pay-out never lowers the balance.
-    if (Coins::earning < money) keys().setInt(keys::kEarnings, money);
+    if (hunt().earning < money) keys().setInt(keys::kEarnings, money);
 }
 
 void GUI_Controller::CheckLevel() {
@@ -270,8 +268,8 @@ void GUI_Controller::onGUI() {
     if (!start) drawHud();
     drawHint();
     // Both ends are looked at every pass: the win first, so it takes the one pay-out.
-    if (missionsuccess) endWon();
-    if (missionfailed) endLost();
+    if (hunt().missionsuccess) endWon();
+    if (hunt().missionfailed) endLost();
 
     g.setMatrix(saved);
 }
@@ -287,26 +285,27 @@ void GUI_Controller::drawHud() {
 
     g.drawTexture({180, 10, 260, 84}, counterbg);
     g.label({180, 14, 260, 22}, "HEALTH", captionstyle);
-    const float left = std::clamp(PlayerHealth::playerhealth / kFullHealth, 0.0f, 1.0f);
+    const float left = std::clamp(hunt().playerhealth / kFullHealth, 0.0f, 1.0f);
     if (left > 0.0f) g.drawTexture({192, 42, 236 * left, 42}, healthbg);
-    g.label({192, 42, 236, 42}, healthText(PlayerHealth::playerhealth) + std::string(kHealthSuffix), Timerstyle);
+    g.label({192, 42, 236, 42}, healthText(hunt().playerhealth) + std::string(kHealthSuffix), Timerstyle);
 
     const float x = W - 300;
     g.drawTexture({x, 10, 180, 84}, counterbg);
     g.label({x, 14, 180, 22}, "KILLS", captionstyle);
-    const int kills = DragonCounter::killedanimals + DragonCounter::headshoots + DragonCounter::bodyshoots;
+    const HuntState& h = hunt();
+    const int kills = h.killedanimals + h.headshoots + h.bodyshoots;
     g.label({x + 30, 38, 50, 50}, std::to_string(kills), countstyle);
     g.label({x + 82, 38, 20, 50}, kCountSlash, countstyle);
-    g.label({x + 104, 38, 50, 50}, std::to_string(DragonCounter::totalanimals), countstyle);
+    g.label({x + 104, 38, 50, 50}, std::to_string(h.totalanimals), countstyle);
 }
 
 void GUI_Controller::drawHint() {
     const GameObject* panel = hintpanel.get();
-    if (hint.empty() || !panel || !panel->activeInHierarchy()) return;
+    if (hunt().hint.empty() || !panel || !panel->activeInHierarchy()) return;
     Gui& g = gui();
     const glm::mat4 saved = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), Vec3{g.screenWidth() / kCanvasWidth, g.screenHeight() / kCanvasHeight, 1.0f}));
-    g.label(kHintRect, hint, captionstyle);
+    g.label(kHintRect, hunt().hint, captionstyle);
     g.setMatrix(saved);
 }
 
@@ -330,19 +329,19 @@ void GUI_Controller::drawSummary(std::span<const std::string_view> captions, std
 void GUI_Controller::endWon() {
     OnEndGame();
     show(MissionCom, true);
-    if (adstatus) {
+    if (hunt().adstatus) {
         kit::playEffect(*this, completesound);
-        headbonus = DragonCounter::headshoots * kHeadShotPay;
-        otherbonus = (DragonCounter::killedanimals + DragonCounter::bodyshoots) * kOtherKillPay;
+        headbonus = hunt().headshoots * kHeadShotPay;
+        otherbonus = (hunt().killedanimals + hunt().bodyshoots) * kOtherKillPay;
         bonus = timeCount * kSecondPay;
         total = headbonus + otherbonus + bonus;
-        earn = Coins::earning + total;
+        earn = hunt().earning + total;
         earnings(earn);
         level = engine().sceneIndex() + 1;
         recordCompletion(keys(), engine().sceneName());
-        recordMapWin(keys(), engine().sceneName(), mapHunt);
-        adstatus = false;
-        showInterstitial();
+        recordMapWin(keys(), engine().sceneName(), hunt().mapHunt);
+        hunt().adstatus = false;
+        showInterstitial(engine());
         log::line(kWinLog);
     }
     const std::array<int, 5> values = {headbonus, otherbonus, bonus, total, earn};
@@ -352,30 +351,34 @@ void GUI_Controller::endWon() {
 void GUI_Controller::endLost() {
     OnEndGame();
     show(MissionFail, true);
-    if (adstatus) {
+    if (hunt().adstatus) {
         bonus = timeCount * kSecondPay;
         // Head and body shots earn nothing on a lost hunt.
-        total = DragonCounter::killedanimals * kLostKillPay + bonus;
-        earn = Coins::earning + total;
+        total = hunt().killedanimals * kLostKillPay + bonus;
+        earn = hunt().earning + total;
         earnings(earn);
         kit::playEffect(*this, failedsound);
-        adstatus = false;
+        hunt().adstatus = false;
         services::VideoAdService& video = services::videoAds(engine());
         if (video.isReady())
             video.show();
         else
-            showInterstitial();
+            showInterstitial(engine());
         log::line(kFailLog);
     }
-    const std::array<int, 4> values = {DragonCounter::killedanimals, bonus, total, earn};
+    const std::array<int, 4> values = {hunt().killedanimals, bonus, total, earn};
     drawSummary(kLostLines, values);
 }
 
 void installHuntRules(Engine& engine) {
-    using C = GUI_Controller;
+    // The rules live in the engine's services, so the engine outlives them.
+    Engine* e = &engine;
     kit::HuntRules& rules = kit::huntRules(engine);
-    rules.mayFire = [] { return !(C::gameover || C::missionfailed || C::missionsuccess || C::pause); };
-    rules.mayAim = [] { return !C::gameover; };
+    rules.mayFire = [e] {
+        const HuntState& h = huntState(*e);
+        return !(h.gameover || h.missionfailed || h.missionsuccess || h.pause);
+    };
+    rules.mayAim = [e] { return !huntState(*e).gameover; };
 }
 
 }  // namespace tl::game

@@ -11,6 +11,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/refs.hpp"
+#include "game/core/hunt_state.hpp"
 #include "kit/gun_handle.hpp"
 
 namespace tl {
@@ -26,15 +27,6 @@ public:
     Vec3 scale{1.0f};
     SoundRef btnaudio;
     ObjectRef timeraudio;  // ticking clock, shown during the last seconds
-    static inline bool timerstop = false;      // countdown held: target reached
-    static inline std::string hint;            // stored by the launch, drawn by nobody
-    static inline int Reward = 0;              // the map hunt's advertised reward
-    static inline int mapHunt = 0;             // the level map's hunt being played; 0: an animal's hunt
-    static inline bool pause = false;          // nothing sets it
-    static inline bool missionfailed = false;
-    static inline bool missionsuccess = false;
-    static inline bool gameover = true;        // play is not running; animals stay idle
-    static inline bool adstatus = false;       // the pay-out is still due
     StyleRef rewardstyle;
     StyleRef textstyle;
     StyleRef Timerstyle;
@@ -50,12 +42,10 @@ public:
     int earn = 0;       // balance after this hunt's pay-out
     int a = 0;          // whole seconds of game time when the countdown began
     int timeCount = 0;  // whole seconds left
-    static inline int time_Limit = 0;
     int bonus = 0;
     int total = 0;
     SoundRef completesound;
     SoundRef failedsound;
-    static inline int adcount = 0;
     int headbonus = 0;
     int otherbonus = 0;
     Ref<kit::GunHandle> action;
@@ -91,6 +81,8 @@ public:
     void CheckLevel();
 
 private:
+    // The hunt's flags, limit and counters, kept in the engine.
+    HuntState& hunt() const { return huntState(engine()); }
     void OnEndGame();
     void overmethod();
     void drawHud();

@@ -11,8 +11,6 @@ namespace tl::game {
 
 class GUI_Score : public tl::Component {
 public:
-    // Raised by animal status for every dead-body copy; shown nowhere.
-    static inline int score = 0;
 
     static void describe(TypeBuilder<GUI_Score>& t);
     // A new hunt scene starts the count again.

@@ -1,6 +1,7 @@
 #include "game/hunt/hit_receivers.hpp"
 
 #include "engine/core/registry.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -22,9 +23,9 @@ std::string struckName(const RaycastHit& hit, const GameObject& fallback) {
 
 void Hit_Body::describe(TypeBuilder<Hit_Body>& t) {
     describeBase(t);
-    t.shared("bodytext", &Hit_Body::bodytext)
-        .shared("name", &Hit_Body::name)
-        .shared("hitbody", &Hit_Body::hitbody)
+    t.shared("bodytext", &huntState, &HuntState::bodytext)
+        .shared("name", &huntState, &HuntState::hitName)
+        .shared("hitbody", &huntState, &HuntState::hitbody)
         .field("bodyshoot", &Hit_Body::bodyshoot)
         .field("bodyname", &Hit_Body::bodyname);
 }
@@ -32,17 +33,19 @@ void Hit_Body::describe(TypeBuilder<Hit_Body>& t) {
 void Hit_Body::onStart() {
     bodyshoot = false;
     bodyname.clear();
-    name.clear();
-    bodytext = false;
-    hitbody = false;
+    HuntState& hunt = huntState(engine());
+    hunt.hitName.clear();
+    hunt.bodytext = false;
+    hunt.hitbody = false;
 }
 
 void Hit_Body::OnHit(const RaycastHit& hit, GameObject& bullet) {
-    hitbody = true;
+    HuntState& hunt = huntState(engine());
+    hunt.hitbody = true;
     bodyshoot = true;
     // Published before the kit's handling; it stays until the next body hit.
-    name = struckName(hit, gameObject());
-    bodyname = name;
+    hunt.hitName = struckName(hit, gameObject());
+    bodyname = hunt.hitName;
     playImpactSound(hit.point);
     kit::HitReceiver::OnHit(hit, bullet);
 }
@@ -51,16 +54,17 @@ void Hit_Body::OnHit(const RaycastHit& hit, GameObject& bullet) {
 
 void Hit_Head::describe(TypeBuilder<Hit_Head>& t) {
     describeBase(t);
-    t.shared("hithead", &Hit_Head::hithead)
-        .shared("headtext", &Hit_Head::headtext)
+    t.shared("hithead", &huntState, &HuntState::hithead)
+        .shared("headtext", &huntState, &HuntState::headtext)
         .field("headname", &Hit_Head::headname)
         .field("headshoot", &Hit_Head::headshoot);
 }
 
 void Hit_Head::onStart() {
     headshoot = false;
-    hithead = false;
-    headtext = false;
+    HuntState& hunt = huntState(engine());
+    hunt.hithead = false;
+    hunt.headtext = false;
 }
 
 void Hit_Head::OnHit(const RaycastHit& hit, GameObject& bullet) {

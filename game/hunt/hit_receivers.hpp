@@ -1,6 +1,6 @@
 // The game's hit receivers. The kit calls OnHit for each bullet ray that meets
-// the shape of their object. Hit_Body publishes the struck object's name for
-// the animals, which die when it equals the name of their own body; Hit_Head
+// the shape of their object. Hit_Body publishes the struck object's name in
+// the engine's hunt state (`HuntState::hitName`) for the animals, which die when it equals the name of their own body; Hit_Head
 // keeps its hit for the animals that tell head shots apart; Hit_Normal only
 // plays the impact.
 #pragma once
@@ -17,9 +17,6 @@ namespace tl::game {
 
 class Hit_Body : public kit::HitReceiver {
 public:
-    static inline bool bodytext = false;  // cleared at start; nothing sets it
-    static inline std::string name;       // the object a body receiver last reported hit
-    static inline bool hitbody = false;   // a body receiver was hit since it started
     bool bodyshoot = false;               // this receiver was hit
     std::string bodyname;                 // the object this receiver last reported hit
 
@@ -32,14 +29,12 @@ public:
 
 class Hit_Head : public kit::HitReceiver {
 public:
-    static inline bool hithead = false;   // cleared at start; nothing sets it
-    static inline bool headtext = false;  // cleared at start; nothing sets it
     std::string headname;
     bool headshoot = false;
 
     static void describe(TypeBuilder<Hit_Head>& t);
     void onStart() override;
-    // Keeps the hit in this receiver only; publishes nothing class-wide.
+    // Keeps the hit in this receiver only; publishes nothing to the hunt.
     void OnHit(const RaycastHit& hit, GameObject& bullet) override;
 };
 

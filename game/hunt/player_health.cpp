@@ -8,7 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/core/registry.hpp"
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 #include "kit/input_controller.hpp"
 
 namespace tl::game {
@@ -25,7 +25,7 @@ void PlayerHealth::describe(TypeBuilder<PlayerHealth>& t) {
         .field("originalHeight", &PlayerHealth::originalHeight)
         .field("scale", &PlayerHealth::scale)
         .field("healthbarsize", &PlayerHealth::healthbarsize)
-        .shared("playerhealth", &PlayerHealth::playerhealth)
+        .shared("playerhealth", &huntState, &HuntState::playerhealth)
         .field("flash", &PlayerHealth::flash)
         .field("marker", &PlayerHealth::marker)
         .field("flashSeconds", &PlayerHealth::flashSeconds)
@@ -33,8 +33,8 @@ void PlayerHealth::describe(TypeBuilder<PlayerHealth>& t) {
 }
 
 void PlayerHealth::onStart() {
-    playerhealth = kFullHealth;
-    lastHealth_ = playerhealth;
+    huntState(engine()).playerhealth = kFullHealth;
+    lastHealth_ = kFullHealth;
 }
 
 void PlayerHealth::hurtFrom(const Vec3& from) {
@@ -49,12 +49,13 @@ Vec2 PlayerHealth::markerPlace(const Vec3& viewPosition, const Quat& viewRotatio
 }
 
 void PlayerHealth::onUpdate() {
-    if (playerhealth < lastHealth_) flashLeft = flashSeconds;
-    lastHealth_ = playerhealth;
+    HuntState& hunt = huntState(engine());
+    if (hunt.playerhealth < lastHealth_) flashLeft = flashSeconds;
+    lastHealth_ = hunt.playerhealth;
     if (flashLeft > 0.0f) flashLeft = std::max(0.0f, flashLeft - time().unscaledDeltaTime);
-    if (playerhealth <= 0.0f) {
-        GUI_Controller::missionsuccess = false;
-        GUI_Controller::missionfailed = true;
+    if (hunt.playerhealth <= 0.0f) {
+        hunt.missionsuccess = false;
+        hunt.missionfailed = true;
     }
 }
 
@@ -63,7 +64,8 @@ void PlayerHealth::onGUI() {
     scale = Vec3{g.screenWidth() / originalWidth, g.screenHeight() / originalHeight, 1.0f};
     const glm::mat4 saved = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), scale));
-    if (!GUI_Controller::gameover) healthbarsize = playerhealth > 0.0f ? playerhealth * kBarPerPoint : 0.0f;
+    if (const HuntState& hunt = huntState(engine()); !hunt.gameover)
+        healthbarsize = hunt.playerhealth > 0.0f ? hunt.playerhealth * kBarPerPoint : 0.0f;
     if (flashLeft > 0.0f) {
         g.drawTexture({0, 0, originalWidth, originalHeight}, flash);
         const GameObject* view = nullptr;

@@ -18,8 +18,6 @@ public:
     float originalHeight = 768;
     Vec3 scale{1.0f};
     float healthbarsize = 0;  // bar length in virtual pixels: 2.86 per point, never below 0; drawn by nothing
-    // 100 is full; charging animals lower it per bite.
-    static inline float playerhealth = 100.0f;
     // Danger shown: a red flash over the screen and a marker at its edge towards the attacker.
     TextureRef flash;
     TextureRef marker;

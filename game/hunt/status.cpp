@@ -6,8 +6,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/core/registry.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/core/scenes.hpp"
-#include "game/hunt/gui_score.hpp"
 
 namespace tl::game {
 
@@ -69,7 +69,7 @@ void Status::Dead(int index) {
     if (cam) cam->target = copyRef;
 
     CopyTransformsRecurse(self, *copy);
-    ++GUI_Score::score;
+    ++huntState(engine()).score;
     engine().remove(*copy, kDeadBodyLife);
     engine().remove(self);
 }

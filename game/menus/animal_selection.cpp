@@ -3,6 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/store/key_store.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 #include "game/menus/menu_screen.hpp"
@@ -47,7 +48,7 @@ void AnimalSecletion::step(int by) {
     playClick(*this, btnClick);
     counter += by;
     counerstring = std::to_string(counter);
-    if (GameObject* shown = engine().findWithTag(counerstring)) Cameramove_New::target = shown->ref();
+    if (GameObject* shown = engine().findWithTag(counerstring)) menuState(engine()).showcase = shown->ref();
 }
 
 void AnimalSecletion::NextAnimal() {
@@ -104,16 +105,16 @@ void Cameramove_New::describe(TypeBuilder<Cameramove_New>& t) {
         .field("x", &Cameramove_New::x)
         .field("y", &Cameramove_New::y)
         .field("xSpeed", &Cameramove_New::xSpeed)
-        .shared("target", &Cameramove_New::target);
+        .shared("target", &menuState, &MenuState::showcase);
 }
 
 void Cameramove_New::onStart() {
     // Without a showcase animal the camera stays where the scene put it.
-    if (GameObject* first = engine().findWithTag(kFirstShowcaseTag)) target = first->ref();
+    if (GameObject* first = engine().findWithTag(kFirstShowcaseTag)) menuState(engine()).showcase = first->ref();
 }
 
 void Cameramove_New::onUpdate() {
-    GameObject* circled = target.get();
+    GameObject* circled = menuState(engine()).showcase.get();
     if (!circled) return;
     x += kOrbitStep;
     const Quat r = quatFromEulerDegrees({kOrbitPitch, x, 0.0f});

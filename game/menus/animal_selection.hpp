@@ -45,7 +45,6 @@ public:
 // Circles `target` at `distance` behind, 2 above, looking down 15 degrees.
 class Cameramove_New : public tl::Component {
 public:
-    static inline ObjectRef target;
     float distance = 15.0f;
     float x = 0.0f;       // yaw of the orbit, degrees
     float y = 0.0f;       // not used

@@ -6,8 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/store/key_store.hpp"
-#include "game/hunt/dragon_counter.hpp"
-#include "game/hunt/gui_controller.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -28,10 +27,11 @@ bool launchAnimalHunt(Engine& engine, Animal animal, int number) {
     for (View key : row->cleared) store.setInt(key, 0);
     store.setInt(row->flagKey, 1);
 
-    DragonCounter::totalanimals = row->target;
-    GUI_Controller::time_Limit = row->timeLimit;
-    GUI_Controller::hint = std::string(row->hint);
-    GUI_Controller::mapHunt = 0;
+    HuntState& hunt = huntState(engine);
+    hunt.totalanimals = row->target;
+    hunt.time_Limit = row->timeLimit;
+    hunt.hint = std::string(row->hint);
+    hunt.mapHunt = 0;
 
     engine.device().showBusy(BusyStyle::Small);
     engine.loadScene(row->scene);
@@ -60,12 +60,13 @@ bool launchMapHunt(Engine& engine, int number, int timeLimit) {
         if (key != row->flagKey) store.setInt(key, 0);
     store.setInt(row->flagKey, 1);
 
-    DragonCounter::totalanimals = row->target;
-    GUI_Controller::time_Limit = timeLimit;
-    GUI_Controller::hint = std::string(row->hint);
-    GUI_Controller::Reward = row->reward;
-    GUI_Controller::adcount = 0;
-    GUI_Controller::mapHunt = row->number;
+    HuntState& hunt = huntState(engine);
+    hunt.totalanimals = row->target;
+    hunt.time_Limit = timeLimit;
+    hunt.hint = std::string(row->hint);
+    hunt.Reward = row->reward;
+    hunt.adcount = 0;
+    hunt.mapHunt = row->number;
 
     engine.loadScene(row->scene);
     return true;

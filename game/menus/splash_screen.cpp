@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/gui/ui.hpp"
+#include "game/core/hunt_state.hpp"
 
 namespace tl::game {
 
@@ -53,15 +54,15 @@ void SplashScreen::onUpdate() {
     }
 }
 
-void LoadingImage::describe(TypeBuilder<LoadingImage>& t) { t.shared("loadingstart", &LoadingImage::loadingstart); }
+void LoadingImage::describe(TypeBuilder<LoadingImage>& t) { t.shared("loadingstart", &menuState, &MenuState::loadingstart); }
 
 void LoadingImage::onStart() {
-    loadingstart = false;
+    menuState(engine()).loadingstart = false;
     if (auto* image = gameObject().getComponent<UiImage>()) image->setEnabled(false);
 }
 
 void LoadingImage::onUpdate() {
-    if (!loadingstart) return;
+    if (!menuState(engine()).loadingstart) return;
     if (auto* image = gameObject().getComponent<UiImage>()) image->setEnabled(true);
 }
 

@@ -30,7 +30,6 @@ public:
 
 class LoadingImage : public tl::Component {
 public:
-    static inline bool loadingstart = false;
 
     static void describe(TypeBuilder<LoadingImage>& t);
     void onStart() override;

@@ -80,7 +80,7 @@ void Gun_Select::play(const SoundRef& clip) {
 }
 
 void Gun_Select::showInterstitial() {
-    if (NewAdmob* m = NewAdmob::Admob.get()) m->ShowInterstitial();
+    if (NewAdmob* m = NewAdmob::instance(engine())) m->ShowInterstitial();
 }
 
 void Gun_Select::onStart() {

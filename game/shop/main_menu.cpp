@@ -79,7 +79,7 @@ void MainMenu::onStart() {
     for (int n = 1; n <= kGuns; ++n)
         if (k.getString(keys::gunOwned(n)) == kTrue) Unlocked(n);
     if (engine().time().realtimeSinceStartup > kInterstitialAfter)
-        if (NewAdmob* m = NewAdmob::Admob.get()) m->ShowInterstitial();
+        if (NewAdmob* m = NewAdmob::instance(engine())) m->ShowInterstitial();
 }
 
 void MainMenu::refreshCash() {
@@ -110,7 +110,7 @@ void MainMenu::Exit() { engine().device().quit(); }
 void MainMenu::RewardsVideoAdForCash() {
     // The grant waits for the video to pay; it is never written over the balance.
     videoFor_ = VideoFor::Cash;
-    if (NewAdmob* m = NewAdmob::Admob.get()) m->ShowRewardVideo(gameObject().ref());
+    if (NewAdmob* m = NewAdmob::instance(engine())) m->ShowRewardVideo(gameObject().ref());
 }
 
 void MainMenu::PlayerGuns(int gunNumber) {
@@ -168,7 +168,7 @@ void MainMenu::VodraVidAds() { services::videoAds(engine()).show(); }
 void MainMenu::UnlockWithAds(int gunNum) {
     VideoAdGunNum = gunNum;
     videoFor_ = VideoFor::Gun;
-    if (NewAdmob* m = NewAdmob::Admob.get()) m->ShowRewardVideo(gameObject().ref());
+    if (NewAdmob* m = NewAdmob::instance(engine())) m->ShowRewardVideo(gameObject().ref());
 }
 
 void MainMenu::ReceiveReward(std::string) {
@@ -202,7 +202,7 @@ void MainMenu::OnBack() {
     services::VideoAdService& video = services::videoAds(engine());
     if (video.isReady())
         video.show();
-    else if (NewAdmob* m = NewAdmob::Admob.get())
+    else if (NewAdmob* m = NewAdmob::instance(engine()))
         m->ShowInterstitial();
 }
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "game/ads/new_admob.hpp"
-#include "game/ads/vodra_ads_plug.hpp"
 #include "tests/app/driver_client.hpp"
 
 namespace tl::app {
@@ -13,13 +11,6 @@ namespace {
 
 class AdCommandsTest : public test::GameDriverTest {
 protected:
-    void SetUp() override {
-        game::NewAdmob::singleton = {};
-        game::NewAdmob::Admob = {};
-        game::VodraAdsPlug::singleton = {};
-        game::VodraAdsPlug::VADS = {};
-        GameDriverTest::SetUp();
-    }
     AppOptions options() const override {
         AppOptions o = GameDriverTest::options();
         o.testAds = true;

@@ -14,6 +14,13 @@ namespace {
 using tl::FieldKind;
 using tl::Json;
 
+// Class-wide state kept per engine.
+struct TunableState {
+    int lives = 3;
+    std::string hint;
+};
+TunableState& tunableState(tl::Engine& e) { return e.service<TunableState>(); }
+
 struct Tunable : tl::Component {
     // Class-wide fields, at their program-start values.
     static inline int count = 7;
@@ -41,6 +48,8 @@ struct Tunable : tl::Component {
             .shared("levels", &levels)
             .shared("player", &player)
             .shared("music", &music)
+            .shared("lives", &tunableState, &TunableState::lives)
+            .shared("hint", &tunableState, &TunableState::hint)
             .op("Set", &Tunable::Set)
             .op("Name", &Tunable::Name)
             .op("Ping", &Tunable::Ping);
@@ -70,7 +79,7 @@ TEST(RegistryTest, RegistrationByNameIsIdempotent) {
     tl::ComponentType& again = r.add<Tunable>("RegistryTest_Tunable");
     EXPECT_EQ(&again, r.find("RegistryTest_Tunable"));
     EXPECT_EQ(again.ops.size(), 3u);
-    EXPECT_EQ(again.shared.size(), 8u);
+    EXPECT_EQ(again.shared.size(), 10u);
     EXPECT_FALSE(again.hasUpdate);
     EXPECT_FALSE(again.hasGui);
     EXPECT_EQ(r.find("RegistryTest_Nope"), nullptr);
@@ -100,15 +109,16 @@ TEST(RegistryTest, ResetSharedRestoresProgramStartValues) {
 
 TEST(RegistryTest, ReadAndWriteSharedByQualifiedName) {
     tl::Registry& r = reg();
+    tl::Engine e;
     r.resetShared();
     Json v;
-    ASSERT_TRUE(r.readShared("RegistryTest_Tunable.count", v));
+    ASSERT_TRUE(r.readShared(e, "RegistryTest_Tunable.count", v));
     EXPECT_EQ(v, 7);
     std::string error;
-    ASSERT_TRUE(r.writeShared("RegistryTest_Tunable.count", 12, error)) << error;
+    ASSERT_TRUE(r.writeShared(e, "RegistryTest_Tunable.count", 12, error)) << error;
     EXPECT_EQ(Tunable::count, 12);
-    ASSERT_TRUE(r.writeShared("RegistryTest_Tunable.title", "Dusk", error)) << error;
-    ASSERT_TRUE(r.readShared("RegistryTest_Tunable.title", v));
+    ASSERT_TRUE(r.writeShared(e, "RegistryTest_Tunable.title", "Dusk", error)) << error;
+    ASSERT_TRUE(r.readShared(e, "RegistryTest_Tunable.title", v));
     EXPECT_EQ(v, "Dusk");
 
     // Refused: nothing changes, and there is a reason.
@@ -124,25 +134,56 @@ TEST(RegistryTest, ReadAndWriteSharedByQualifiedName) {
         {"RegistryTest_Tunablecount", 1},       {".count", 1},
         {"RegistryTest_Tunable.", 1},           {"", 1},
         {"RegistryTest_Tunable.lastInt", 1},    // a per-object field, not class-wide
+        {"RegistryTest_Tunable.lives", "4"},    {"RegistryTest_Tunable.hint", 4},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(::testing::Message() << c.name << " = " << c.value.dump());
         Json before;
-        const bool known = r.readShared(c.name, before);
+        const bool known = r.readShared(e, c.name, before);
         error.clear();
-        EXPECT_FALSE(r.writeShared(c.name, c.value, error));
+        EXPECT_FALSE(r.writeShared(e, c.name, c.value, error));
         EXPECT_FALSE(error.empty());
         Json after;
-        EXPECT_EQ(r.readShared(c.name, after), known);
+        EXPECT_EQ(r.readShared(e, c.name, after), known);
         EXPECT_EQ(after, before);
     }
     for (const char* name : {"RegistryTest_Tunable.nope", "RegistryTest_Nope.count", "nodot", "RegistryTest_Tunable."}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(r.readShared(name, v));
+        EXPECT_FALSE(r.readShared(e, name, v));
     }
     EXPECT_EQ(Tunable::count, 12);
     EXPECT_EQ(Tunable::title, "Dusk");
     r.resetShared();
+}
+
+// Per-engine fields: each engine has its own, a new one starts from the
+// service's defaults, and resetting the process-wide ones leaves them alone.
+TEST(RegistryTest, PerEngineSharedFieldsAreTheEnginesOwn) {
+    tl::Registry& r = reg();
+    tl::Engine a, b;
+    std::string error;
+    ASSERT_TRUE(r.writeShared(a, "RegistryTest_Tunable.lives", 9, error)) << error;
+    ASSERT_TRUE(r.writeShared(a, "RegistryTest_Tunable.hint", "north", error)) << error;
+    EXPECT_EQ(tunableState(a).lives, 9);
+    EXPECT_EQ(tunableState(a).hint, "north");
+    r.resetShared();
+    Json v;
+    struct Case { tl::Engine* engine; const char* name; Json value; };
+    const Case cases[] = {
+        {&a, "RegistryTest_Tunable.lives", 9}, {&a, "RegistryTest_Tunable.hint", "north"},
+        {&b, "RegistryTest_Tunable.lives", 3}, {&b, "RegistryTest_Tunable.hint", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(r.readShared(*c.engine, c.name, v));
+        EXPECT_EQ(v, c.value);
+    }
+    tunableState(b).lives = 1;
+    ASSERT_TRUE(r.readShared(a, "RegistryTest_Tunable.lives", v));
+    EXPECT_EQ(v, 9);
+    tl::Engine fresh;
+    ASSERT_TRUE(r.readShared(fresh, "RegistryTest_Tunable.lives", v));
+    EXPECT_EQ(v, 3);
 }
 
 TEST(RegistryTest, OperationsCheckTheirArguments) {

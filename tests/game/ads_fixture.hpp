@@ -64,7 +64,6 @@ protected:
         registerAllTypes();
         registry().add<RewardReceiver>("RewardReceiver");
         resetSharedState();
-        clearSingletons();
         log::setEcho(false);
         log::clear();
         settings.admob.BannerID = "unit-banner";
@@ -74,17 +73,7 @@ protected:
         settings.storePage = "https://store.example/timberline";
         settings.privacyPolicy = "https://timberline.example/privacy";
     }
-    void TearDown() override {
-        engine.reset();
-        clearSingletons();
-    }
-    static void clearSingletons() {
-        // Handles into an engine of an earlier test must not survive it.
-        NewAdmob::singleton = {};
-        NewAdmob::Admob = {};
-        VodraAdsPlug::singleton = {};
-        VodraAdsPlug::VADS = {};
-    }
+    void TearDown() override { engine.reset(); }
 
     // Makes the engine; with `android`, test ads answer loads after `delay` seconds.
     void makeEngine(bool android = true, double delay = 1.0) {

@@ -15,7 +15,7 @@ using AdmobTest = AdsTest;
 TEST_F(AdmobTest, AnEarlyManagerRequestsEveryFormatAndIsKeptAcrossLoadsDuplicatesRemoveThemselves) {
     makeEngine();
     NewAdmob& m = addManager();
-    EXPECT_EQ(NewAdmob::Admob.get(), &m);
+    EXPECT_EQ(NewAdmob::instance(*engine), &m);
     EXPECT_TRUE(m.AdmobCached);
     for (const char* line : {"load banner unit-banner", "load interstitial unit-inter", "load rewarded video unit-video"})
         EXPECT_EQ(adLogCount(line), 1) << line;
@@ -28,13 +28,33 @@ TEST_F(AdmobTest, AnEarlyManagerRequestsEveryFormatAndIsKeptAcrossLoadsDuplicate
     scenes_->builders["Newmenu_OLD"] = [](Engine& e) { e.addComponent(e.createObject("Admob"), "NewAdmob"); };
     ASSERT_TRUE(engine->loadSceneNow("Newmenu_OLD"));
     engine->frame();
-    EXPECT_EQ(NewAdmob::Admob.get(), &m) << "the first manager lives on";
+    EXPECT_EQ(NewAdmob::instance(*engine), &m) << "the first manager lives on";
     int managers = 0;
     for (Component* c : engine->components())
         if (dynamic_cast<NewAdmob*>(c)) ++managers;
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(adLogCount("load interstitial unit-inter"), 1) << "the duplicate requested nothing";
     EXPECT_EQ(logCount("Events Registered"), 1) << "nor listened";
+}
+
+// Each engine keeps its own manager and video wrapper; neither is the other's
+// nor outlives its engine.
+TEST_F(AdmobTest, TwoEnginesKeepTheirOwnManagerAndVideoWrapper) {
+    makeEngine();
+    NewAdmob& first = addManager();
+    auto& firstPlug = engine->addComponent<VodraAdsPlug>(engine->createObject("Vodra"), "VodraAdsPlug");
+    std::unique_ptr<Engine> firstEngine = std::move(engine);
+    makeEngine();
+    EXPECT_EQ(NewAdmob::instance(*engine), nullptr) << "a new engine has none yet";
+    EXPECT_EQ(VodraAdsPlug::instance(*engine), nullptr);
+    NewAdmob& second = addManager();
+    auto& secondPlug = engine->addComponent<VodraAdsPlug>(engine->createObject("Vodra"), "VodraAdsPlug");
+    EXPECT_EQ(NewAdmob::instance(*firstEngine), &first);
+    EXPECT_EQ(NewAdmob::instance(*engine), &second);
+    EXPECT_EQ(VodraAdsPlug::instance(*firstEngine), &firstPlug);
+    EXPECT_EQ(VodraAdsPlug::instance(*engine), &secondPlug);
+    firstEngine.reset();
+    EXPECT_EQ(NewAdmob::instance(*engine), &second);
 }
 
 TEST_F(AdmobTest, AManagerCreatedAfter15sRequestsNothingUntilAScreenAsks) {
@@ -45,11 +65,10 @@ TEST_F(AdmobTest, AManagerCreatedAfter15sRequestsNothingUntilAScreenAsks) {
         EXPECT_EQ(adLogCount("load interstitial unit-inter"), 1);
         engine->remove(early.gameObject());
         engine->frame();
-        clearSingletons();
     }
     seconds(5.0);
     NewAdmob& m = addManager();
-    EXPECT_EQ(NewAdmob::Admob.get(), &m);
+    EXPECT_EQ(NewAdmob::instance(*engine), &m);
     EXPECT_EQ(adLogCount("load interstitial unit-inter"), 1) << "nothing more at 20 s";
     EXPECT_EQ(adLogCount("load banner unit-banner"), 1);
 
@@ -176,7 +195,7 @@ TEST_F(AdmobTest, NoAdsWantedMeansNothingIsRequested) {
     makeEngine();
     NewAdmob& m = addManager();
     EXPECT_FALSE(m.enabled());
-    EXPECT_FALSE(NewAdmob::Admob);
+    EXPECT_EQ(NewAdmob::instance(*engine), nullptr);
     EXPECT_TRUE(adLog().empty());
 }
 
@@ -249,7 +268,7 @@ TEST_F(VodraTest, MainAdsScriptsStartsTheServiceOnlyEarlyInTheRun) {
     engine->frame();
     EXPECT_EQ(adLogCount("video init game-id"), 1) << "with the setting and test mode off";
     EXPECT_EQ(logCount("VodraAdsInitze"), 1);
-    EXPECT_EQ(VodraAdsPlug::VADS->GameId, "game-id");
+    EXPECT_EQ(VodraAdsPlug::instance(*engine)->GameId, "game-id");
 
     seconds(10);
     addMainAdsScripts();
@@ -262,7 +281,7 @@ TEST_F(VodraTest, OneWrapperForTheRun) {
     VodraAdsPlug& first = addPlug();
     addPlug("Second");
     engine->frame();
-    EXPECT_EQ(VodraAdsPlug::VADS.get(), &first);
+    EXPECT_EQ(VodraAdsPlug::instance(*engine), &first);
     EXPECT_EQ(engine->find("Second"), nullptr);
 }
 
@@ -305,7 +324,7 @@ TEST_F(VodraTest, TheVideoButtonAsksForItsOwnObject) {
     seconds(1.1);
     auto* scripts = engine->find("MainAds")->getComponent<MainAdsScripts>();
     scripts->VodraVidAds();
-    EXPECT_EQ(VodraAdsPlug::VADS->callBackObject, scripts->gameObject().ref());
+    EXPECT_EQ(VodraAdsPlug::instance(*engine)->callBackObject, scripts->gameObject().ref());
     EXPECT_EQ(ads->onScreen(), "service video");
 }
 

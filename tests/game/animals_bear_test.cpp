@@ -121,7 +121,7 @@ TEST_F(BearTest, AfterTheShotItRunsTwoAttackPointsThenThePlayerAndEndsTheHunt) {
 
     int bites = 0;
     bool sawSecond = false;
-    for (int i = 0; i < 60 * 60 && !GUI_Controller::gameover; ++i) {
+    for (int i = 0; i < 60 * 60 && !hunt().gameover; ++i) {
         const int pointBefore = b.point;
         const Vec3 before = self.position();
         engine->frame();
@@ -137,11 +137,11 @@ TEST_F(BearTest, AfterTheShotItRunsTwoAttackPointsThenThePlayerAndEndsTheHunt) {
     EXPECT_TRUE(b.playertarget);
     EXPECT_LE(b.distance, 3.0f);
     // Alive 2 s after the first bite: the hunt stops, and is lost so its panel shows.
-    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_TRUE(hunt().gameover);
     EXPECT_EQ(engine->time().timeScale, 0.0f);
-    EXPECT_TRUE(GUI_Controller::missionfailed);
+    EXPECT_TRUE(hunt().missionfailed);
     EXPECT_NEAR(bites * kFrame, 2.0f, 2.5f * kFrame);
-    EXPECT_EQ(PlayerHealth::playerhealth, 100.0f);  // its bite takes no health
+    EXPECT_EQ(hunt().playerhealth, 100.0f);  // its bite takes no health
 }
 
 TEST_F(BearTest, KilledWithinTwoSecondsOfItsFirstBiteItStopsNothing) {
@@ -155,8 +155,8 @@ TEST_F(BearTest, KilledWithinTwoSecondsOfItsFirstBiteItStopsNothing) {
     hitBody(b.gameObject());
     seconds(3.0);
     EXPECT_TRUE(b.death);
-    EXPECT_FALSE(GUI_Controller::gameover);
-    EXPECT_FALSE(GUI_Controller::missionfailed);
+    EXPECT_FALSE(hunt().gameover);
+    EXPECT_FALSE(hunt().missionfailed);
     EXPECT_EQ(engine->time().timeScale, 1.0f);
 }
 
@@ -202,7 +202,7 @@ TEST_F(BearTest, AKilledBearEnemyIsTaggedDeadButCountsForNothing) {
     EXPECT_EQ(b.gameObject().tag(), "deadbody");
     EXPECT_EQ(clip(b.gameObject()), "die");
     EXPECT_FALSE(shapeOn(b.gameObject()));
-    EXPECT_EQ(DragonCounter::killedanimals, 0);
+    EXPECT_EQ(hunt().killedanimals, 0);
     EXPECT_EQ(soundCount("beardeath"), 0);
     const Vec3 at = b.gameObject().position();
     seconds(1.0);
@@ -230,7 +230,7 @@ TEST_P(BearEnemy1Reach, AfterTheShotItRunsWithinFiftyAndBitesWithinFive) {
     engine->frame();
     EXPECT_EQ(clip(b.gameObject()), GetParam().clip);
     EXPECT_EQ(b.gameObject().position() != before, GetParam().moves);
-    EXPECT_EQ(PlayerHealth::playerhealth < 100.0f, GetParam().bites);
+    EXPECT_EQ(hunt().playerhealth < 100.0f, GetParam().bites);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BearEnemy1Reach,
@@ -261,17 +261,17 @@ TEST_F(BearTest, BearEnemy1Bites0Point8AFrameAndIsCountedWhenKilled) {
     auto& b = bearEnemy1();
     shoot();
     frames(10);
-    EXPECT_NEAR(PlayerHealth::playerhealth, 92.0f, 1e-3f);
+    EXPECT_NEAR(hunt().playerhealth, 92.0f, 1e-3f);
     hitBody(b.gameObject());
     engine->frame();
     EXPECT_TRUE(b.death);
     EXPECT_EQ(b.gameObject().tag(), "deadbody");
     EXPECT_EQ(clip(b.gameObject()), "4LegsDeath");
     EXPECT_FALSE(shapeOn(b.gameObject()));
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     EXPECT_EQ(soundCount("beardeath"), 1);
     frames(10);
-    EXPECT_NEAR(PlayerHealth::playerhealth, 92.0f, 1e-3f);
+    EXPECT_NEAR(hunt().playerhealth, 92.0f, 1e-3f);
 }
 
 TEST_F(BearTest, BearEnemy1KeepsItsBodyOnTheGroundDeadOrFrozen) {
@@ -284,7 +284,7 @@ TEST_F(BearTest, BearEnemy1KeepsItsBodyOnTheGroundDeadOrFrozen) {
     engine->frame();
     ASSERT_TRUE(b.death);
     EXPECT_FLOAT_EQ(self.position().y, engine->terrain()->sampleHeight(self.position()));
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     self.setPosition(self.position() + Vec3{0, 3, 0});
     engine->frame();
     EXPECT_FLOAT_EQ(self.position().y, engine->terrain()->sampleHeight(self.position()));

@@ -97,12 +97,12 @@ TEST_P(EveryBird, AShotBirdFallsUnderPhysicsLandsOnTheGroundAndStaysThere) {
     ASSERT_NE(physicsBody(b), nullptr);
     EXPECT_EQ(physicsBody(b)->mass, 5000.0f);
     EXPECT_FALSE(physicsBody(b)->isKinematic);
-    EXPECT_EQ(DragonCounter::killedanimals, countedAtHit());
+    EXPECT_EQ(hunt().killedanimals, countedAtHit());
     auto& f = fall(b, GetParam());
     for (int i = 0; i < 60 * 6 && !f.grounded; ++i) {
         engine->frame();
         if (!f.grounded) {
-            ASSERT_EQ(DragonCounter::killedanimals, countedAtHit()) << "counted while falling";
+            ASSERT_EQ(hunt().killedanimals, countedAtHit()) << "counted while falling";
         }
     }
     ASSERT_TRUE(f.grounded);
@@ -110,14 +110,14 @@ TEST_P(EveryBird, AShotBirdFallsUnderPhysicsLandsOnTheGroundAndStaysThere) {
     EXPECT_TRUE(physicsBody(b)->isKinematic);
     EXPECT_LT(b.position().y - groundUnder(b.position()), 0.3f);
     EXPECT_GT(b.position().y - groundUnder(b.position()), -0.1f);
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     engine->frame();
     EXPECT_TRUE(f.fallen);
     const Vec3 landed = b.position();
     seconds(3.0);
     EXPECT_EQ(b.position(), landed);
     EXPECT_EQ(clip(b), GetParam().landing);
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
 }
 
 TEST_P(EveryBird, IfTheHuntEndsWhileItFallsOnlyABirdCountedAtTheHitCounts) {
@@ -126,10 +126,10 @@ TEST_P(EveryBird, IfTheHuntEndsWhileItFallsOnlyABirdCountedAtTheHitCounts) {
     frames(5);
     hitBody(b);
     frames(10);
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     seconds(6.0);
     EXPECT_FALSE(fall(b, GetParam()).grounded);  // not handled at all, not even frozen
-    EXPECT_EQ(DragonCounter::killedanimals, countedAtHit());
+    EXPECT_EQ(hunt().killedanimals, countedAtHit());
 }
 
 TEST_P(EveryBird, ARayThatMeetsNothingCountsAsGroundedAtOnce) {
@@ -142,9 +142,9 @@ TEST_P(EveryBird, ARayThatMeetsNothingCountsAsGroundedAtOnce) {
     EXPECT_EQ(f.heightAboveGround, 0.0f);
     EXPECT_EQ(physicsBody(b), nullptr);  // no falling body: nothing to freeze
     EXPECT_EQ(clip(b), GetParam().landing);
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     frames(30);
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     EXPECT_EQ(b.position(), (Vec3{b.position().x, 40, b.position().z}));
 }
 
@@ -160,25 +160,25 @@ TEST_P(EveryBird, NamesakesFallTogetherAndALaterNamesakeFallsAtOnce) {
     EXPECT_TRUE(dead(a, GetParam()));
     EXPECT_TRUE(dead(twin, GetParam()));
     EXPECT_FALSE(dead(other, GetParam()));
-    EXPECT_EQ(DragonCounter::killedanimals, 2);
+    EXPECT_EQ(hunt().killedanimals, 2);
     frames(10);
     later.setActive(true);
     engine->frame();
     EXPECT_TRUE(dead(later, GetParam()));
-    EXPECT_EQ(DragonCounter::killedanimals, 3);
+    EXPECT_EQ(hunt().killedanimals, 3);
 }
 
 TEST_P(EveryBird, AfterTheHuntIsOverAHitChangesNothing) {
     GameObject& b = bird(GetParam(), "Bird1", Vec3{0, 40, 0});
     frames(5);
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     const Vec3 at = b.position();
     hitBody(b);
     frames(30);
     EXPECT_FALSE(dead(b, GetParam()));
     EXPECT_EQ(b.position(), at);
     EXPECT_EQ(clip(b), GetParam().flight);
-    EXPECT_EQ(DragonCounter::killedanimals, 0);
+    EXPECT_EQ(hunt().killedanimals, 0);
 }
 
 TEST_P(EveryBird, ABirdHitBelowTheLandingHeightLandsWithoutFallingOrABody) {
@@ -190,7 +190,7 @@ TEST_P(EveryBird, ABirdHitBelowTheLandingHeightLandsWithoutFallingOrABody) {
     EXPECT_TRUE(fall(b, GetParam()).grounded);
     EXPECT_EQ(physicsBody(b), nullptr);
     EXPECT_EQ(clip(b), GetParam().landing);
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryBird, ::testing::Values(kDuck, kEagle, kDuckNew, kEagleNew),

@@ -62,7 +62,7 @@ TEST_F(ChargerTest, ALionWithoutAnAttackDistanceRunsUpToThePlayerAndNeverHarms) 
     EXPECT_LT(l.distance, 3.0f);
     seconds(5.0);
     EXPECT_EQ(l.gameObject().position(), at);  // stands there
-    EXPECT_EQ(PlayerHealth::playerhealth, 100.0f);
+    EXPECT_EQ(hunt().playerhealth, 100.0f);
 }
 
 TEST_F(ChargerTest, ALionClawsFromItsAttackDistanceWhileStillRunning) {
@@ -72,14 +72,14 @@ TEST_F(ChargerTest, ALionClawsFromItsAttackDistanceWhileStillRunning) {
     shoot();
     untilCharging(l, &LionController::attackmode);
     engine->frame();
-    EXPECT_EQ(PlayerHealth::playerhealth, 99.0f);
+    EXPECT_EQ(hunt().playerhealth, 99.0f);
     EXPECT_EQ(clip(b), "clawsAttackCombo");
     EXPECT_GT(b.position().z, 0.0f);  // 4.5 away: it ran in the same frame
     // It faces the player fully, tilt included.
     const Vec3 toPlayer = glm::normalize(player_->position() - b.position());
     EXPECT_NEAR(glm::dot(b.forward(), toPlayer), 1.0f, 1e-4f);
     frames(9);
-    EXPECT_EQ(PlayerHealth::playerhealth, 90.0f);
+    EXPECT_EQ(hunt().playerhealth, 90.0f);
 }
 
 TEST_F(ChargerTest, ALionExactlyThreeFromARoutePointKeepsMovingWithoutArriving) {
@@ -107,7 +107,7 @@ TEST_F(ChargerTest, AKilledLionIsTaggedDeadWithItsOwnDeathClip) {
     EXPECT_EQ(l.gameObject().tag(), "deadbody");
     EXPECT_EQ(clip(l.gameObject()), "death");
     EXPECT_FALSE(shapeOn(l.gameObject()));
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     EXPECT_EQ(soundCount("wolfdeath"), 1);
 }
 
@@ -142,11 +142,11 @@ TEST_F(ChargerTest, ASnowBearBites0Point8AFrameWithinThree) {
     shoot();
     untilCharging(s, &Bear_Controller_Snow::runmode);
     frames(125);
-    EXPECT_NEAR(PlayerHealth::playerhealth, 0.0f, 1e-3f);
+    EXPECT_NEAR(hunt().playerhealth, 0.0f, 1e-3f);
     EXPECT_EQ(clip(s.gameObject()), "2LegsBiteAttack");
     frames(10);
     // At most one more bite, from a health of about 0.
-    const float h = PlayerHealth::playerhealth;
+    const float h = hunt().playerhealth;
     EXPECT_TRUE(std::fabs(h) < 1e-3f || std::fabs(h + 0.8f) < 1e-3f) << h;
     EXPECT_EQ(s.gameObject().position(), Vec3{0.0f});
 }
@@ -162,12 +162,12 @@ TEST_F(ChargerTest, AKilledSnowBearIsTaggedDeadAndCounted) {
     EXPECT_EQ(s.gameObject().tag(), "deadbody");
     EXPECT_EQ(clip(s.gameObject()), "4LegsDeath");
     EXPECT_FALSE(shapeOn(s.gameObject()));
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     EXPECT_EQ(soundCount("beardeath"), 0);  // "FX" not stored
     seconds(3.0);  // the look still ends, to no effect
     EXPECT_EQ(s.gameObject().position(), Vec3{0.0f});
-    EXPECT_EQ(PlayerHealth::playerhealth, 100.0f);
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().playerhealth, 100.0f);
+    EXPECT_EQ(hunt().killedanimals, 1);
 }
 
 TEST_F(ChargerTest, AChargeGrowlsWhenItStartsWithinHearingOnly) {

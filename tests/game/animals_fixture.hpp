@@ -27,6 +27,7 @@
 #include "engine/store/key_store.hpp"
 #include "engine/terrain/terrain.hpp"
 #include "game/animals/ground_movement.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/core/keys.hpp"
 #include "game/game.hpp"
 #include "game/hunt/dragon_counter.hpp"
@@ -35,6 +36,7 @@
 #include "game/hunt/player_health.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/input_controller.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::game::test {
 
@@ -62,15 +64,22 @@ protected:
         write(content_ / "build_order.json", R"({"scenes": ["Hunt"]})");
         write(content_ / "assets.json", R"({"sounds": {"wolfdeath": {}, "stagdeath": {}, "beardeath": {}}})");
 
+        makeEngine();
+    }
+
+    // A fresh engine on the test's content, its hunt running (the player has
+    // full health, as every new engine's hunt starts).
+    void makeEngine() {
         EngineConfig config;
         config.fixedDeltaTime = kFrame;
         config.scenes = std::make_unique<FileSceneSource>(content_);
         config.seed = 12345;
         engine = std::make_unique<Engine>(std::move(config));
-        // The hunt runs; the player has full health.
-        GUI_Controller::gameover = false;
-        PlayerHealth::playerhealth = 100.0f;
+        hunt().gameover = false;
     }
+
+    // The engine's hunt: flags, limit, counters, health, the published hit.
+    HuntState& hunt() { return huntState(*engine); }
 
     void TearDown() override {
         engine.reset();
@@ -130,7 +139,7 @@ protected:
     }
 
     // The hunt's first shot (hit or miss).
-    static void shoot() { kit::InputController::firestatus = true; }
+    void shoot() { kit::shotState(*engine).firestatus = true; }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine->frame();

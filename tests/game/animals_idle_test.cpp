@@ -79,14 +79,14 @@ TEST_P(GroundAnimalTest, AHitKillsItOnceWithSoundClipShapeAndCounter) {
     EXPECT_EQ(clip(b), "die");
     EXPECT_FALSE(shapeOn(b));
     EXPECT_EQ(b.tag(), GetParam().deadTag);
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     EXPECT_EQ(soundCount("wolfdeath"), 1);
     // Dead, it stays where it fell, on the ground when its kind follows it.
     const Vec3 at = b.position();
     b.setPosition(at + Vec3{0, 3, 0});
     frames(60);
     EXPECT_EQ(clip(b), "die");
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     EXPECT_EQ(soundCount("wolfdeath"), 1);
     EXPECT_EQ(b.position(), (GetParam().followsGround ? at : at + Vec3{0, 3, 0}));
 }
@@ -101,7 +101,7 @@ TEST_P(GroundAnimalTest, WithoutFXTheKillIsSilentAndOtherwiseTheSame) {
     EXPECT_EQ(soundCount("wolfdeath"), 0);
     EXPECT_EQ(clip(b), "die");
     EXPECT_FALSE(shapeOn(b));
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
 }
 
 TEST_P(GroundAnimalTest, NamesakesDieTogetherAndALaterNamesakeDiesAtOnce) {
@@ -117,26 +117,26 @@ TEST_P(GroundAnimalTest, NamesakesDieTogetherAndALaterNamesakeDiesAtOnce) {
     EXPECT_TRUE(dead(a));
     EXPECT_TRUE(dead(twin));
     EXPECT_FALSE(dead(other));
-    EXPECT_EQ(DragonCounter::killedanimals, 2);
+    EXPECT_EQ(hunt().killedanimals, 2);
     frames(30);
     later.setActive(true);
     engine->frame();
     EXPECT_TRUE(dead(later));
-    EXPECT_EQ(DragonCounter::killedanimals, 3);
+    EXPECT_EQ(hunt().killedanimals, 3);
 }
 
 TEST_P(GroundAnimalTest, AfterTheHuntIsOverAHitChangesNothing) {
     targets({Vec3{0, 0, 40}, Vec3{0, 0, 40}, Vec3{0, 0, 40}});
     GameObject& b = animal("Animal1", Vec3{0.0f});
     frames(5);
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     const Vec3 at = b.position();
     hitBody(b);
     frames(30);
     EXPECT_FALSE(dead(b));
     EXPECT_NE(clip(b), "die");
     EXPECT_TRUE(shapeOn(b));
-    EXPECT_EQ(DragonCounter::killedanimals, 0);
+    EXPECT_EQ(hunt().killedanimals, 0);
     EXPECT_EQ(b.position(), at);
 }
 

@@ -97,9 +97,9 @@ TEST_F(QuietAnimalsScene, EveryKindLoadsMovesAsItShouldAndDiesFromAHitOnItsBody)
     }
     seconds(6.0);  // the birds come down
     // Seven by the published name and four birds; the two stag walkers by body shots.
-    EXPECT_EQ(DragonCounter::killedanimals, 11);
-    EXPECT_EQ(DragonCounter::bodyshoots, 2);
-    EXPECT_EQ(DragonCounter::headshoots, 0);
+    EXPECT_EQ(hunt().killedanimals, 11);
+    EXPECT_EQ(hunt().bodyshoots, 2);
+    EXPECT_EQ(hunt().headshoots, 0);
     for (const char* bird : {"duck", "eagle", "ducknew", "eaglenew"}) {
         GameObject* b = engine->find(bird);
         animals::FallingBird* f = nullptr;

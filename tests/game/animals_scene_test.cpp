@@ -110,11 +110,7 @@ protected:
         write(contentDir() / "assets.json",
               R"({"sounds": {"wolfdeath": {}, "stagdeath": {}, "beardeath": {}, "gunshot": {}, "impact": {}},
                   "meshes": {"wolf": {}}})");
-        // Re-read the assets written above.
-        EngineConfig config;
-        config.fixedDeltaTime = kFrame;
-        config.scenes = std::make_unique<FileSceneSource>(contentDir());
-        engine = std::make_unique<Engine>(std::move(config));
+        makeEngine();  // to read the assets written above
         loadScene(huntScene());
     }
     template <class C>
@@ -145,14 +141,14 @@ TEST_F(AnimalSceneTest, ARealShotKillsTheWolfItStrikesAndAlarmsTheOthersByTheirR
     GameObject& wolf = obj("wolf1");
     input.aimAt(wolf.position() + Vec3{0, 0.6f, 0});
     ASSERT_EQ(input.fire(), kit::FireResult::Fired);
-    EXPECT_TRUE(kit::InputController::firestatus);
-    if (Hit_Body::name.empty()) GTEST_SKIP() << "the physics world's rays meet nothing yet";
-    EXPECT_EQ(Hit_Body::name, "wolf1");
+    EXPECT_TRUE(kit::shotState(*engine).firestatus);
+    if (hunt().hitName.empty()) GTEST_SKIP() << "the physics world's rays meet nothing yet";
+    EXPECT_EQ(hunt().hitName, "wolf1");
     engine->frame();
 
     EXPECT_TRUE(controller<Wolf_Controller>("wolf1").death);
     EXPECT_EQ(clip(wolf), "die");
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     EXPECT_TRUE(controller<LionController>("lion1").bulletfire);
     EXPECT_TRUE(controller<Stag_Controller>("stag1").bulletfire);
     EXPECT_FALSE(controller<Bear_Controller_Snow>("bear1").bulletfire);     // 75 away

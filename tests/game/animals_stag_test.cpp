@@ -93,9 +93,9 @@ TEST_P(StagTest, HeadAndBodyStruckInOneFrameCountOneHeadShot) {
     hitBody(*stag);
     engine->frame();
     EXPECT_TRUE(controller->death);
-    EXPECT_EQ(DragonCounter::headshoots, 1);
-    EXPECT_EQ(DragonCounter::bodyshoots, 0);
-    EXPECT_EQ(DragonCounter::killedanimals, 0);
+    EXPECT_EQ(hunt().headshoots, 1);
+    EXPECT_EQ(hunt().bodyshoots, 0);
+    EXPECT_EQ(hunt().killedanimals, 0);
     const auto texts = labelTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, GetParam().headLabel);
@@ -106,7 +106,7 @@ TEST_P(StagTest, HeadAndBodyStruckInOneFrameCountOneHeadShot) {
     EXPECT_TRUE(shapeOn(*stag));
     EXPECT_EQ(stag->tag(), "Untagged");
     frames(30);
-    EXPECT_EQ(DragonCounter::headshoots, 1);
+    EXPECT_EQ(hunt().headshoots, 1);
     EXPECT_EQ(labelTexts().size(), 1u);
 }
 
@@ -117,8 +117,8 @@ TEST_P(StagTest, ABodyShotAloneCountsABodyShot) {
     hitBody(*stag);
     engine->frame();
     EXPECT_TRUE(controller->death);
-    EXPECT_EQ(DragonCounter::bodyshoots, 1);
-    EXPECT_EQ(DragonCounter::headshoots, 0);
+    EXPECT_EQ(hunt().bodyshoots, 1);
+    EXPECT_EQ(hunt().headshoots, 0);
     const auto texts = labelTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, GetParam().bodyLabel);
@@ -135,7 +135,7 @@ TEST_P(StagTest, AHeadFlagOfAnotherNameKeepsTheBodyFromBeingTriedForGood) {
     hitBody(*stag);
     frames(10);
     EXPECT_FALSE(controller->death);
-    EXPECT_EQ(DragonCounter::headshoots + DragonCounter::bodyshoots, 0);
+    EXPECT_EQ(hunt().headshoots + hunt().bodyshoots, 0);
     EXPECT_TRUE(labelTexts().empty());
 }
 
@@ -175,12 +175,12 @@ TEST_P(StagTest, ItFleesOverItsRunPointsStaysAtTheLastAndCanDieThere) {
     const Vec3 at = stag->position();
     frames(60);
     EXPECT_EQ(stag->position(), at);
-    EXPECT_EQ(PlayerHealth::playerhealth, 100.0f);  // it never attacks
+    EXPECT_EQ(hunt().playerhealth, 100.0f);  // it never attacks
 
     hitBody(*stag);
     engine->frame();
     EXPECT_EQ(clip(*stag), "die");
-    EXPECT_EQ(DragonCounter::bodyshoots, 1);
+    EXPECT_EQ(hunt().bodyshoots, 1);
     EXPECT_EQ(labelTexts().size(), 1u);
 }
 

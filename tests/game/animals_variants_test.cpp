@@ -91,10 +91,10 @@ TEST_P(VariantTest, APausedLookWaitsForTheHunt) {
     shoot();
     engine->frame();
     engine->setTimeScale(0.0f);
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     frames(60 * 10);
     engine->setTimeScale(1.0f);
-    GUI_Controller::gameover = false;
+    hunt().gameover = false;
     seconds(GetParam().lookSeconds - 0.1);
     EXPECT_FALSE(flag(a, GetParam().runFlag));
     seconds(0.15);

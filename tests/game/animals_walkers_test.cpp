@@ -80,7 +80,7 @@ TEST_P(PublishedNameWalker, WalksItsLoopInOrderArrivingWithinThreeOfEachPoint) {
     ASSERT_GE(legs.size(), 6u);
     EXPECT_EQ(std::vector<int>(legs.begin(), legs.begin() + 6), (std::vector<int>{1, 2, 3, 4, 1, 2}));
     EXPECT_TRUE(walked);
-    EXPECT_EQ(DragonCounter::killedanimals, 0);
+    EXPECT_EQ(hunt().killedanimals, 0);
 }
 
 // Points closer than 3 are reached at once: no walking, only the arrival clip and the wait.
@@ -118,7 +118,7 @@ TEST_P(PublishedNameWalker, AHitAtAPointKillsItThereOnceAndItsPendingWaitChanges
     EXPECT_EQ(clip(b), "die");
     EXPECT_FALSE(shapeOn(b));
     EXPECT_EQ(b.tag(), GetParam().deadTag);
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     EXPECT_EQ(soundCount("wolfdeath"), 1);
     const Vec3 at = b.position();
     // The wait still ends; a dead body stays put and on the ground.
@@ -127,7 +127,7 @@ TEST_P(PublishedNameWalker, AHitAtAPointKillsItThereOnceAndItsPendingWaitChanges
     EXPECT_GE(w.number, 1.0f);
     EXPECT_EQ(clip(b), "die");
     EXPECT_EQ(b.position(), at);
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     EXPECT_EQ(soundCount("wolfdeath"), 1);
 }
 
@@ -144,13 +144,13 @@ TEST_P(PublishedNameWalker, NamesakesDieTogetherAndALaterNamesakeDiesOnItsFirstF
     EXPECT_TRUE(a.death);
     EXPECT_TRUE(twin.death);
     EXPECT_FALSE(other.death);
-    EXPECT_EQ(DragonCounter::killedanimals, 2);
+    EXPECT_EQ(hunt().killedanimals, 2);
     seconds(2.0);
     later.gameObject().setActive(true);
     engine->frame();
     EXPECT_TRUE(later.death);
     EXPECT_EQ(clip(later.gameObject()), "die");
-    EXPECT_EQ(DragonCounter::killedanimals, 3);
+    EXPECT_EQ(hunt().killedanimals, 3);
 }
 
 TEST_P(PublishedNameWalker, AfterTheHuntIsOverAHitChangesNothing) {
@@ -159,14 +159,14 @@ TEST_P(PublishedNameWalker, AfterTheHuntIsOverAHitChangesNothing) {
     GameObject& b = w.gameObject();
     seconds(1.0);
     ASSERT_EQ(clip(b), "walk");
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     const Vec3 at = b.position();
     hitBody(b);
     seconds(2.0);
     EXPECT_FALSE(w.death);
     EXPECT_EQ(clip(b), "walk");
     EXPECT_TRUE(shapeOn(b));
-    EXPECT_EQ(DragonCounter::killedanimals, 0);
+    EXPECT_EQ(hunt().killedanimals, 0);
     EXPECT_EQ(b.position(), at);
 }
 
@@ -192,7 +192,7 @@ TEST_P(WalkerDeathSound, TheSoundNeedsFXAtOneAndTheRestOfTheKillHappensAnyway) {
     EXPECT_EQ(soundCount("wolfdeath"), GetParam().sounds);
     EXPECT_EQ(clip(w.gameObject()), "die");
     EXPECT_FALSE(shapeOn(w.gameObject()));
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WalkerDeathSound,
@@ -299,7 +299,7 @@ TEST_P(StagWalkerTest, WalksItsLoopInItsOwnOrder) {
         }
     }
     EXPECT_EQ(legs, GetParam().legs);
-    EXPECT_EQ(DragonCounter::headshoots + DragonCounter::bodyshoots, 0);
+    EXPECT_EQ(hunt().headshoots + hunt().bodyshoots, 0);
 }
 
 TEST_P(StagWalkerTest, HeadAndBodyStruckInOneFrameCountOneHeadShot) {
@@ -310,9 +310,9 @@ TEST_P(StagWalkerTest, HeadAndBodyStruckInOneFrameCountOneHeadShot) {
     hitBody(*stag);
     engine->frame();
     EXPECT_TRUE(controller->death);
-    EXPECT_EQ(DragonCounter::headshoots, 1);
-    EXPECT_EQ(DragonCounter::bodyshoots, 0);
-    EXPECT_EQ(DragonCounter::killedanimals, 0);
+    EXPECT_EQ(hunt().headshoots, 1);
+    EXPECT_EQ(hunt().bodyshoots, 0);
+    EXPECT_EQ(hunt().killedanimals, 0);
     const auto texts = labelTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, GetParam().headLabel);
@@ -321,7 +321,7 @@ TEST_P(StagWalkerTest, HeadAndBodyStruckInOneFrameCountOneHeadShot) {
     EXPECT_EQ(logCount("head shoot"), 1);
     EXPECT_TRUE(shapeOn(*stag));  // the stags keep their shape
     frames(30);
-    EXPECT_EQ(DragonCounter::headshoots, 1);
+    EXPECT_EQ(hunt().headshoots, 1);
     EXPECT_EQ(labelTexts().size(), 1u);
 }
 
@@ -331,8 +331,8 @@ TEST_P(StagWalkerTest, ABodyShotAloneCountsABodyShotSilentlyWithoutFX) {
     hitBody(*stag);
     engine->frame();
     EXPECT_TRUE(controller->death);
-    EXPECT_EQ(DragonCounter::bodyshoots, 1);
-    EXPECT_EQ(DragonCounter::headshoots, 0);
+    EXPECT_EQ(hunt().bodyshoots, 1);
+    EXPECT_EQ(hunt().headshoots, 0);
     const auto texts = labelTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, GetParam().bodyLabel);
@@ -348,19 +348,19 @@ TEST_P(StagWalkerTest, AHeadHitOfAnotherNameIsNotTriedAsABodyHit) {
     hitBody(*stag);
     frames(10);
     EXPECT_FALSE(controller->death);
-    EXPECT_EQ(DragonCounter::headshoots + DragonCounter::bodyshoots, 0);
+    EXPECT_EQ(hunt().headshoots + hunt().bodyshoots, 0);
     EXPECT_TRUE(labelTexts().empty());
 }
 
 TEST_P(StagWalkerTest, AfterTheHuntIsOverAHitChangesNothing) {
     load();
     engine->frame();
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     hitHead();
     frames(10);
     EXPECT_TRUE(controller->headshoot);  // still copied while frozen
     EXPECT_FALSE(controller->death);
-    EXPECT_EQ(DragonCounter::headshoots, 0);
+    EXPECT_EQ(hunt().headshoots, 0);
     EXPECT_NE(clip(*stag), "die");
     EXPECT_TRUE(labelTexts().empty());
 }

@@ -70,7 +70,7 @@ TEST_F(WolfTest, WithoutAShotItWalksItsLoopForTheWholeHunt) {
     EXPECT_EQ(std::vector<int>(legs.begin(), legs.begin() + 6), order);
     EXPECT_TRUE(walked);
     EXPECT_FALSE(w.attackmode);
-    EXPECT_EQ(PlayerHealth::playerhealth, 100.0f);
+    EXPECT_EQ(hunt().playerhealth, 100.0f);
 }
 
 TEST_F(WolfTest, AMissedShotAlarmsEveryWolfAtOnceHoweverFar) {
@@ -118,7 +118,7 @@ TEST_F(WolfTest, TheChargeRunsTheFivePointsInOrderThenBitesThePlayer) {
     shoot();
     lookOver(w);
     float stage = w.attacknumber;
-    for (int i = 0; i < 60 * 60 && PlayerHealth::playerhealth == 100.0f; ++i) {
+    for (int i = 0; i < 60 * 60 && hunt().playerhealth == 100.0f; ++i) {
         engine->frame();
         if (w.attacknumber != stage) {
             ASSERT_EQ(w.attacknumber, stage + 1);
@@ -128,7 +128,7 @@ TEST_F(WolfTest, TheChargeRunsTheFivePointsInOrderThenBitesThePlayer) {
         }
     }
     EXPECT_EQ(w.attacknumber, 6.0f);
-    EXPECT_EQ(PlayerHealth::playerhealth, 99.0f);
+    EXPECT_EQ(hunt().playerhealth, 99.0f);
     EXPECT_EQ(clip(w.gameObject()), "bite");
     EXPECT_LT(w.distance, 4.0f);
 }
@@ -139,13 +139,13 @@ TEST_F(WolfTest, OneBitePerFrameTakesTheHealthToZeroIn100FramesAndNeverBelowMinu
     shoot();
     lookOver(w);
     engine->frame();
-    ASSERT_EQ(PlayerHealth::playerhealth, 99.0f);
+    ASSERT_EQ(hunt().playerhealth, 99.0f);
     frames(99);
-    EXPECT_EQ(PlayerHealth::playerhealth, 0.0f);
+    EXPECT_EQ(hunt().playerhealth, 0.0f);
     engine->frame();
-    EXPECT_EQ(PlayerHealth::playerhealth, -1.0f);
+    EXPECT_EQ(hunt().playerhealth, -1.0f);
     frames(30);
-    EXPECT_EQ(PlayerHealth::playerhealth, -1.0f);
+    EXPECT_EQ(hunt().playerhealth, -1.0f);
     EXPECT_EQ(clip(w.gameObject()), "bite");
     EXPECT_EQ(w.gameObject().position(), Vec3{0.0f});  // within 4 it does not move
 }
@@ -157,7 +157,7 @@ TEST_F(WolfTest, EveryBitingWolfTakesItsOwnPointEachFrame) {
     shoot();
     lookOver(a);
     frames(10);
-    EXPECT_EQ(PlayerHealth::playerhealth, 80.0f);
+    EXPECT_EQ(hunt().playerhealth, 80.0f);
 }
 
 struct Threshold {
@@ -184,7 +184,7 @@ TEST_P(WolfThreshold, DistanceTestsAreStrict) {
     engine->frame();
     EXPECT_EQ(w.attacknumber, t.attacknumber);
     EXPECT_EQ(w.gameObject().position() != Vec3{0.0f}, t.moves);
-    EXPECT_EQ(PlayerHealth::playerhealth < 100.0f, t.bites);
+    EXPECT_EQ(hunt().playerhealth < 100.0f, t.bites);
     frames(30);
     EXPECT_EQ(w.attacknumber, t.attacknumber);
 }
@@ -209,13 +209,13 @@ TEST_F(WolfTest, AHitOnItsBodyKillsItOnceWithItsDeathClipAndShapeOff) {
     EXPECT_FALSE(w.animstate);
     EXPECT_EQ(clip(b), "die");
     EXPECT_FALSE(shapeOn(b));
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
     // The look still ends, with no effect: no charge, no more kills.
     seconds(5.0);
     EXPECT_EQ(clip(b), "die");
     EXPECT_EQ(b.position(), Vec3{0.0f});
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
-    EXPECT_EQ(PlayerHealth::playerhealth, 100.0f);
+    EXPECT_EQ(hunt().killedanimals, 1);
+    EXPECT_EQ(hunt().playerhealth, 100.0f);
 }
 
 TEST_F(WolfTest, OnlyTheWolfWithTheStruckNameDiesAndNamesakesDieTogether) {
@@ -229,7 +229,7 @@ TEST_F(WolfTest, OnlyTheWolfWithTheStruckNameDiesAndNamesakesDieTogether) {
     EXPECT_TRUE(a.death);
     EXPECT_FALSE(b.death);
     EXPECT_TRUE(twin.death);
-    EXPECT_EQ(DragonCounter::killedanimals, 2);
+    EXPECT_EQ(hunt().killedanimals, 2);
 }
 
 struct SoundCase {
@@ -252,7 +252,7 @@ TEST_P(WolfDeathSound, TheDeathSoundNeedsFXAtOneAndNothingElseChanges) {
     EXPECT_EQ(soundCount("wolfdeath"), GetParam().sounds);
     EXPECT_EQ(clip(w.gameObject()), "die");
     EXPECT_FALSE(shapeOn(w.gameObject()));
-    EXPECT_EQ(DragonCounter::killedanimals, 1);
+    EXPECT_EQ(hunt().killedanimals, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WolfDeathSound,
@@ -267,7 +267,7 @@ TEST_F(WolfTest, WhileTheHuntIsOverItFreezesButKeepsToTheGround) {
     GameObject& b = w.gameObject();
     seconds(1.0);
     ASSERT_EQ(clip(b), "walk");
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     Vec3 lifted = b.position() + Vec3{0, 5, 0};
     b.setPosition(lifted);
     hitBody(b);
@@ -280,7 +280,7 @@ TEST_F(WolfTest, WhileTheHuntIsOverItFreezesButKeepsToTheGround) {
     EXPECT_FALSE(w.death);
     EXPECT_FALSE(w.bulletfire);
     // The name published meanwhile is matched once play goes on.
-    GUI_Controller::gameover = false;
+    hunt().gameover = false;
     engine->frame();
     EXPECT_TRUE(w.death);
     EXPECT_EQ(clip(b), "die");
@@ -294,10 +294,10 @@ TEST_F(WolfTest, APauseStopsTheLookAndThePatrolWaits) {
     ASSERT_EQ(looking.number, 0.0f);  // its first wait (3 s) is 1 s in
     seconds(1.0);
     engine->setTimeScale(0.0f);
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     frames(600);
     engine->setTimeScale(1.0f);
-    GUI_Controller::gameover = false;
+    hunt().gameover = false;
     EXPECT_FALSE(looking.attackmode);
     EXPECT_EQ(looking.number, 0.0f);
     // The 3 s wait and the 3 s look pick up where they stopped.

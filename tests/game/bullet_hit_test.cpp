@@ -32,12 +32,12 @@ TEST_F(BulletHitTest, ABulletThatTouchesIsRemovedAtOnceOtherObjectsAreLeft) {
         {"Rock", "Untagged", false}, {"Water", "bullet", false}, {"Rock", "Bullets", false},
     };
     for (const auto& r : rows) {
-        BulletHit::hitbullet = false;
+        hunt().hitbullet = false;
         GameObject& other = toucher(r.tag);
         const ObjectRef ref = other.ref();
         for (const auto& c : obj(r.receiver).components()) c->onContact(Contact{ref, r.tag});
         EXPECT_EQ(!ref, r.removed) << r.receiver << " touched by " << r.tag;
-        EXPECT_EQ(BulletHit::hitbullet, r.removed && std::string(r.receiver) == "Water") << r.receiver << " " << r.tag;
+        EXPECT_EQ(hunt().hitbullet, r.removed && std::string(r.receiver) == "Water") << r.receiver << " " << r.tag;
     }
 }
 
@@ -49,21 +49,21 @@ TEST_F(BulletHitTest, TheObjectsTagNowDecidesOverTheReportedOne) {
     GameObject& stone = toucher("Untagged");
     obj("Water").getComponent<BulletHit>()->onContact(Contact{stone.ref(), "Bullet"});
     EXPECT_FALSE(stone.removed());
-    EXPECT_FALSE(BulletHit::hitbullet);
+    EXPECT_FALSE(hunt().hitbullet);
 }
 
 TEST_F(BulletHitTest, ABulletGoneBeforeItsReportCountsAndRemovesNothingElse) {
     obj("Water").getComponent<BulletHit>()->onContact(Contact{ObjectRef{}, "Bullet"});
-    EXPECT_TRUE(BulletHit::hitbullet);
+    EXPECT_TRUE(hunt().hitbullet);
     EXPECT_NE(engine->find("Water"), nullptr);
     EXPECT_FALSE(obj("Water").removed());
 }
 
 TEST_F(BulletHitTest, TheSceneStartingClearsTheFlag) {
-    BulletHit::hitbullet = true;
+    hunt().hitbullet = true;
     build(R"({ "objects": [ { "name": "Pond", "components": [ { "type": "BulletHit" } ] } ] })");
     engine->frame();
-    EXPECT_FALSE(BulletHit::hitbullet);
+    EXPECT_FALSE(hunt().hitbullet);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/game.hpp"
 #include "game/hunt/gui_controller.hpp"
 #include "kit/hunt_rules.hpp"
@@ -34,20 +35,26 @@ public:
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override { reset(); }
-    // A fresh engine and clean class-wide fields (table rows start here).
+    // A fresh engine, its hunt state clean with it (table rows start here).
     void reset() {
         engine.reset();
         registerAllTypes();
         resetSharedState();
         log::setEcho(false);
         log::clear();
+        engine = makeContentEngine(&files_);
+    }
+    // An engine on the content folder; `files`, when given, gets its scene source.
+    static std::unique_ptr<Engine> makeContentEngine(RecordingFiles** files = nullptr) {
         EngineConfig config;
-        auto files = std::make_unique<RecordingFiles>();
-        files_ = files.get();
-        config.scenes = std::move(files);
-        engine = std::make_unique<Engine>(std::move(config));
+        auto source = std::make_unique<RecordingFiles>();
+        if (files) *files = source.get();
+        config.scenes = std::move(source);
+        return std::make_unique<Engine>(std::move(config));
     }
     void TearDown() override { engine.reset(); }
+    // The engine's hunt: flags, limit, counters, health, the published hit.
+    HuntState& hunt() { return huntState(*engine); }
 
     // Loads a scene of the content folder and runs its first frame (scene start).
     void load(const std::string& scene) {

@@ -13,30 +13,30 @@ protected:
         loadHunt();
         startHunt();
         engine->stepSeconds(1.0);
-        ASSERT_FALSE(GUI_Controller::timerstop);
+        ASSERT_FALSE(hunt().timerstop);
     }
     // Steps just short of and just past the 2 s of the win.
     void expectWinTwoSecondsLater() {
         engine->stepSeconds(1.95);
-        EXPECT_FALSE(GUI_Controller::missionsuccess);
+        EXPECT_FALSE(hunt().missionsuccess);
         engine->stepSeconds(0.1);
-        EXPECT_TRUE(GUI_Controller::missionsuccess);
-        EXPECT_FALSE(GUI_Controller::missionfailed);
+        EXPECT_TRUE(hunt().missionsuccess);
+        EXPECT_FALSE(hunt().missionfailed);
         EXPECT_TRUE(active("MissionCom"));
     }
 };
 
 TEST_F(DragonCounterTest, SceneStartClearsTheCountersButNotTheTarget) {
-    DragonCounter::killedanimals = 4;
-    DragonCounter::headshoots = 2;
-    DragonCounter::bodyshoots = 1;
-    DragonCounter::totalanimals = 6;
+    hunt().killedanimals = 4;
+    hunt().headshoots = 2;
+    hunt().bodyshoots = 1;
+    hunt().totalanimals = 6;
     loadHunt();
     engine->frame();
-    EXPECT_EQ(DragonCounter::killedanimals, 0);
-    EXPECT_EQ(DragonCounter::headshoots, 0);
-    EXPECT_EQ(DragonCounter::bodyshoots, 0);
-    EXPECT_EQ(DragonCounter::totalanimals, 6);
+    EXPECT_EQ(hunt().killedanimals, 0);
+    EXPECT_EQ(hunt().headshoots, 0);
+    EXPECT_EQ(hunt().bodyshoots, 0);
+    EXPECT_EQ(hunt().totalanimals, 6);
 }
 
 struct KillCase {
@@ -51,18 +51,18 @@ class KillRuleTest : public DragonCounterTest, public ::testing::WithParamInterf
 
 TEST_P(KillRuleTest, TheTargetIsMetByHeadAndBodyShotsOrByOtherKillsApart) {
     const KillCase& c = GetParam();
-    DragonCounter::totalanimals = c.target;
+    hunt().totalanimals = c.target;
     running();
-    DragonCounter::headshoots = c.head;
-    DragonCounter::bodyshoots = c.body;
-    DragonCounter::killedanimals = c.other;
+    hunt().headshoots = c.head;
+    hunt().bodyshoots = c.body;
+    hunt().killedanimals = c.other;
     engine->frame();
-    EXPECT_EQ(GUI_Controller::timerstop, c.wins) << "the countdown is held in the same frame";
+    EXPECT_EQ(hunt().timerstop, c.wins) << "the countdown is held in the same frame";
     if (c.wins) {
         expectWinTwoSecondsLater();
     } else {
         engine->stepSeconds(5.0);
-        EXPECT_FALSE(GUI_Controller::missionsuccess);
+        EXPECT_FALSE(hunt().missionsuccess);
     }
 }
 
@@ -76,51 +76,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DragonCounterTest, TwoKillsInOneFrameAtTheLastStepStillWin) {
-    DragonCounter::totalanimals = 3;
+    hunt().totalanimals = 3;
     running();
-    DragonCounter::killedanimals = 2;
+    hunt().killedanimals = 2;
     engine->stepSeconds(1.0);
-    ASSERT_FALSE(GUI_Controller::timerstop);
-    DragonCounter::killedanimals = 4;  // two animals fell in the same frame
+    ASSERT_FALSE(hunt().timerstop);
+    hunt().killedanimals = 4;  // two animals fell in the same frame
     engine->frame();
-    EXPECT_TRUE(GUI_Controller::timerstop);
+    EXPECT_TRUE(hunt().timerstop);
     expectWinTwoSecondsLater();
 }
 
 TEST_F(DragonCounterTest, ATargetOfZeroWinsTwoSecondsAfterTheSceneStartsWithoutAKill) {
-    DragonCounter::totalanimals = 0;
+    hunt().totalanimals = 0;
     loadHunt();
     engine->frame();
-    EXPECT_TRUE(GUI_Controller::timerstop);
+    EXPECT_TRUE(hunt().timerstop);
     engine->stepSeconds(1.95);
-    EXPECT_FALSE(GUI_Controller::missionsuccess);
+    EXPECT_FALSE(hunt().missionsuccess);
     engine->stepSeconds(0.1);
-    EXPECT_TRUE(GUI_Controller::missionsuccess);
+    EXPECT_TRUE(hunt().missionsuccess);
 }
 
 TEST_F(DragonCounterTest, TheWinHoldsWhileTheSceneLasts) {
-    DragonCounter::totalanimals = 1;
+    hunt().totalanimals = 1;
     running();
-    DragonCounter::bodyshoots = 1;
+    hunt().bodyshoots = 1;
     engine->stepSeconds(2.1);
-    ASSERT_TRUE(GUI_Controller::missionsuccess);
-    GUI_Controller::missionfailed = true;  // e.g. health spent after the win
+    ASSERT_TRUE(hunt().missionsuccess);
+    hunt().missionfailed = true;  // e.g. health spent after the win
     engine->stepSeconds(2.1);
-    EXPECT_TRUE(GUI_Controller::missionsuccess);
-    EXPECT_FALSE(GUI_Controller::missionfailed) << "every pending win clears the loss again";
+    EXPECT_TRUE(hunt().missionsuccess);
+    EXPECT_FALSE(hunt().missionfailed) << "every pending win clears the loss again";
 }
 
 TEST_F(DragonCounterTest, PauseHoldsThePendingWin) {
-    DragonCounter::totalanimals = 1;
+    hunt().totalanimals = 1;
     running();
-    DragonCounter::headshoots = 1;
+    hunt().headshoots = 1;
     engine->stepSeconds(1.0);
     gc->PasueBtn();
     for (int i = 0; i < 300; ++i) engine->frame();
-    EXPECT_FALSE(GUI_Controller::missionsuccess) << "no game time passes while paused";
+    EXPECT_FALSE(hunt().missionsuccess) << "no game time passes while paused";
     gc->ResumeBtn();
     engine->stepSeconds(1.1);
-    EXPECT_TRUE(GUI_Controller::missionsuccess);
+    EXPECT_TRUE(hunt().missionsuccess);
 }
 
 // --- Coins -------------------------------------------------------------------
@@ -138,12 +138,12 @@ class CoinsTest : public HuntTest, public ::testing::WithParamInterface<CashCase
 TEST_P(CoinsTest, ANoCashBalanceBecomesTheStartingBalance) {
     const CashCase& c = GetParam();
     if (c.written) keys().setInt("Earnings", c.stored);
-    Coins::earning = -99;
+    hunt().earning = -99;
     loadHunt();
     engine->frame();
     EXPECT_EQ(keys().getInt("Earnings"), c.after);
     engine->frame();
-    EXPECT_EQ(Coins::earning, c.after);
+    EXPECT_EQ(hunt().earning, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Balances, CoinsTest,
@@ -156,10 +156,10 @@ TEST_F(HuntTest, CoinsMirrorsTheBalanceEveryFrame) {
     keys().setInt("Earnings", 300);
     loadHunt();
     engine->frame();
-    EXPECT_EQ(Coins::earning, 300);
+    EXPECT_EQ(hunt().earning, 300);
     keys().setInt("Earnings", 450);
     engine->frame();
-    EXPECT_EQ(Coins::earning, 450);
+    EXPECT_EQ(hunt().earning, 450);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(EngineServicesTest, TwoEnginesShareNoRulesAdsOrRandomDraws) {
     installGameServices(hunt);
 
     // gameover holds until the start control: the hunt's engine refuses, the other has no rules.
-    ASSERT_TRUE(GUI_Controller::gameover);
+    ASSERT_TRUE(huntState(hunt).gameover);
     EXPECT_FALSE(kit::fireAllowed(hunt));
     EXPECT_FALSE(kit::aimAllowed(hunt));
     EXPECT_TRUE(kit::fireAllowed(other));
@@ -51,7 +51,6 @@ TEST(EngineServicesTest, TwoEnginesShareNoRulesAdsOrRandomDraws) {
     Engine fresh;
     for (int i = 0; i < 30; ++i) b.push_back(animals::randomWhole(fresh, 1, 3));
     EXPECT_EQ(a, b);
-    resetSharedState();
 }
 
 }  // namespace

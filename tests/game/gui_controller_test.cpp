@@ -3,7 +3,7 @@
 #include "engine/gui/gui.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/menus/hunt_catalogue.hpp"
-#include "game/menus/select_level_script.hpp"
+#include "game/menus/level_map.hpp"
 #include "hunt_fixture.hpp"
 #include "kit/hunt_rules.hpp"
 
@@ -15,25 +15,25 @@ class GuiControllerTest : public HuntTest {};
 // --- Creation and the waiting state --------------------------------------------
 
 TEST_F(GuiControllerTest, CreationResetsThePerHuntFlagsAndHidesTheEndPanels) {
-    GUI_Controller::missionfailed = true;
-    GUI_Controller::missionsuccess = true;
-    GUI_Controller::timerstop = true;
-    GUI_Controller::gameover = false;
-    GUI_Controller::pause = true;
-    GUI_Controller::adstatus = false;
-    GUI_Controller::hint = "kept";
+    hunt().missionfailed = true;
+    hunt().missionsuccess = true;
+    hunt().timerstop = true;
+    hunt().gameover = false;
+    hunt().pause = true;
+    hunt().adstatus = false;
+    hunt().hint = "kept";
     engine->setTimeScale(0.0f);
 
     loadHunt();
 
-    EXPECT_FALSE(GUI_Controller::missionfailed);
-    EXPECT_FALSE(GUI_Controller::missionsuccess);
-    EXPECT_FALSE(GUI_Controller::timerstop);
-    EXPECT_TRUE(GUI_Controller::gameover);
-    EXPECT_FALSE(GUI_Controller::pause);
-    EXPECT_TRUE(GUI_Controller::adstatus);
-    EXPECT_EQ(GUI_Controller::hint, "kept");
-    EXPECT_EQ(GUI_Controller::time_Limit, 30);
+    EXPECT_FALSE(hunt().missionfailed);
+    EXPECT_FALSE(hunt().missionsuccess);
+    EXPECT_FALSE(hunt().timerstop);
+    EXPECT_TRUE(hunt().gameover);
+    EXPECT_FALSE(hunt().pause);
+    EXPECT_TRUE(hunt().adstatus);
+    EXPECT_EQ(hunt().hint, "kept");
+    EXPECT_EQ(hunt().time_Limit, 30);
     EXPECT_EQ(engine->time().timeScale, 1.0f);
     EXPECT_TRUE(gc->start);
     EXPECT_FALSE(active("MissionCom"));
@@ -47,10 +47,10 @@ TEST_F(GuiControllerTest, PlayRunsHalfASecondAfterTheStartControl) {
     gc->StartBtn();
     engine->stepSeconds(0.4);
     EXPECT_TRUE(gc->start);
-    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_TRUE(hunt().gameover);
     engine->stepSeconds(0.2);
     EXPECT_FALSE(gc->start);
-    EXPECT_FALSE(GUI_Controller::gameover);
+    EXPECT_FALSE(hunt().gameover);
     EXPECT_TRUE(sounds().empty()) << "the start control plays no click";
 }
 
@@ -69,36 +69,36 @@ TEST_F(GuiControllerTest, CountsDownInWholeSecondsFromTheTimeLimit) {
     engine->stepSeconds(10.0);
     EXPECT_EQ(gc->timeCount, 20);
     EXPECT_TRUE(hasLabel("20"));
-    EXPECT_FALSE(GUI_Controller::missionfailed);
+    EXPECT_FALSE(hunt().missionfailed);
 }
 
 TEST_F(GuiControllerTest, TheCountdownReachingZeroFailsTheHunt) {
-    GUI_Controller::time_Limit = 3;
+    hunt().time_Limit = 3;
     loadHunt();
     startHunt();
     engine->stepSeconds(2.0);
-    EXPECT_FALSE(GUI_Controller::missionfailed);
+    EXPECT_FALSE(hunt().missionfailed);
     engine->stepSeconds(1.0);
     EXPECT_EQ(gc->timeCount, 0);
-    EXPECT_TRUE(GUI_Controller::missionfailed);
+    EXPECT_TRUE(hunt().missionfailed);
     EXPECT_TRUE(active("MissionFail"));
     EXPECT_TRUE(active("AllMenu"));
-    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_TRUE(hunt().gameover);
 }
 
 TEST_F(GuiControllerTest, AHuntWithoutATimeLimitFailsOnItsFirstRunningFrame) {
-    GUI_Controller::time_Limit = 0;
+    hunt().time_Limit = 0;
     loadHunt();
     engine->frame();
     gc->StartBtn();
     while (gc->start) engine->frame();  // overmethod has just run
-    EXPECT_FALSE(GUI_Controller::missionfailed);
+    EXPECT_FALSE(hunt().missionfailed);
     engine->frame();
-    EXPECT_TRUE(GUI_Controller::missionfailed);
+    EXPECT_TRUE(hunt().missionfailed);
 }
 
 TEST_F(GuiControllerTest, ResumeGoesOnFromTheTimeThatWasLeft) {
-    GUI_Controller::time_Limit = 20;
+    hunt().time_Limit = 20;
     loadHunt();
     obj("Player").getComponent<kit::GunHandle>()->zoomed = true;
     startHunt();
@@ -109,20 +109,20 @@ TEST_F(GuiControllerTest, ResumeGoesOnFromTheTimeThatWasLeft) {
     EXPECT_EQ(engine->time().timeScale, 0.0f);
     EXPECT_TRUE(active("PauseMenu"));
     EXPECT_TRUE(active("AllMenu"));
-    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_TRUE(hunt().gameover);
     EXPECT_TRUE(gc->start);
     EXPECT_FALSE(obj("Player").getComponent<kit::GunHandle>()->zoomed) << "pausing leaves the scope";
     EXPECT_EQ(video->requests, std::vector<std::string>{"show default"});
     for (int i = 0; i < 120; ++i) engine->frame();
     EXPECT_EQ(gc->timeCount, 10);
-    EXPECT_FALSE(GUI_Controller::missionfailed);
+    EXPECT_FALSE(hunt().missionfailed);
 
     gc->ResumeBtn();
     EXPECT_EQ(engine->time().timeScale, 1.0f);
     EXPECT_FALSE(active("PauseMenu"));
     EXPECT_FALSE(active("AllMenu"));
     engine->stepSeconds(0.6);
-    EXPECT_FALSE(GUI_Controller::gameover);
+    EXPECT_FALSE(hunt().gameover);
     EXPECT_EQ(gc->timeCount, 10) << "pausing must not refill the clock";
     engine->stepSeconds(4.0);
     EXPECT_EQ(gc->timeCount, 6);
@@ -140,7 +140,7 @@ TEST_F(GuiControllerTest, ResumeGoesOnFromTheTimeThatWasLeft) {
 }
 
 TEST_F(GuiControllerTest, PausingOnTheReadyPanelLeavesTheFullTimeLimit) {
-    GUI_Controller::time_Limit = 20;
+    hunt().time_Limit = 20;
     loadHunt();
     engine->frame();
     gc->PasueBtn();
@@ -150,19 +150,19 @@ TEST_F(GuiControllerTest, PausingOnTheReadyPanelLeavesTheFullTimeLimit) {
 }
 
 TEST_F(GuiControllerTest, AMetTargetHoldsTheCountdownAndTheTimeBonusFollowsIt) {
-    GUI_Controller::time_Limit = 10;
-    DragonCounter::totalanimals = 1;
+    hunt().time_Limit = 10;
+    hunt().totalanimals = 1;
     loadHunt();
     startHunt();
     engine->stepSeconds(7.0);
     ASSERT_EQ(gc->timeCount, 3);
-    DragonCounter::headshoots = 1;
+    hunt().headshoots = 1;
     engine->stepSeconds(1.5);
-    EXPECT_TRUE(GUI_Controller::timerstop);
+    EXPECT_TRUE(hunt().timerstop);
     EXPECT_EQ(gc->timeCount, 3);
     engine->stepSeconds(1.0);
-    ASSERT_TRUE(GUI_Controller::missionsuccess);
-    EXPECT_FALSE(GUI_Controller::missionfailed);
+    ASSERT_TRUE(hunt().missionsuccess);
+    EXPECT_FALSE(hunt().missionfailed);
     EXPECT_EQ(gc->bonus, 30);
 }
 
@@ -180,7 +180,7 @@ TEST_F(GuiControllerTest, TheHudIsDrawnOnlyWhileTheHuntRuns) {
     gc->ResumeBtn();
     engine->stepSeconds(0.6);
     EXPECT_TRUE(hudDrawn());
-    GUI_Controller::missionfailed = true;
+    hunt().missionfailed = true;
     engine->frame();  // the pass that ends the hunt still opens with the HUD
     engine->frame();
     EXPECT_FALSE(hudDrawn()) << "ended";
@@ -190,10 +190,10 @@ TEST_F(GuiControllerTest, TheHudIsDrawnOnlyWhileTheHuntRuns) {
 TEST_F(GuiControllerTest, TheHudShowsTimeHealthAndKillsInItsRectangles) {
     loadHunt();
     startHunt();
-    PlayerHealth::playerhealth = 87.5f;
-    DragonCounter::killedanimals = 1;
-    DragonCounter::headshoots = 1;
-    DragonCounter::bodyshoots = 1;
+    hunt().playerhealth = 87.5f;
+    hunt().killedanimals = 1;
+    hunt().headshoots = 1;
+    hunt().bodyshoots = 1;
     engine->frame();
 
     struct Expected {
@@ -237,7 +237,7 @@ TEST_F(GuiControllerTest, HealthIsWrittenInGeneralFormat) {
     startHunt();
     for (const auto& [health, text] : std::vector<std::pair<float, std::string>>{
              {100.0f, "100 / 100"}, {87.5f, "87.5 / 100"}, {0.0f, "0 / 100"}, {-0.3f, "-0.3 / 100"}, {33.25f, "33.25 / 100"}}) {
-        PlayerHealth::playerhealth = health;
+        hunt().playerhealth = health;
         engine->frame();
         EXPECT_TRUE(hasLabel(text)) << text;
     }
@@ -263,18 +263,18 @@ TEST_F(GuiControllerTest, TheGuiMatrixIsRestoredAfterThePass) {
 TEST_F(GuiControllerTest, WinningPaysHeadOtherAndTimeAndShowsTheSummary) {
     keys().setInt("Earnings", 1000);
     keys().setInt("FX", 1);
-    GUI_Controller::time_Limit = 10;
-    DragonCounter::totalanimals = 3;
+    hunt().time_Limit = 10;
+    hunt().totalanimals = 3;
     loadHunt();
     startHunt();
     engine->stepSeconds(3.0);
     ASSERT_EQ(gc->timeCount, 7);
-    DragonCounter::headshoots = 2;
-    DragonCounter::bodyshoots = 1;
+    hunt().headshoots = 2;
+    hunt().bodyshoots = 1;
     engine->stepSeconds(1.9);
-    EXPECT_FALSE(GUI_Controller::missionsuccess);
+    EXPECT_FALSE(hunt().missionsuccess);
     engine->stepSeconds(0.2);
-    ASSERT_TRUE(GUI_Controller::missionsuccess);
+    ASSERT_TRUE(hunt().missionsuccess);
 
     EXPECT_EQ(gc->headbonus, 100);
     EXPECT_EQ(gc->otherbonus, 25);
@@ -283,11 +283,11 @@ TEST_F(GuiControllerTest, WinningPaysHeadOtherAndTimeAndShowsTheSummary) {
     EXPECT_EQ(gc->earn, 1195);
     EXPECT_EQ(keys().getInt("Earnings"), 1195);
     EXPECT_EQ(gc->level, 5) << "\"Level1\" is index 4 of the build order";
-    EXPECT_FALSE(GUI_Controller::adstatus);
+    EXPECT_FALSE(hunt().adstatus);
     EXPECT_TRUE(active("MissionCom"));
     EXPECT_TRUE(active("AllMenu"));
     EXPECT_FALSE(active("MissionFail"));
-    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_TRUE(hunt().gameover);
     EXPECT_FALSE(hudDrawn());
     EXPECT_EQ(sounds(), std::vector<std::string>{"complete"});
     EXPECT_EQ(logCount("gamewin admob"), 1);
@@ -312,9 +312,9 @@ TEST_F(GuiControllerTest, ThePayOutHappensOnceOverManyPasses) {
     keys().setInt("FX", 1);
     loadHunt();
     startHunt();
-    DragonCounter::killedanimals = 5;
+    hunt().killedanimals = 5;
     engine->stepSeconds(2.1);
-    ASSERT_TRUE(GUI_Controller::missionsuccess);
+    ASSERT_TRUE(hunt().missionsuccess);
     const int paid = keys().getInt("Earnings");
     EXPECT_GT(paid, 1000);
     engine->stepSeconds(5.0);
@@ -328,7 +328,7 @@ TEST_F(GuiControllerTest, TheWinAsksTheAdManagerForItsInterstitialWhenThereIsOne
     withAdmob = true;
     loadHunt();
     startHunt();
-    GUI_Controller::missionsuccess = true;
+    hunt().missionsuccess = true;
     engine->frame();
     EXPECT_EQ(logCount("Show Interstitial Called"), 1);
 }
@@ -336,7 +336,7 @@ TEST_F(GuiControllerTest, TheWinAsksTheAdManagerForItsInterstitialWhenThereIsOne
 TEST_F(GuiControllerTest, TheWinWorksWithoutAnyAdManager) {
     loadHunt();
     startHunt();
-    GUI_Controller::missionsuccess = true;
+    hunt().missionsuccess = true;
     engine->frame();
     EXPECT_EQ(logCount("gamewin admob"), 1);
     EXPECT_EQ(logCount("Show Interstitial Called"), 0);
@@ -348,13 +348,13 @@ TEST_F(GuiControllerTest, LosingPaysOnlyOtherKillsAndSecondsLeft) {
     keys().setInt("Earnings", 1000);
     keys().setInt("FX", 1);
     withAdmob = true;
-    GUI_Controller::time_Limit = 3;
+    hunt().time_Limit = 3;
     loadHunt();
     startHunt();
-    DragonCounter::killedanimals = 1;
-    DragonCounter::headshoots = 2;  // not paid on a lost hunt
+    hunt().killedanimals = 1;
+    hunt().headshoots = 2;  // not paid on a lost hunt
     engine->stepSeconds(3.0);
-    ASSERT_TRUE(GUI_Controller::missionfailed);
+    ASSERT_TRUE(hunt().missionfailed);
 
     EXPECT_EQ(gc->bonus, 0);
     EXPECT_EQ(gc->total, 50);
@@ -384,7 +384,7 @@ TEST_F(GuiControllerTest, ALostHuntShowsAReadyVideoInsteadOfTheInterstitial) {
     video->ready = true;
     loadHunt();
     startHunt();
-    GUI_Controller::missionfailed = true;
+    hunt().missionfailed = true;
     engine->frame();
     EXPECT_EQ(video->requests, std::vector<std::string>{"show default"});
     EXPECT_EQ(logCount("Show Interstitial Called"), 0);
@@ -395,9 +395,9 @@ TEST_F(GuiControllerTest, WinAndLossInOnePassPayOnceAsAWinAndShowBothPanels) {
     keys().setInt("FX", 1);
     loadHunt();
     startHunt();
-    DragonCounter::headshoots = 1;
-    GUI_Controller::missionsuccess = true;
-    GUI_Controller::missionfailed = true;
+    hunt().headshoots = 1;
+    hunt().missionsuccess = true;
+    hunt().missionfailed = true;
     engine->frame();
 
     EXPECT_TRUE(active("MissionCom"));
@@ -417,7 +417,7 @@ TEST_F(GuiControllerTest, WinAndLossInOnePassPayOnceAsAWinAndShowBothPanels) {
 
 TEST_F(GuiControllerTest, EarningsNeverLowersTheBalance) {
     loadHunt();
-    Coins::earning = 500;
+    hunt().earning = 500;
     keys().setInt("Earnings", 500);
     gc->earnings(400);
     EXPECT_EQ(keys().getInt("Earnings"), 500);
@@ -432,8 +432,8 @@ TEST_F(GuiControllerTest, ANegativeTimeBonusStoresNothing) {
     loadHunt();
     startHunt();
     gc->timeCount = -1;  // a frame that spanned the end of the countdown
-    GUI_Controller::timerstop = true;
-    GUI_Controller::missionfailed = true;
+    hunt().timerstop = true;
+    hunt().missionfailed = true;
     engine->frame();
     EXPECT_EQ(gc->total, -10);
     EXPECT_EQ(gc->earn, 990);
@@ -445,7 +445,7 @@ TEST_F(GuiControllerTest, CheckLevelStoresTheWonSceneOnlyAboveTheSavedLevel) {
     startHunt();
     gc->CheckLevel();
     EXPECT_FALSE(keys().hasKey("LastLevel")) << "level 0 before a win";
-    GUI_Controller::missionsuccess = true;
+    hunt().missionsuccess = true;
     engine->frame();
     ASSERT_EQ(gc->level, 7);
     gc->CheckLevel();
@@ -478,7 +478,7 @@ TEST_P(CompletionRecordTest, AWinRaisesTheProgressKeyOfTheSceneSetFlag) {
     keys().setInt(c.progressKey, c.before);
     loadHunt(c.scene);
     startHunt();
-    GUI_Controller::missionsuccess = true;
+    hunt().missionsuccess = true;
     engine->frame();
     EXPECT_EQ(keys().getInt(c.progressKey), c.after);
     engine->frame();
@@ -515,7 +515,7 @@ TEST_F(GuiControllerTest, EverySetFlagOfTheSceneIsRecorded) {
     keys().setInt("Staglevel2", 1);  // a "Level3" hunt
     loadHunt("Level1");
     startHunt();
-    GUI_Controller::missionsuccess = true;
+    hunt().missionsuccess = true;
     engine->frame();
     EXPECT_EQ(keys().getInt("WolfLevelCompleted"), 4);
     EXPECT_EQ(keys().getInt("BoarLevelCompleted"), 8);
@@ -535,7 +535,7 @@ protected:
         startHunt();
     }
     void end(bool won) {
-        (won ? GUI_Controller::missionsuccess : GUI_Controller::missionfailed) = true;
+        (won ? hunt().missionsuccess : hunt().missionfailed) = true;
         engine->frame();
         engine->frame();
     }
@@ -565,7 +565,7 @@ TEST_P(MapWinTest, AWinShowsTheNextMapHuntAndNothingGoesDown) {
     const int now = keys().getInt("LastLevel");
     EXPECT_EQ(now, c.after);
     if (c.won && c.number < 25) {
-        EXPECT_TRUE(SelectLevelScript::buttonShown(c.number + 1, now)) << "the map shows the next hunt";
+        EXPECT_TRUE(LevelMap::buttonShown(c.number + 1, now)) << "the map shows the next hunt";
     }
     if (c.before < 0 && !c.won) {
         EXPECT_FALSE(keys().hasKey("LastLevel"));
@@ -607,7 +607,7 @@ TEST_F(MapProgressTest, AnAnimalsHuntInTheSameSceneLeavesTheMapAlone) {
 }
 
 TEST_F(MapProgressTest, OnlyTheSceneTheMapLaunchLoadedCounts) {
-    GUI_Controller::mapHunt = 2;  // a "Level8" hunt, and "Level1" loaded some other way
+    hunt().mapHunt = 2;  // a "Level8" hunt, and "Level1" loaded some other way
     loadHunt("Level1");
     startHunt();
     end(true);
@@ -629,7 +629,7 @@ TEST_F(GuiControllerTest, RestartReloadsTheSceneAndTheNewControllerRestoresTheTi
     EXPECT_EQ(engine->time().timeScale, 1.0f);
     GUI_Controller* fresh = engine->find("Player")->getComponent<GUI_Controller>();
     EXPECT_NE(fresh, nullptr);
-    EXPECT_TRUE(GUI_Controller::gameover);
+    EXPECT_TRUE(hunt().gameover);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"click", "click"}));
 }
 
@@ -649,7 +649,7 @@ TEST_F(GuiControllerTest, MainMenuLeavesForTheMainMenuWithoutBusyIndicator) {
 TEST_F(GuiControllerTest, NextLevelLeavesForTheLevelSelection) {
     loadHunt();
     startHunt();
-    GUI_Controller::missionsuccess = true;
+    hunt().missionsuccess = true;
     engine->frame();
     gc->NextLevelBtn();
     EXPECT_EQ(deviceRequests(), std::vector<std::string>{"busy small"});
@@ -672,7 +672,7 @@ TEST_F(GuiControllerTest, PanelControlsReachTheOperationsByName) {
 
 TEST_F(GuiControllerTest, WithEffectsOnTheClockTicksOnlyInTheLastSecondsOfPlay) {
     keys().setInt("FX", 1);
-    GUI_Controller::time_Limit = 8;
+    hunt().time_Limit = 8;
     loadHunt();
     startHunt();
     EXPECT_FALSE(active("Ticking"));
@@ -680,7 +680,7 @@ TEST_F(GuiControllerTest, WithEffectsOnTheClockTicksOnlyInTheLastSecondsOfPlay) 
     ASSERT_EQ(gc->timeCount, 4);
     EXPECT_TRUE(active("Ticking"));
     // A bear can end play without an end flag; the clock stops with it.
-    GUI_Controller::gameover = true;
+    hunt().gameover = true;
     engine->frame();
     EXPECT_FALSE(active("Ticking"));
     gc->PasueBtn();
@@ -689,7 +689,7 @@ TEST_F(GuiControllerTest, WithEffectsOnTheClockTicksOnlyInTheLastSecondsOfPlay) 
 
 TEST_F(GuiControllerTest, WithEffectsOffNothingSoundsAndTheClockIsLeftAlone) {
     keys().setInt("FX", 0);
-    GUI_Controller::time_Limit = 8;
+    hunt().time_Limit = 8;
     loadHunt();
     startHunt();
     EXPECT_TRUE(active("Ticking")) << "as built; FX 1 would hide it";
@@ -700,30 +700,30 @@ TEST_F(GuiControllerTest, WithEffectsOffNothingSoundsAndTheClockIsLeftAlone) {
     gc->PasueBtn();
     gc->ResumeBtn();
     engine->stepSeconds(0.6);
-    DragonCounter::killedanimals = 5;
+    hunt().killedanimals = 5;
     engine->stepSeconds(2.1);
-    ASSERT_TRUE(GUI_Controller::missionsuccess);
+    ASSERT_TRUE(hunt().missionsuccess);
     EXPECT_TRUE(sounds().empty());
 }
 
 TEST_F(GuiControllerTest, TheHintIsDrawnOnTheReadyPanelWhileItShows) {
-    GUI_Controller::hint = "Hunt 3 wolves\nbefore the time runs out";
+    hunt().hint = "Hunt 3 wolves\nbefore the time runs out";
     loadHunt();
     GameObject& panel = engine->createObject("ReadyPanel");
     gc->hintpanel = panel.ref();
     engine->frame();
-    EXPECT_TRUE(hasLabel(GUI_Controller::hint));
+    EXPECT_TRUE(hasLabel(hunt().hint));
     panel.setActive(false);
     engine->frame();
-    EXPECT_FALSE(hasLabel(GUI_Controller::hint));
+    EXPECT_FALSE(hasLabel(hunt().hint));
 }
 
 // --- GUI_Score -------------------------------------------------------------------
 
 TEST_F(GuiControllerTest, AGuiScoreObjectClearsTheBodyCount) {
-    GUI_Score::score = 7;
+    hunt().score = 7;
     engine->addComponent(engine->createObject("Score"), "GUI_Score");
-    EXPECT_EQ(GUI_Score::score, 0);
+    EXPECT_EQ(hunt().score, 0);
 }
 
 }  // namespace
@@ -741,16 +741,16 @@ TEST(HuntRulesTest, KitFiresOnlyWhileTheHuntRunsAndAimsOnlyWhilePlayIsOn) {
     ASSERT_TRUE(rules.mayFire && rules.mayAim);
     EXPECT_FALSE(rules.mayFire());  // gameover until the start control
     EXPECT_FALSE(rules.mayAim());
-    GUI_Controller::gameover = false;
+    HuntState& hunt = huntState(engine);
+    hunt.gameover = false;
     EXPECT_TRUE(rules.mayFire());
     EXPECT_TRUE(rules.mayAim());
-    for (bool* flag : {&GUI_Controller::missionfailed, &GUI_Controller::missionsuccess, &GUI_Controller::pause}) {
+    for (bool* flag : {&hunt.missionfailed, &hunt.missionsuccess, &hunt.pause}) {
         *flag = true;
         EXPECT_FALSE(rules.mayFire());
         EXPECT_TRUE(rules.mayAim());
         *flag = false;
     }
-    resetSharedState();
 }
 
 }  // namespace

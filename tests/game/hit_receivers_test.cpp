@@ -7,6 +7,7 @@
 #include "engine/store/key_store.hpp"
 #include "game/core/keys.hpp"
 #include "kit/bullet.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::game::test {
 namespace {
@@ -65,14 +66,14 @@ TEST_F(HitReceiversTest, ABodyHitPublishesTheStruckObjectsNameThenTheKitHandlesI
     auto& body = receiver<Hit_Body>("wolf2");
     body.OnHit(hitOn(obj("wolf2")), *bullet);
 
-    EXPECT_EQ(Hit_Body::name, "wolf2");
-    EXPECT_TRUE(Hit_Body::hitbody);
-    EXPECT_FALSE(Hit_Body::bodytext) << "nothing sets it";
+    EXPECT_EQ(hunt().hitName, "wolf2");
+    EXPECT_TRUE(hunt().hitbody);
+    EXPECT_FALSE(hunt().bodytext) << "nothing sets it";
     EXPECT_TRUE(body.bodyshoot);
     EXPECT_EQ(body.bodyname, "wolf2");
     EXPECT_FALSE(receiver<Hit_Body>("wolf1").bodyshoot) << "the other receiver was not hit";
     EXPECT_EQ(body.hits, 1) << "the kit's own handling ran";
-    EXPECT_EQ(kit::HitReceiver::lastHitName, "wolf2");
+    EXPECT_EQ(kit::shotState(*engine).lastHitName, "wolf2");
     EXPECT_EQ(sounds(), std::vector<std::string>{"impact"});
 }
 
@@ -85,7 +86,7 @@ TEST_F(HitReceiversTest, ThePublishedNameIsTheShapesOwnerNotTheReceiversObject) 
 
     auto& body = receiver<Hit_Body>("wolf1");
     body.OnHit(hitOn(obj("Stag/StagHead")), *bullet);
-    EXPECT_EQ(Hit_Body::name, "StagHead");
+    EXPECT_EQ(hunt().hitName, "StagHead");
     EXPECT_EQ(body.bodyname, "StagHead");
 }
 
@@ -93,24 +94,24 @@ TEST_F(HitReceiversTest, OfTwoHitsInOneFrameTheLastNameIsPublished) {
     start();
     receiver<Hit_Body>("wolf1").OnHit(hitOn(obj("wolf1")), *bullet);
     receiver<Hit_Body>("wolf2").OnHit(hitOn(obj("wolf2")), *bullet);
-    EXPECT_EQ(Hit_Body::name, "wolf2");
+    EXPECT_EQ(hunt().hitName, "wolf2");
     EXPECT_EQ(receiver<Hit_Body>("wolf1").bodyname, "wolf1") << "each receiver keeps its own";
     engine->frame();
-    EXPECT_EQ(Hit_Body::name, "wolf2") << "the name is never cleared after use";
+    EXPECT_EQ(hunt().hitName, "wolf2") << "the name is never cleared after use";
 }
 
 TEST_F(HitReceiversTest, ABodyReceiverStartingClearsThePublishedNameAndItsOwnHit) {
     // Set-up values and a name left over from the last hunt.
-    Hit_Body::name = "wolf1";
-    Hit_Body::hitbody = true;
-    Hit_Body::bodytext = true;
+    hunt().hitName = "wolf1";
+    hunt().hitbody = true;
+    hunt().bodytext = true;
     build(kScene);
     auto& fresh = *engine->find("wolf1")->getComponent<Hit_Body>();
     ASSERT_TRUE(fresh.bodyshoot);
     engine->frame();
-    EXPECT_EQ(Hit_Body::name, "");
-    EXPECT_FALSE(Hit_Body::hitbody);
-    EXPECT_FALSE(Hit_Body::bodytext);
+    EXPECT_EQ(hunt().hitName, "");
+    EXPECT_FALSE(hunt().hitbody);
+    EXPECT_FALSE(hunt().bodytext);
     EXPECT_FALSE(fresh.bodyshoot);
     EXPECT_EQ(fresh.bodyname, "");
 }
@@ -119,34 +120,34 @@ TEST_F(HitReceiversTest, AHeadHitStaysInItsReceiver) {
     start();
     auto& head = receiver<Hit_Head>("Stag");
     EXPECT_FALSE(head.headshoot) << "cleared when the scene started";
-    Hit_Body::name = "before";
+    hunt().hitName = "before";
     head.OnHit(hitOn(obj("Stag/StagHead")), *bullet);
     EXPECT_TRUE(head.headshoot);
-    EXPECT_EQ(Hit_Body::name, "before") << "a head hit publishes nothing class-wide";
-    EXPECT_FALSE(Hit_Body::hitbody);
-    EXPECT_FALSE(Hit_Head::hithead) << "nothing sets it";
+    EXPECT_EQ(hunt().hitName, "before") << "a head hit publishes nothing class-wide";
+    EXPECT_FALSE(hunt().hitbody);
+    EXPECT_FALSE(hunt().hithead) << "nothing sets it";
     EXPECT_EQ(head.hits, 1);
 }
 
 TEST_F(HitReceiversTest, HeadReceiversStartingClearTheirFlags) {
-    Hit_Head::hithead = true;
-    Hit_Head::headtext = true;
+    hunt().hithead = true;
+    hunt().headtext = true;
     build(kScene);
     auto& fresh = *engine->find("Stag")->getComponent<Hit_Head>();
     engine->frame();
     EXPECT_FALSE(fresh.headshoot);
-    EXPECT_FALSE(Hit_Head::hithead);
-    EXPECT_FALSE(Hit_Head::headtext);
+    EXPECT_FALSE(hunt().hithead);
+    EXPECT_FALSE(hunt().headtext);
 }
 
 TEST_F(HitReceiversTest, APlainReceiverOnlyPlaysTheImpactAndHandsOn) {
     start();
     keys().setInt(keys::kFX, 1);
-    Hit_Body::name = "before";
+    hunt().hitName = "before";
     auto& plain = receiver<Hit_Normal>("Tree");
     plain.OnHit(hitOn(obj("Tree")), *bullet);
-    EXPECT_EQ(Hit_Body::name, "before");
-    EXPECT_FALSE(Hit_Body::hitbody);
+    EXPECT_EQ(hunt().hitName, "before");
+    EXPECT_FALSE(hunt().hitbody);
     EXPECT_EQ(plain.hits, 1);
     EXPECT_EQ(sounds(), std::vector<std::string>{"impact"});
 }
@@ -166,7 +167,7 @@ TEST_F(HitReceiversTest, ARecordThatLostItsShapeAndObjectNamesTheReceiversObject
     start();
     auto& body = receiver<Hit_Body>("wolf2");
     body.OnHit(RaycastHit{}, *bullet);
-    EXPECT_EQ(Hit_Body::name, "wolf2");
+    EXPECT_EQ(hunt().hitName, "wolf2");
 }
 
 TEST_F(HitReceiversTest, AFlyingBulletPublishesTheWolfItStrikes) {
@@ -175,8 +176,8 @@ TEST_F(HitReceiversTest, AFlyingBulletPublishesTheWolfItStrikes) {
     engine->frame();
     // From the side, past the tree, at the second wolf's body.
     kit::Bullet::fire(*engine, Vec3{5, 0.45f, 0}, kForward, kit::BulletValues{200, 300, 1000}, ObjectRef{});
-    for (int i = 0; i < 30 && Hit_Body::name.empty(); ++i) engine->frame();
-    EXPECT_EQ(Hit_Body::name, "wolf2");
+    for (int i = 0; i < 30 && hunt().hitName.empty(); ++i) engine->frame();
+    EXPECT_EQ(hunt().hitName, "wolf2");
     EXPECT_TRUE(receiver<Hit_Body>("wolf2").bodyshoot);
     EXPECT_FALSE(receiver<Hit_Body>("wolf1").bodyshoot);
 }

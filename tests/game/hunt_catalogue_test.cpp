@@ -222,9 +222,9 @@ TEST_P(AnimalLaunchTest, WritesTheFamilyAndClearedKeysSetsTheHuntAndLoadsItsScen
     ASSERT_TRUE(launchAnimalHunt(*engine, c.animal, c.number));
     EXPECT_EQ(store_->written(), c.writes);
     EXPECT_EQ(store_->writes.size(), c.writes.size()) << "each key once";
-    EXPECT_EQ(DragonCounter::totalanimals, c.target);
-    EXPECT_EQ(GUI_Controller::time_Limit, c.time);
-    EXPECT_EQ(GUI_Controller::hint, c.hint);
+    EXPECT_EQ(hunt().totalanimals, c.target);
+    EXPECT_EQ(hunt().time_Limit, c.time);
+    EXPECT_EQ(hunt().hint, c.hint);
     EXPECT_EQ(deviceRequests(), std::vector<std::string>{"busy small"});
     EXPECT_EQ(keys().getInt("Eaglelevel1"), c.animal == "eagle" ? c.writes.at("Eaglelevel1") : 1);
     engine->frame();
@@ -260,24 +260,24 @@ TEST_F(LaunchTest, ALaunchedRabbitHuntFiveWonInItsSceneOpensHuntSix) {
     gc = engine->find("Player")->getComponent<GUI_Controller>();
     startHunt();
     EXPECT_EQ(gc->timeCount, 35);
-    DragonCounter::killedanimals = 4;
+    hunt().killedanimals = 4;
     engine->stepSeconds(2.1);
-    ASSERT_TRUE(GUI_Controller::missionsuccess);
+    ASSERT_TRUE(hunt().missionsuccess);
     EXPECT_EQ(keys().getInt("RabbitLevelCompleted"), 6);
 }
 
 TEST_F(LaunchTest, AMapHuntWritesItsGroupAndTheMapValues) {
-    GUI_Controller::adcount = 5;
+    hunt().adcount = 5;
     ASSERT_TRUE(launchMapHunt(*engine, 2, 75));
     std::map<std::string, int> group = {{"Staglevel1", 0}, {"Staglevel2", 0}, {"Staglevel3", 0}, {"Staglevel4", 0},
                                         {"Lionlevel1", 0}, {"Lionlevel2", 0}, {"RabbitLevel1", 1}};
     EXPECT_EQ(store_->written(), group);
     EXPECT_EQ(store_->writes.size(), group.size());
-    EXPECT_EQ(DragonCounter::totalanimals, 1);
-    EXPECT_EQ(GUI_Controller::time_Limit, 75);
-    EXPECT_EQ(GUI_Controller::hint, "Hunt One Rabbit by sniper gun.");
-    EXPECT_EQ(GUI_Controller::Reward, 400);
-    EXPECT_EQ(GUI_Controller::adcount, 0);
+    EXPECT_EQ(hunt().totalanimals, 1);
+    EXPECT_EQ(hunt().time_Limit, 75);
+    EXPECT_EQ(hunt().hint, "Hunt One Rabbit by sniper gun.");
+    EXPECT_EQ(hunt().Reward, 400);
+    EXPECT_EQ(hunt().adcount, 0);
     EXPECT_EQ(deviceRequests(), std::vector<std::string>{"busy large"});
     engine->frame();
     EXPECT_EQ(engine->sceneName(), "Level8") << "the same flag as rabbit hunt 1, another scene";
@@ -288,17 +288,17 @@ TEST_F(LaunchTest, AMapHuntOfTheSnowGroupClearsOnlyThatGroup) {
     EXPECT_EQ(store_->written(), (std::map<std::string, int>{{"Stag_Snow_Level1", 0}, {"Stag_Snow_Level2", 0},
                                                              {"Bear_Snow_Level1", 0}, {"Bear_Snow_Level2", 1},
                                                              {"Lion_Snow_Level1", 0}, {"Lion_Snow_Level2", 0}}));
-    EXPECT_EQ(GUI_Controller::Reward, 5000);
-    EXPECT_EQ(DragonCounter::totalanimals, 4);
+    EXPECT_EQ(hunt().Reward, 5000);
+    EXPECT_EQ(hunt().totalanimals, 4);
     engine->frame();
     EXPECT_EQ(engine->sceneName(), "Level9");
 }
 
 TEST_F(LaunchTest, NoSuchHuntLogsALineAndChangesNothing) {
-    GUI_Controller::time_Limit = 12;
-    DragonCounter::totalanimals = 3;
-    GUI_Controller::hint = "before";
-    GUI_Controller::Reward = 7;
+    hunt().time_Limit = 12;
+    hunt().totalanimals = 3;
+    hunt().hint = "before";
+    hunt().Reward = 7;
     EXPECT_FALSE(launchAnimalHunt(*engine, "stag", 0));
     EXPECT_FALSE(launchAnimalHunt(*engine, "stag", 9));
     EXPECT_FALSE(launchAnimalHunt(*engine, Animal::Duck, -1));
@@ -309,10 +309,10 @@ TEST_F(LaunchTest, NoSuchHuntLogsALineAndChangesNothing) {
     EXPECT_TRUE(store_->writes.empty());
     EXPECT_TRUE(deviceRequests().empty());
     EXPECT_FALSE(engine->hasPendingLoad());
-    EXPECT_EQ(GUI_Controller::time_Limit, 12);
-    EXPECT_EQ(DragonCounter::totalanimals, 3);
-    EXPECT_EQ(GUI_Controller::hint, "before");
-    EXPECT_EQ(GUI_Controller::Reward, 7);
+    EXPECT_EQ(hunt().time_Limit, 12);
+    EXPECT_EQ(hunt().totalanimals, 3);
+    EXPECT_EQ(hunt().hint, "before");
+    EXPECT_EQ(hunt().Reward, 7);
     EXPECT_EQ(log::tail().size(), 7u);
     EXPECT_TRUE(log::contains("bear"));
     EXPECT_TRUE(log::contains("26"));

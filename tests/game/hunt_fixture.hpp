@@ -21,6 +21,7 @@
 #include "engine/gui/gui.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/ads/new_admob.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/game.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/hunt/gui_controller.hpp"
@@ -101,11 +102,13 @@ protected:
             services::setVideoAds(*engine, std::make_unique<services::ScriptedVideoAds>()));
 
         // What a launch would have set.
-        GUI_Controller::time_Limit = 30;
-        DragonCounter::totalanimals = 5;
+        hunt().time_Limit = 30;
+        hunt().totalanimals = 5;
     }
 
     void TearDown() override { engine.reset(); }
+    // The engine's hunt: flags, limit, counters, health, the published hit.
+    HuntState& hunt() { return huntState(*engine); }
 
     // The hunt scene: the player with controller, gun handle and sound source;
     // the four panels and the ticking clock; the kill counter with the cash mirror.

@@ -19,7 +19,7 @@
 #include "game/hunt/dragon_counter.hpp"
 #include "game/menus/animal_selection.hpp"
 #include "game/menus/front_menu.hpp"
-#include "game/menus/level_selection.hpp"
+#include "game/menus/animal_level_screens.hpp"
 #include "game/menus/splash_screen.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/input_controller.hpp"
@@ -90,10 +90,10 @@ TEST_F(FrontMenusTest, LoadingImageShowsOnceRaisedAndStaysWhenCleared) {
     load("Splash");
     auto* image = obj("Loading").getComponent<UiImage>();
     EXPECT_FALSE(image->enabled());
-    LoadingImage::loadingstart = true;
+    menuState(*engine).loadingstart = true;
     engine->frame();
     EXPECT_TRUE(image->enabled());
-    LoadingImage::loadingstart = false;
+    menuState(*engine).loadingstart = false;
     engine->frame();
     EXPECT_TRUE(image->enabled());
 }
@@ -105,18 +105,18 @@ TEST_F(FrontMenusTest, AnimalChoiceStepsWithinStagRabbitWolfAndTheCameraFollows)
     load("AnimalSelection");
     auto* choice = obj("Chooser").getComponent<AnimalSecletion>();
     EXPECT_EQ(keys().getInt("Gun"), 1);  // the first gun counts as chosen
-    EXPECT_EQ(Cameramove_New::target.get(), engine->find("Showcase/ShowcaseStag"));
+    EXPECT_EQ(menuState(*engine).showcase.get(), engine->find("Showcase/ShowcaseStag"));
     const int before = clicks();
     choice->PresAnimal();  // at the first: nothing
     EXPECT_EQ(clicks(), before);
     choice->NextAnimal();
     choice->NextAnimal();
     EXPECT_EQ(choice->counerstring, "2");
-    EXPECT_EQ(Cameramove_New::target.get(), engine->find("Showcase/ShowcaseWolf"));
+    EXPECT_EQ(menuState(*engine).showcase.get(), engine->find("Showcase/ShowcaseWolf"));
     choice->NextAnimal();  // at the last: no click, no camera change
     EXPECT_EQ(choice->counter, 2);
     EXPECT_EQ(clicks(), before + 2);
-    EXPECT_EQ(Cameramove_New::target.get(), engine->find("Showcase/ShowcaseWolf"));
+    EXPECT_EQ(menuState(*engine).showcase.get(), engine->find("Showcase/ShowcaseWolf"));
 
     choice->HuntBtn();
     EXPECT_EQ(keys().getInt("SelectedAnimal"), 2);
@@ -258,7 +258,7 @@ TEST_F(FrontMenusTest, EachScreenLaunchesItsOwnAnimalsHunts) {
     boar->lvel4();
     EXPECT_EQ(keys().getInt("Boarlevel4"), 1);
     EXPECT_EQ(keys().getInt("Boarlevel1"), 0);
-    EXPECT_GT(DragonCounter::totalanimals, 0);
+    EXPECT_GT(hunt().totalanimals, 0);
 }
 
 // --- Front menu and audio -------------------------------------------------------
@@ -422,7 +422,7 @@ TEST_F(BirdsTest, ADuckFlyNeverSignalledNeverMovesAndTakesOffOneSecondAfterTheSi
     EXPECT_EQ(duck.position(), Vec3(0.0f));
     EXPECT_FALSE(anim.IsPlaying("fly"));
 
-    DuckFly::fire = true;
+    menuState(*engine).ducksFly = true;
     engine->stepSeconds(0.95);
     EXPECT_EQ(duck.position(), Vec3(0.0f));
     engine->setTimeScale(0.0f);

@@ -15,9 +15,9 @@
 #include "engine/store/key_store.hpp"
 #include "game/hunt/dragon_counter.hpp"
 #include "game/menus/hunt_catalogue.hpp"
-#include "game/menus/levelselect.hpp"
+#include "game/menus/numbered_level_list.hpp"
 #include "game/menus/menu_screen.hpp"
-#include "game/menus/select_level_script.hpp"
+#include "game/menus/level_map.hpp"
 
 namespace tl::game::test {
 namespace {
@@ -62,8 +62,8 @@ protected:
         for (int i = 1; i <= 30; ++i) n += withStyle("map_pin" + std::to_string(i));
         return n;
     }
-    SelectLevelScript& map() { return *engine->findObjectOfType<SelectLevelScript>(); }
-    Rect pin(int n) { return SelectLevelScript::buttonRect(n, 1024, 768); }
+    LevelMap& map() { return *engine->findObjectOfType<LevelMap>(); }
+    Rect pin(int n) { return LevelMap::buttonRect(n, 1024, 768); }
     const Rect kAction{1024 - 260, 768 - 150, 220, 70};
     const Rect kBack{5, 5, 91, 78};
     const Rect kWarningClose{1024 - 110, 384 - 253, 74, 78};
@@ -185,9 +185,9 @@ TEST_F(MenusTest, PlayLaunchesTheMapHuntWithTheScenesTime) {
     press(kAction);
     engine->frame();
     EXPECT_EQ(engine->sceneName(), "Level9");
-    EXPECT_EQ(GUI_Controller::time_Limit, expected);
-    EXPECT_EQ(GUI_Controller::Reward, 6000);
-    EXPECT_EQ(DragonCounter::totalanimals, 4);
+    EXPECT_EQ(hunt().time_Limit, expected);
+    EXPECT_EQ(hunt().Reward, 6000);
+    EXPECT_EQ(hunt().totalanimals, 4);
     EXPECT_EQ(keys().getInt("Lion_Snow_Level2"), 1);
     EXPECT_EQ(device().requests().front(), "busy large");
     EXPECT_EQ(mapTimeLimit(*engine, 25), expected) << "--map reads the same list";
@@ -224,7 +224,7 @@ TEST_F(MenusTest, AShortTimeListShowsNoTimeAndStartsNothing) {
     press(kAction);
     engine->frame();
     EXPECT_EQ(engine->sceneName(), "Level1");
-    EXPECT_EQ(GUI_Controller::time_Limit, 40);
+    EXPECT_EQ(hunt().time_Limit, 40);
 }
 
 TEST_F(MenusTest, BackWaitsForItsClickOnlyWithEffectsOn) {
@@ -290,7 +290,7 @@ TEST_F(MenusTest, ListOpensLevelsUpToTheProgress) {
 
 TEST_F(MenusTest, ThePageOnlyGrows) {
     load("mainmenu");
-    levelselect& list = *engine->findObjectOfType<levelselect>();
+    NumberedLevelList& list = *engine->findObjectOfType<NumberedLevelList>();
     const Rect next{1024 * 0.5f + 380, 768 * 0.5f + 250, 75, 75};
     press(next);
     press(next);

@@ -13,8 +13,8 @@ class PlayerHealthTest : public ContentTest {
 protected:
     // A map hunt scene (no set-up of its own), started and running.
     void runHunt() {
-        GUI_Controller::time_Limit = 60;
-        DragonCounter::totalanimals = 3;
+        hunt().time_Limit = 60;
+        hunt().totalanimals = 3;
         load("Level8");
         health = obj("Player").getComponent<PlayerHealth>();
         controller = obj("Player").getComponent<GUI_Controller>();
@@ -22,7 +22,7 @@ protected:
         ASSERT_NE(controller, nullptr);
         controller->StartBtn();
         engine->stepSeconds(0.6);
-        ASSERT_FALSE(GUI_Controller::gameover);
+        ASSERT_FALSE(hunt().gameover);
     }
     PlayerHealth* health = nullptr;
     GUI_Controller* controller = nullptr;
@@ -30,9 +30,9 @@ protected:
 
 TEST_F(PlayerHealthTest, EveryHuntSceneStartsWithFullHealth) {
     for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level8", "Level9"}) {
-        PlayerHealth::playerhealth = -12.5f;
+        hunt().playerhealth = -12.5f;
         load(scene);
-        EXPECT_EQ(PlayerHealth::playerhealth, 100.0f) << scene;
+        EXPECT_EQ(hunt().playerhealth, 100.0f) << scene;
         EXPECT_NE(obj("Player").getComponent<PlayerHealth>(), nullptr) << scene;
     }
 }
@@ -45,25 +45,25 @@ TEST_F(PlayerHealthTest, HealthAtZeroOrBelowFailsTheHuntThroughTheMissionFailedP
     for (const auto& r : rows) {
         reset();
         runHunt();
-        PlayerHealth::playerhealth = r.health;
+        hunt().playerhealth = r.health;
         engine->frame();
-        EXPECT_EQ(GUI_Controller::missionfailed, r.lost) << r.health;
+        EXPECT_EQ(hunt().missionfailed, r.lost) << r.health;
         EXPECT_EQ(active("Canvas/MissionFail"), r.lost) << r.health;
-        EXPECT_EQ(GUI_Controller::gameover, r.lost) << r.health;
+        EXPECT_EQ(hunt().gameover, r.lost) << r.health;
         EXPECT_FALSE(active("Canvas/MissionCom")) << r.health;
     }
 }
 
 TEST_F(PlayerHealthTest, SpentHealthKeepsTheHuntLostEveryFrameEvenAfterAWin) {
     runHunt();
-    PlayerHealth::playerhealth = 0.0f;
+    hunt().playerhealth = 0.0f;
     engine->frame();
-    ASSERT_TRUE(GUI_Controller::missionfailed);
-    GUI_Controller::missionfailed = false;
-    GUI_Controller::missionsuccess = true;
+    ASSERT_TRUE(hunt().missionfailed);
+    hunt().missionfailed = false;
+    hunt().missionsuccess = true;
     engine->frame();
-    EXPECT_TRUE(GUI_Controller::missionfailed);
-    EXPECT_FALSE(GUI_Controller::missionsuccess);
+    EXPECT_TRUE(hunt().missionfailed);
+    EXPECT_FALSE(hunt().missionsuccess);
 }
 
 TEST_F(PlayerHealthTest, TheBarFollowsTheHealthWhilePlayRuns) {
@@ -72,22 +72,22 @@ TEST_F(PlayerHealthTest, TheBarFollowsTheHealthWhilePlayRuns) {
         float health, bar;
     } rows[] = {{100.0f, 286.0f}, {50.0f, 143.0f}, {0.5f, 1.43f}};
     for (const auto& r : rows) {
-        PlayerHealth::playerhealth = r.health;
+        hunt().playerhealth = r.health;
         engine->frame();
         EXPECT_NEAR(health->healthbarsize, r.bar, 1e-3f) << r.health;
     }
     // Spent health: clamped to an empty bar (asked before the hunt controller ends play).
-    PlayerHealth::playerhealth = -0.3f;
+    hunt().playerhealth = -0.3f;
     health->onGUI();
     EXPECT_EQ(health->healthbarsize, 0.0f);
 }
 
 TEST_F(PlayerHealthTest, TheBarHoldsWhilePlayIsNotRunning) {
     runHunt();
-    PlayerHealth::playerhealth = 40.0f;
+    hunt().playerhealth = 40.0f;
     engine->frame();
     controller->PasueBtn();
-    PlayerHealth::playerhealth = 20.0f;
+    hunt().playerhealth = 20.0f;
     engine->frame();
     EXPECT_NEAR(health->healthbarsize, 40.0f * 2.86f, 1e-3f);
 }
@@ -115,7 +115,7 @@ TEST_F(PlayerHealthTest, AHealthDropFlashesRedWithAMarkerTowardsTheAttacker) {
     EXPECT_EQ(drawn("damage_flash"), nullptr) << "no flash before any harm";
     // Bitten from the hunter's right.
     health->hurtFrom(player.position() + player.rotation() * Vec3{10, 0, 0});
-    PlayerHealth::playerhealth -= 5.0f;
+    hunt().playerhealth -= 5.0f;
     engine->frame();
     ASSERT_NE(drawn("damage_flash"), nullptr);
     EXPECT_EQ(drawn("damage_flash")->virtualRect, (Rect{0, 0, 1024, 768})) << "over the whole screen";

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(ShopScenesTest, TheLockersButtonsBuyUnlockCarryAndPage) {
     load("Newmenu_OLD");
-    EXPECT_NE(NewAdmob::Admob.get(), nullptr) << "the menu makes the ad manager";
+    EXPECT_NE(NewAdmob::instance(*engine), nullptr) << "the menu makes the ad manager";
     engine->keys().setInt(keys::kEarnings, 7000);
     press("Canvas/Next");
     EXPECT_TRUE(active("Guns/Gun2"));

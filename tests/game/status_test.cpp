@@ -118,7 +118,7 @@ TEST_F(StatusTest, ADeathWithoutSuchADeadBodyDoesNothingAndTheNextHitTriesAgain)
         status->ApplyDamage(150, Vec3{0}, index);
         EXPECT_TRUE(stag) << index;
         EXPECT_EQ(allBodies(), 0u) << index;
-        EXPECT_EQ(GUI_Score::score, 0) << index;
+        EXPECT_EQ(hunt().score, 0) << index;
         status->Dead(index);
         EXPECT_TRUE(stag) << index;
     }
@@ -178,11 +178,11 @@ TEST_F(StatusTest, DeathScoresOnceRemovesTheLivingAtOnceAndTheBodyAfterFiveSecon
     start();
     status->ApplyDamage(100, Vec3{0}, 0);
     EXPECT_FALSE(stag) << "removed at once";
-    EXPECT_EQ(GUI_Score::score, 1);
+    EXPECT_EQ(hunt().score, 1);
     // A second hit before the frame ends finds it dead already.
     status->ApplyDamage(100, Vec3{0}, 0);
     status->Dead(1);
-    EXPECT_EQ(GUI_Score::score, 1);
+    EXPECT_EQ(hunt().score, 1);
     EXPECT_EQ(allBodies(), 1u);
 
     ASSERT_NE(body("DeadStag"), nullptr);
@@ -219,7 +219,7 @@ TEST_F(StatusTest, WithoutABulletCameraTheDeathIsTheSameUnwatched) {
     GameObject* copy = body("DeadStag");
     ASSERT_NE(copy, nullptr);
     expectPose(copy->findPath("Root/Spine/Head"), head, "the head");
-    EXPECT_EQ(GUI_Score::score, 1);
+    EXPECT_EQ(hunt().score, 1);
     const ObjectRef c = copy->ref();
     engine->stepSeconds(5.1);
     EXPECT_FALSE(c);

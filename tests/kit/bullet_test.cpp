@@ -105,7 +105,7 @@ TEST_F(BulletTest, AStrikeCallsEveryReceiverOfTheStruckObjectAndEnds) {
     EXPECT_EQ(a.bullets, (std::vector<std::string>{"Bullet"}));
     EXPECT_TRUE(other.struck.empty());
     EXPECT_EQ(a.hits, 1) << "the base's own handling ran";
-    EXPECT_EQ(HitReceiver::lastHitName, "wolf1");
+    EXPECT_EQ(shots().lastHitName, "wolf1");
     EXPECT_EQ(gun->lastHit, "wolf1");
     EXPECT_EQ(count("impact"), 2) << "each receiver played it on the object's source";
     EXPECT_TRUE(bullet.ended());
@@ -183,7 +183,7 @@ TEST_F(BulletTest, BulletsNeverPileUp) {
         engine->frame();
         most = std::max(most, bulletCount());
     }
-    EXPECT_GT(InputController::firecount, 100);
+    EXPECT_GT(shots().firecount, 100);
     // At most the bullets fired within one flight time: a magazine per reload.
     const size_t perFlight = static_cast<size_t>((life / gun->reloadTime + 1) * 10);
     EXPECT_LE(most, perFlight);

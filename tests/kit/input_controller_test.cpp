@@ -13,13 +13,13 @@ namespace {
 using InputControllerTest = KitTest;
 
 TEST_F(InputControllerTest, SceneStartClearsTheShotFlagAndCounterAndAsksFor60Fps) {
-    InputController::firestatus = true;
-    InputController::firecount = 7;
+    shots().firestatus = true;
+    shots().firecount = 7;
     makePlayer();
-    EXPECT_TRUE(InputController::firestatus) << "cleared when the scene starts, not before";
+    EXPECT_TRUE(shots().firestatus) << "cleared when the scene starts, not before";
     engine->frame();
-    EXPECT_FALSE(InputController::firestatus);
-    EXPECT_EQ(InputController::firecount, 0);
+    EXPECT_FALSE(shots().firestatus);
+    EXPECT_EQ(shots().firecount, 0);
     EXPECT_EQ(engine->time().targetFrameRate, 60);
 }
 
@@ -110,8 +110,8 @@ TEST_F(InputControllerTest, FireIsRefusedWhileAnyHuntFlagIsSet) {
         flags.*flag = true;
         const int loaded = gun->bulletsLoaded;
         EXPECT_EQ(input->fire(), FireResult::HuntRules);
-        EXPECT_FALSE(InputController::firestatus);
-        EXPECT_EQ(InputController::firecount, 0);
+        EXPECT_FALSE(shots().firestatus);
+        EXPECT_EQ(shots().firecount, 0);
         EXPECT_EQ(gun->bulletsLoaded, loaded);
         EXPECT_EQ(gun->shots, 0);
         EXPECT_FALSE(keys().hasKey(keys::kShoot));
@@ -126,14 +126,14 @@ TEST_F(InputControllerTest, AnAcceptedShotFiresThroughTheGunAndRaisesTheFlag) {
     const int loaded = gun->bulletsLoaded;
     ASSERT_GT(loaded, 1);
     EXPECT_EQ(input->fire(), FireResult::Fired);
-    EXPECT_TRUE(InputController::firestatus);
-    EXPECT_EQ(InputController::firecount, 1);
+    EXPECT_TRUE(shots().firestatus);
+    EXPECT_EQ(shots().firecount, 1);
     EXPECT_EQ(keys().getInt(keys::kShoot), 1);
     EXPECT_EQ(gun->shots, 1);
     EXPECT_EQ(gun->bulletsLoaded, loaded - 1);
     EXPECT_EQ(bulletCount(), 1u);
     input->fire();
-    EXPECT_EQ(InputController::firecount, 2);
+    EXPECT_EQ(shots().firecount, 2);
 }
 
 TEST_F(InputControllerTest, FireIsRefusedWhileReloadingAndWhenEmpty) {
@@ -145,8 +145,8 @@ TEST_F(InputControllerTest, FireIsRefusedWhileReloadingAndWhenEmpty) {
     EXPECT_EQ(input->fire(), FireResult::Reloading);
     gun->bulletsLoaded = 1;  // a partly loaded gun still waits for its reload
     EXPECT_EQ(input->fire(), FireResult::Reloading);
-    EXPECT_FALSE(InputController::firestatus);
-    EXPECT_EQ(InputController::firecount, 0);
+    EXPECT_FALSE(shots().firestatus);
+    EXPECT_EQ(shots().firecount, 0);
     EXPECT_FALSE(keys().hasKey(keys::kShoot));
     EXPECT_EQ(bulletCount(), 0u);
 }
@@ -155,12 +155,12 @@ TEST_F(InputControllerTest, TheShotFlagStaysSetForTheRestOfTheHunt) {
     startPlayer();
     input->fire();
     engine->stepSeconds(20.0);
-    EXPECT_TRUE(InputController::firestatus);
+    EXPECT_TRUE(shots().firestatus);
     bool over = true;
     huntRules(*engine).mayFire = [&] { return !over; };
     input->fire();
     engine->stepSeconds(1.0);
-    EXPECT_TRUE(InputController::firestatus);
+    EXPECT_TRUE(shots().firestatus);
 }
 
 TEST_F(InputControllerTest, TheShootButtonIsAUiButtonSendingFire) {
@@ -170,7 +170,7 @@ TEST_F(InputControllerTest, TheShootButtonIsAUiButtonSendingFire) {
     b.target = player->ref();
     b.operation = "Fire";
     b.Press();
-    EXPECT_EQ(InputController::firecount, 1);
+    EXPECT_EQ(shots().firecount, 1);
     EXPECT_EQ(gun->shots, 1);
 }
 
@@ -207,13 +207,13 @@ TEST_F(InputControllerTest, ATapFiresUnlessItDraggedOrBeganOnAButton) {
     in.addTouch(0, {140, 100}, TouchPhase::Ended);
     engine->frame();
     EXPECT_NEAR(input->yaw, 40.0f * input->lookSpeed, 1e-3);
-    EXPECT_EQ(InputController::firecount, 0);
+    EXPECT_EQ(shots().firecount, 0);
     // A tap fires once it ends.
     in.tap(0, {300, 300});
     engine->frame();
-    EXPECT_EQ(InputController::firecount, 0) << "not while it is down";
+    EXPECT_EQ(shots().firecount, 0) << "not while it is down";
     engine->frame();
-    EXPECT_EQ(InputController::firecount, 1);
+    EXPECT_EQ(shots().firecount, 1);
     EXPECT_EQ(gun->bulletsLoaded, loaded - 1);
     // A tap on a GUI button is the button's.
     GameObject& canvas = engine->createObject("Button");
@@ -224,17 +224,17 @@ TEST_F(InputControllerTest, ATapFiresUnlessItDraggedOrBeganOnAButton) {
     in.tap(0, {50, 50});
     engine->frame();
     engine->frame();
-    EXPECT_EQ(InputController::firecount, 1);
+    EXPECT_EQ(shots().firecount, 1);
     // Space fires; a second finger down with the aiming one neither aims nor fires.
     in.keyTap(Key::Space);
     engine->frame();
-    EXPECT_EQ(InputController::firecount, 2);
+    EXPECT_EQ(shots().firecount, 2);
     engine->frame();
     in.tap(0, {300, 300});
     in.tap(1, {600, 600});
     engine->frame();
     engine->frame();
-    EXPECT_EQ(InputController::firecount, 3) << "only the aiming touch's tap fires";
+    EXPECT_EQ(shots().firecount, 3) << "only the aiming touch's tap fires";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "kit/input_controller.hpp"
 #include "kit/kit.hpp"
 #include "kit/kit_keys.hpp"
+#include "kit/shot_state.hpp"
 
 namespace tl::kit::test {
 
@@ -38,6 +39,8 @@ protected:
         engine = std::make_unique<Engine>();
     }
     void TearDown() override { engine.reset(); }
+    // What the shots left in the engine: the fire flag and count, the last hit.
+    ShotState& shots() { return shotState(*engine); }
 
     // The player object; the first frame (scene start) is left to the test.
     GameObject& makePlayer(int gunObjects = 0) {

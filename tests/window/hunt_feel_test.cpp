@@ -8,6 +8,7 @@
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/store/key_store.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/hunt/player_health.hpp"
 #include "kit/bullet_camera.hpp"
 #include "kit/gun_handle.hpp"
@@ -130,7 +131,7 @@ TEST_F(HuntFeel, HarmFlashesTheScreenRed) {
     ASSERT_NE(health, nullptr);
     const GameObject& view = input().gameObject();
     health->hurtFrom(view.position() + view.rotation() * Vec3{-10, 0, 0});
-    game::PlayerHealth::playerhealth -= 10.0f;
+    game::huntState(*engine).playerhealth -= 10.0f;
     engine->frame();
     const Picture hurt = screen();
     keep(hurt, "damage_flash");

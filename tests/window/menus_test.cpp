@@ -9,7 +9,7 @@
 #include "engine/gui/gui.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/menus/hunt_catalogue.hpp"
-#include "game/menus/select_level_script.hpp"
+#include "game/menus/level_map.hpp"
 #include "window_fixture.hpp"
 
 namespace tl::window_test {
@@ -83,7 +83,7 @@ TEST_F(MenusWindowTest, LevelMapAtTheStartAndWithEverythingOpen) {
     show("Levels");
     p = keep("Levels_map4");
     EXPECT_FALSE(whitish(pixel(p, 580, 160))) << "the east is open: " << pixel(p, 580, 160);
-    const Rect pin25 = game::SelectLevelScript::buttonRect(25, 1024, 768);
+    const Rect pin25 = game::LevelMap::buttonRect(25, 1024, 768);
     const Pixel face = pixel(p, pin25.x + pin25.width / 2 - 15, pin25.y + 34 * pin25.height / 98);
     EXPECT_TRUE(whitish(face)) << "button 25 on the snow: " << face;
     EXPECT_GT(colours(p), 20);
@@ -93,7 +93,7 @@ TEST_F(MenusWindowTest, LevelMapDescriptionWarningAndConfirmation) {
     engine->keys().setInt("LastLevel", 3);
     engine->keys().setInt("Earnings", 500);
     show("Levels");
-    const Rect pin2 = game::SelectLevelScript::buttonRect(2, 1024, 768);
+    const Rect pin2 = game::LevelMap::buttonRect(2, 1024, 768);
     press(pin2.x + 30, pin2.y + 30);
     Picture p = keep("Levels_description");
     const Pixel buy = pixel(p, 1024 - 260 + 150, 768 - 150 + 35);

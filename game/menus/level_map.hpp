@@ -1,7 +1,8 @@
 // The level map: up to 25 hunt buttons along a path over a map picture, the
 // hunt's description with Buy or Play, the cash warning and the purchase
 // confirmation. Everything is drawn in the GUI pass; the views follow the
-// flags leveldes, coinbox and buypopup.
+// flags leveldes, coinbox and buypopup. Scenes name it "SelectLevelScript"
+// (scene "Levels").
 #pragma once
 
 #include <array>
@@ -22,7 +23,7 @@ namespace tl::game {
 
 struct MapHuntRow;
 
-class SelectLevelScript : public tl::Component {
+class LevelMap : public tl::Component {
 public:
     std::string _label;          // not used
     bool _isInitialized = false; // never set
@@ -56,7 +57,7 @@ public:
     TextureRef inappbox;
     StyleRef get400coins, get800coins, get1200coins;
 
-    static void describe(TypeBuilder<SelectLevelScript>& t);
+    static void describe(TypeBuilder<LevelMap>& t);
     void onStart() override;
     void onGUI() override;
 

@@ -1,4 +1,4 @@
-#include "game/menus/level_selection.hpp"
+#include "game/menus/animal_level_screens.hpp"
 
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
@@ -10,12 +10,12 @@
 namespace tl::game {
 
 namespace {
-const LevelScreenKind kStag{Animal::Stag, keys::kStagLevelCompleted, "Stag Levels"};
-const LevelScreenKind kWolf{Animal::Wolf, keys::kWolfLevelCompleted, "Wolf Levels"};
-const LevelScreenKind kRabbit{Animal::Rabbit, keys::kRabbitLevelCompleted, "Rabbit Levels"};
-const LevelScreenKind kBoar{Animal::Boar, keys::kBoarLevelCompleted, "Boar Levels"};
-const LevelScreenKind kDuck{Animal::Duck, keys::kDuckLevelCompleted, "Duck Levels"};
-const LevelScreenKind kEagle{Animal::Eagle, keys::kEagleLevelCompleted, "Eagle Levels"};
+const AnimalLevelScreenKind kStag{Animal::Stag, keys::kStagLevelCompleted, "Stag Levels"};
+const AnimalLevelScreenKind kWolf{Animal::Wolf, keys::kWolfLevelCompleted, "Wolf Levels"};
+const AnimalLevelScreenKind kRabbit{Animal::Rabbit, keys::kRabbitLevelCompleted, "Rabbit Levels"};
+const AnimalLevelScreenKind kBoar{Animal::Boar, keys::kBoarLevelCompleted, "Boar Levels"};
+const AnimalLevelScreenKind kDuck{Animal::Duck, keys::kDuckLevelCompleted, "Duck Levels"};
+const AnimalLevelScreenKind kEagle{Animal::Eagle, keys::kEagleLevelCompleted, "Eagle Levels"};
 
 template <class T>
 void describeHead(TypeBuilder<T>& t) {
@@ -78,13 +78,13 @@ void setActive(const ObjectRef& r, bool on) {
 }
 }  // namespace
 
-void LevelSelectionScreen::onStart() {
+void AnimalLevelScreen::onStart() {
     completedlevels = keys().getInt(kind_.progressKey);
     titlename = std::string(kind_.title);
     for (ObjectRef* overlay : overlays()) setActive(*overlay, true);
 }
 
-void LevelSelectionScreen::onGUI() {
+void AnimalLevelScreen::onGUI() {
     GuiScaleScope scope(gui(), originalWidth, originalHeight);
     scale = scope.scale();
     const float W = originalWidth;
@@ -97,18 +97,18 @@ void LevelSelectionScreen::onGUI() {
     for (ObjectRef* overlay : overlays()) setActive(*overlay, completedlevels < hunt++);
 }
 
-void LevelSelectionScreen::launch(int number) { launchAnimalHunt(engine(), kind_.animal, number); }
+void AnimalLevelScreen::launch(int number) { launchAnimalHunt(engine(), kind_.animal, number); }
 
-void ExtendedLevelSelection::drawBeforeCash() {
+void LabelledAnimalLevelScreen::drawBeforeCash() {
     gui().drawTexture({originalWidth * 0.5f - 238, 200, 476, 67}, labelBG);
 }
 
-StagLevelSelection::StagLevelSelection() : LevelSelectionScreen(kStag) {}
-WolfLevelSelection::WolfLevelSelection() : LevelSelectionScreen(kWolf) {}
-RabbitLevelSelection::RabbitLevelSelection() : LevelSelectionScreen(kRabbit) {}
-BoarLevelSelection::BoarLevelSelection() : ExtendedLevelSelection(kBoar) {}
-DuckLevelSelection::DuckLevelSelection() : ExtendedLevelSelection(kDuck) {}
-EagleLevelSelection::EagleLevelSelection() : ExtendedLevelSelection(kEagle) {}
+StagLevelSelection::StagLevelSelection() : AnimalLevelScreen(kStag) {}
+WolfLevelSelection::WolfLevelSelection() : AnimalLevelScreen(kWolf) {}
+RabbitLevelSelection::RabbitLevelSelection() : AnimalLevelScreen(kRabbit) {}
+BoarLevelSelection::BoarLevelSelection() : LabelledAnimalLevelScreen(kBoar) {}
+DuckLevelSelection::DuckLevelSelection() : LabelledAnimalLevelScreen(kDuck) {}
+EagleLevelSelection::EagleLevelSelection() : LabelledAnimalLevelScreen(kEagle) {}
 
 void StagLevelSelection::describe(TypeBuilder<StagLevelSelection>& t) { describePlain(t); }
 void WolfLevelSelection::describe(TypeBuilder<WolfLevelSelection>& t) { describePlain(t); }

@@ -1,4 +1,4 @@
-#include "game/menus/levelselect.hpp"
+#include "game/menus/numbered_level_list.hpp"
 
 #include "engine/core/device.hpp"
 #include "engine/core/engine.hpp"
@@ -23,22 +23,22 @@ bool backKeyPressed(Engine& engine) { return engine.input().backPressed(); }
 
 }  // namespace
 
-void levelselect::describe(TypeBuilder<levelselect>& t) {
-    t.field("originalWidth", &levelselect::originalWidth)
-        .field("originalHeight", &levelselect::originalHeight)
-        .field("scale", &levelselect::scale)
-        .field("levels", &levelselect::levels)
-        .field("bg", &levelselect::bg)
-        .field("level", &levelselect::level)
-        .field("locked", &levelselect::locked)
-        .field("SelectLevelStyle", &levelselect::SelectLevelStyle)
-        .field("homestyle", &levelselect::homestyle)
-        .field("NextButton", &levelselect::NextButton)
-        .field("PrevButton", &levelselect::PrevButton)
-        .field("no", &levelselect::no);
+void NumberedLevelList::describe(TypeBuilder<NumberedLevelList>& t) {
+    t.field("originalWidth", &NumberedLevelList::originalWidth)
+        .field("originalHeight", &NumberedLevelList::originalHeight)
+        .field("scale", &NumberedLevelList::scale)
+        .field("levels", &NumberedLevelList::levels)
+        .field("bg", &NumberedLevelList::bg)
+        .field("level", &NumberedLevelList::level)
+        .field("locked", &NumberedLevelList::locked)
+        .field("SelectLevelStyle", &NumberedLevelList::SelectLevelStyle)
+        .field("homestyle", &NumberedLevelList::homestyle)
+        .field("NextButton", &NumberedLevelList::NextButton)
+        .field("PrevButton", &NumberedLevelList::PrevButton)
+        .field("no", &NumberedLevelList::no);
 }
 
-void levelselect::onStart() {
+void NumberedLevelList::onStart() {
     no = 1;
     levels = keys().getInt(keys::kLastLevel);
     if (levels == 0) levels = 1;
@@ -50,13 +50,13 @@ void levelselect::onStart() {
     }
 }
 
-void levelselect::onUpdate() {
+void NumberedLevelList::onUpdate() {
     if (!backKeyPressed(engine())) return;
     engine().input().consumeBack();
     engine().device().quit();
 }
 
-void levelselect::onGUI() {
+void NumberedLevelList::onGUI() {
     const float W = originalWidth, H = originalHeight;
     if (W <= 0 || H <= 0) return;  // before the start step has mended a missing size
     GuiScaleScope scope(gui(), W, H);
@@ -72,7 +72,7 @@ void levelselect::onGUI() {
         showBusyAndLoad(engine(), std::nullopt, SceneTarget(scenes::kMenu));
 }
 
-void levelselect::drawPage(int firstLevel, float W, float H) {
+void NumberedLevelList::drawPage(int firstLevel, float W, float H) {
     Gui& g = gui();
     for (int j = 0; j < kPerPage; ++j) {
         const int n = firstLevel + j;

@@ -1,4 +1,4 @@
-#include "game/menus/select_level_script.hpp"
+#include "game/menus/level_map.hpp"
 
 #include "engine/core/engine.hpp"
 #include "engine/gui/gui.hpp"
@@ -52,8 +52,8 @@ float moreRewardWidth(int number) { return number >= 3 && number <= 18 ? 600.0f 
 
 }  // namespace
 
-void SelectLevelScript::describe(TypeBuilder<SelectLevelScript>& t) {
-    using S = SelectLevelScript;
+void LevelMap::describe(TypeBuilder<LevelMap>& t) {
+    using S = LevelMap;
     t.field("_label", &S::_label)
         .field("_isInitialized", &S::_isInitialized)
         .field("originalWidth", &S::originalWidth)
@@ -92,23 +92,23 @@ void SelectLevelScript::describe(TypeBuilder<SelectLevelScript>& t) {
         .field("get1200coins", &S::get1200coins);
 }
 
-void SelectLevelScript::onStart() { completedlevels = keys().getInt(keys::kLastLevel); }
+void LevelMap::onStart() { completedlevels = keys().getInt(keys::kLastLevel); }
 
-const TextureRef& SelectLevelScript::mapFor(int lastLevel) const {
+const TextureRef& LevelMap::mapFor(int lastLevel) const {
     if (lastLevel < kMap2From) return map1;
     if (lastLevel < kMap3From) return map2;
     if (lastLevel < kMap4From) return map3;
     return map4;
 }
 
-bool SelectLevelScript::buttonShown(int number, int lastLevel) { return number == 1 || lastLevel >= lastLevelShowing(number); }
+bool LevelMap::buttonShown(int number, int lastLevel) { return number == 1 || lastLevel >= lastLevelShowing(number); }
 
-Rect SelectLevelScript::buttonRect(int number, float W, float H) {
+Rect LevelMap::buttonRect(int number, float W, float H) {
     const ButtonPlace& b = kButtons[static_cast<size_t>(number - 1)];
     return {b.fromMiddle ? W * 0.5f + b.x : b.x, H * 0.5f + b.y, b.width, b.height};
 }
 
-void SelectLevelScript::onGUI() {
+void LevelMap::onGUI() {
     const float W = originalWidth, H = originalHeight;
     GuiScaleScope scope(gui(), W, H);
     scale = scope.scale();
@@ -121,7 +121,7 @@ void SelectLevelScript::onGUI() {
     if (buypopup) drawConfirmation(W, H);
 }
 
-void SelectLevelScript::drawMap(float W, float H) {
+void LevelMap::drawMap(float W, float H) {
     Gui& g = gui();
     coinbox = false;
     g.label({W * 0.5f - 200, 5, 300, 80}, kHeading, headlinestyle);
@@ -136,7 +136,7 @@ void SelectLevelScript::drawMap(float W, float H) {
         leaveAfterClick(*this, btnaudio, kBackToMenuWait, BusyStyle::Large, SceneTarget(scenes::kNewmenu));
 }
 
-void SelectLevelScript::drawDescription(float W, float H) {
+void LevelMap::drawDescription(float W, float H) {
     const MapHuntRow* row = findMapHunt(levelchoose);
     if (!row) {
         // Only a map button opens a description, so this is a set-up fault (a field written from outside).
@@ -168,7 +168,7 @@ void SelectLevelScript::drawDescription(float W, float H) {
     }
 }
 
-void SelectLevelScript::drawCashWarning(float W, float H) {
+void LevelMap::drawCashWarning(float W, float H) {
     Gui& g = gui();
     g.drawTexture({W * 0.5f - 464.5f, H * 0.5f - 230, 929, 460}, inappbox);
     g.label({145, H * 0.5f - 90, 300, 100}, kNoCash[0], inappstyle);
@@ -184,7 +184,7 @@ void SelectLevelScript::drawCashWarning(float W, float H) {
     g.button({W - 290, H * 0.5f + 110, 223, 90}, "", get1200coins);
 }
 
-void SelectLevelScript::drawConfirmation(float W, float H) {
+void LevelMap::drawConfirmation(float W, float H) {
     Gui& g = gui();
     leveldes = false;
     g.drawTexture({W * 0.5f - 225, H * 0.5f - 150, 450, 300}, warningpopup);
@@ -196,17 +196,17 @@ void SelectLevelScript::drawConfirmation(float W, float H) {
     startRoutine(waitforsuccess());
 }
 
-Routine SelectLevelScript::waitforsuccess() {
+Routine LevelMap::waitforsuccess() {
     co_await wait(kConfirmationTime);
     buypopup = false;
     leveldes = true;
 }
 
-bool SelectLevelScript::bought(int number) const {
+bool LevelMap::bought(int number) const {
     return keys().getInt(keys::kMapBought[static_cast<size_t>(number - 2)]) == 1;
 }
 
-void SelectLevelScript::purchase(const MapHuntRow& row) {
+void LevelMap::purchase(const MapHuntRow& row) {
     coin = keys().getInt(keys::kEarnings);
     if (coin > row.price) {
         coin -= row.price;
@@ -218,7 +218,7 @@ void SelectLevelScript::purchase(const MapHuntRow& row) {
     }
 }
 
-void SelectLevelScript::play(const MapHuntRow& row) {
+void LevelMap::play(const MapHuntRow& row) {
     if (static_cast<size_t>(row.number) > LevelTime.size()) {
         log::line("SelectLevelScript: LevelTime has no time for map hunt " + std::to_string(row.number) +
                   "; the hunt is not started");

@@ -2,6 +2,7 @@
 // lock overlays over hunts 2 to 8 shown from the animal's progress key, and a
 // cash box in the top-right corner. One design; what differs is the table
 // below and, for boar, duck and eagle, a label strip across the screen.
+// Scenes name each by its class; all six are panels of scene "LevelSelection".
 //
 //   class              progress key            title            label strip
 //   StagLevelSelection   "StagLevelCompleted"    "Stag Levels"    no
@@ -27,13 +28,13 @@ template <class T> class TypeBuilder;
 
 namespace tl::game {
 
-struct LevelScreenKind {
+struct AnimalLevelScreenKind {
     Animal animal;
     std::string_view progressKey;
     std::string_view title;
 };
 
-class LevelSelectionScreen : public tl::Component {
+class AnimalLevelScreen : public tl::Component {
 public:
     float originalWidth = 1024;
     float originalHeight = 768;
@@ -58,10 +59,10 @@ public:
     void lvel7() { launch(7); }
     void lvel8() { launch(8); }
 
-    const LevelScreenKind& kind() const { return kind_; }
+    const AnimalLevelScreenKind& kind() const { return kind_; }
 
 protected:
-    explicit LevelSelectionScreen(const LevelScreenKind& kind) : kind_(kind) {}
+    explicit AnimalLevelScreen(const AnimalLevelScreenKind& kind) : kind_(kind) {}
     // Between the scale and the cash box; the boar, duck and eagle screens draw their strip.
     virtual void drawBeforeCash() {}
     std::array<ObjectRef*, 7> overlays() {
@@ -70,11 +71,11 @@ protected:
 
 private:
     void launch(int number);
-    const LevelScreenKind& kind_;
+    const AnimalLevelScreenKind& kind_;
 };
 
 // The boar, duck and eagle screens declare more styles (only coinstyle is used) and a label strip.
-class ExtendedLevelSelection : public LevelSelectionScreen {
+class LabelledAnimalLevelScreen : public AnimalLevelScreen {
 public:
     TextureRef labelBG;
     StyleRef headlinestyle;
@@ -82,36 +83,36 @@ public:
     StyleRef lockedstyle;
 
 protected:
-    using LevelSelectionScreen::LevelSelectionScreen;
+    using AnimalLevelScreen::AnimalLevelScreen;
     void drawBeforeCash() override;
 };
 
-class StagLevelSelection : public LevelSelectionScreen {
+class StagLevelSelection : public AnimalLevelScreen {
 public:
     StagLevelSelection();
     static void describe(TypeBuilder<StagLevelSelection>& t);
 };
-class WolfLevelSelection : public LevelSelectionScreen {
+class WolfLevelSelection : public AnimalLevelScreen {
 public:
     WolfLevelSelection();
     static void describe(TypeBuilder<WolfLevelSelection>& t);
 };
-class RabbitLevelSelection : public LevelSelectionScreen {
+class RabbitLevelSelection : public AnimalLevelScreen {
 public:
     RabbitLevelSelection();
     static void describe(TypeBuilder<RabbitLevelSelection>& t);
 };
-class BoarLevelSelection : public ExtendedLevelSelection {
+class BoarLevelSelection : public LabelledAnimalLevelScreen {
 public:
     BoarLevelSelection();
     static void describe(TypeBuilder<BoarLevelSelection>& t);
 };
-class DuckLevelSelection : public ExtendedLevelSelection {
+class DuckLevelSelection : public LabelledAnimalLevelScreen {
 public:
     DuckLevelSelection();
     static void describe(TypeBuilder<DuckLevelSelection>& t);
 };
-class EagleLevelSelection : public ExtendedLevelSelection {
+class EagleLevelSelection : public LabelledAnimalLevelScreen {
 public:
     EagleLevelSelection();
     static void describe(TypeBuilder<EagleLevelSelection>& t);

@@ -1,6 +1,7 @@
 // The numbered level list: four level pictures a page, two pages, a
 // next-page button and a home button. An open level's picture loads the
-// scene of that build index; the back key quits the game.
+// scene of that build index; the back key quits the game. Scenes name it
+// "levelselect" (scene "mainmenu").
 #pragma once
 
 #include <vector>
@@ -15,7 +16,7 @@ template <class T> class TypeBuilder;
 
 namespace tl::game {
 
-class levelselect : public tl::Component {
+class NumberedLevelList : public tl::Component {
 public:
     float originalWidth = 0;   // the scene gives the virtual screen
     float originalHeight = 0;
@@ -30,7 +31,7 @@ public:
     StyleRef PrevButton;       // not used
     int no = 1;                // page; it only grows
 
-    static void describe(TypeBuilder<levelselect>& t);
+    static void describe(TypeBuilder<NumberedLevelList>& t);
     void onStart() override;
     void onUpdate() override;
     void onGUI() override;
