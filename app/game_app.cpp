@@ -105,7 +105,7 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
             }
             out.seed = static_cast<uint64_t>(v);
         } else if (a == "--test-ads") {
-            out.testAds = true;
+            out.simulatedAds = true;
         } else if (a == "--memory-store") {
             out.memoryStore = true;
         } else if (a == "--store") {
@@ -157,9 +157,9 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
     game::loadGameSettings(*engine, contentDir(options), error);  // a bad file is logged; its defaults stay
     game::installGameServices(*engine);
     game::registerGameContent(*engine);
-    if (options.testAds) {
+    if (options.simulatedAds) {
         if (auto* device = dynamic_cast<HeadlessDevice*>(&engine->device())) device->setPlatform(Platform::Android);
-        services::useTestAds(*engine);
+        services::useSimulatedAds(*engine);
     }
     return engine;
 }

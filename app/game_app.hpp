@@ -30,7 +30,7 @@ struct AppOptions {
     bool showColliders = false;     // the window draws collider shapes of objects without a model
     std::optional<uint64_t> seed;   // the random source's start; none: the fixed default, the clock when playing in the window
     std::optional<LaunchRequest> launch;
-    bool testAds = false;           // a simulated ad network; the device reports Android
+    bool simulatedAds = false;      // --test-ads: a simulated ad network; the device reports Android
     bool help = false;
 };
 
