@@ -27,8 +27,6 @@ const char* usage() {
            "  --headless          play one hunt without a window and print what happened\n"
            "  --driver            take automation commands on standard input (docs/protocol.md)\n"
            "  --window            with --driver: draw every step in a window; allows screenshots\n"
-           "  --bench-frames N    render benchmark: a scripted hunt of N frames in a window\n"
-           "  --cores N           with --bench-frames: keep to N processors (drawing included)\n"
            "  --show-colliders    in a window, draw the collider shapes of objects without a model\n"
            "  --hunt ANIMAL N     launch hunt N (1-8) of stag, wolf, rabbit, boar, duck or eagle\n"
            "  --map N             launch map hunt N (1-25)\n"
@@ -70,26 +68,6 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
             out.headless = true;
         } else if (a == "--window") {
             out.window = true;
-        } else if (a == "--bench-frames") {
-            const char* n = value(i, "a number of frames");
-            if (!n) return false;
-            char* end = nullptr;
-            const long v = std::strtol(n, &end, 10);
-            if (!*n || *end || v < 1 || v > 1000000) {
-                error = std::string("not a number of frames (1 to 1000000): ") + n;
-                return false;
-            }
-            out.benchFrames = static_cast<int>(v);
-        } else if (a == "--cores") {
-            const char* n = value(i, "a number of processors");
-            if (!n) return false;
-            char* end = nullptr;
-            const long v = std::strtol(n, &end, 10);
-            if (!*n || *end || v < 1 || v > 1024) {
-                error = std::string("not a number of processors (1 to 1024): ") + n;
-                return false;
-            }
-            out.cores = static_cast<int>(v);
         } else if (a == "--show-colliders") {
             out.showColliders = true;
         } else if (a == "--seed") {
@@ -174,6 +152,16 @@ bool launch(Engine& engine, const LaunchRequest& request, std::string& error, in
 
 LaunchRequest defaultHunt(const AppOptions& options) { return options.launch.value_or(LaunchRequest{"wolf", 1}); }
 
+std::string huntKind(const LaunchRequest& request) { return request.animal.empty() ? "map" : request.animal; }
+
+std::vector<std::string> menuScenes(const Engine& engine) {
+    std::vector<std::string> out;
+    const std::vector<std::string>& order = engine.buildOrder();
+    for (size_t i = 1; i < order.size(); ++i)
+        if (!game::isHuntScene(order[i])) out.push_back(order[i]);
+    return out;
+}
+
 bool boot(Engine& engine, const AppOptions& options, std::string& error) {
     if (options.launch) return launch(engine, *options.launch, error);
     if (engine.buildOrder().empty()) {
@@ -216,9 +204,8 @@ int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
         std::fprintf(stderr, "timberline: the hunt's scene did not load\n");
         return 1;
     }
-    std::printf("Hunt: %s in %s, %d to kill in %d s. \"%s\"\n", request.animal.empty() ? "map" : request.animal.c_str(),
-                engine.sceneName().c_str(), game::DragonCounter::totalanimals, GUI_Controller::time_Limit,
-                GUI_Controller::hint.c_str());
+    std::printf("Hunt: %s in %s, %d to kill in %d s. \"%s\"\n", huntKind(request).c_str(), engine.sceneName().c_str(),
+                game::DragonCounter::totalanimals, GUI_Controller::time_Limit, GUI_Controller::hint.c_str());
     if (!startHunt(engine)) {
         std::fprintf(stderr, "timberline: the scene has no hunt controller\n");
         return 1;
