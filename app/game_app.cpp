@@ -29,8 +29,6 @@ const char* usage() {
            "  --headless          play one hunt without a window and print what happened\n"
            "  --driver            take automation commands on standard input (docs/protocol.md)\n"
            "  --window            with --driver: draw every step in a window; allows screenshots\n"
-           "  --bench-frames N    render benchmark: a scripted hunt of N frames in a window\n"
-           "  --cores N           with --bench-frames: keep to N processors (drawing included)\n"
            "  --show-colliders    in a window, draw the collider shapes of objects without a model\n"
            "  --hunt ANIMAL N     launch hunt N (1-8) of stag, wolf, rabbit, boar, duck or eagle\n"
            "  --map N             launch map hunt N (1-25)\n"
@@ -72,26 +70,6 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
             out.headless = true;
         } else if (a == "--window") {
             out.window = true;
-        } else if (a == "--bench-frames") {
-            const char* n = value(i, "a number of frames");
-            if (!n) return false;
-            char* end = nullptr;
-            const long v = std::strtol(n, &end, 10);
-            if (!*n || *end || v < 1 || v > 1000000) {
-                error = std::string("not a number of frames (1 to 1000000): ") + n;
-                return false;
-            }
-            out.benchFrames = static_cast<int>(v);
-        } else if (a == "--cores") {
-            const char* n = value(i, "a number of processors");
-            if (!n) return false;
-            char* end = nullptr;
-            const long v = std::strtol(n, &end, 10);
-            if (!*n || *end || v < 1 || v > 1024) {
-                error = std::string("not a number of processors (1 to 1024): ") + n;
-                return false;
-            }
-            out.cores = static_cast<int>(v);
         } else if (a == "--show-colliders") {
             out.showColliders = true;
         } else if (a == "--seed") {
@@ -107,7 +85,7 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
             }
             out.seed = static_cast<uint64_t>(v);
         } else if (a == "--test-ads") {
-            out.testAds = true;
+            out.simulatedAds = true;
         } else if (a == "--memory-store") {
             out.memoryStore = true;
         } else if (a == "--store") {
@@ -159,9 +137,9 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
     game::loadGameSettings(*engine, contentDir(options), error);  // a bad file is logged; its defaults stay
     game::installGameServices(*engine);
     game::registerGameContent(*engine);
-    if (options.testAds) {
+    if (options.simulatedAds) {
         if (auto* device = dynamic_cast<HeadlessDevice*>(&engine->device())) device->setPlatform(Platform::Android);
-        services::useTestAds(*engine);
+        services::useSimulatedAds(*engine);
     }
     return engine;
 }
@@ -175,6 +153,16 @@ bool launch(Engine& engine, const LaunchRequest& request, std::string& error, in
 }
 
 LaunchRequest defaultHunt(const AppOptions& options) { return options.launch.value_or(LaunchRequest{"wolf", 1}); }
+
+std::string huntKind(const LaunchRequest& request) { return request.animal.empty() ? "map" : request.animal; }
+
+std::vector<std::string> menuScenes(const Engine& engine) {
+    std::vector<std::string> out;
+    const std::vector<std::string>& order = engine.buildOrder();
+    for (size_t i = 1; i < order.size(); ++i)
+        if (!game::isHuntScene(order[i])) out.push_back(order[i]);
+    return out;
+}
 
 bool boot(Engine& engine, const AppOptions& options, std::string& error) {
     if (options.launch) return launch(engine, *options.launch, error);
@@ -219,8 +207,8 @@ int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
         std::fprintf(stderr, "timberline: the hunt's scene did not load\n");
         return 1;
     }
-    std::printf("Hunt: %s in %s, %d to kill in %d s. \"%s\"\n", request.animal.empty() ? "map" : request.animal.c_str(),
-                engine.sceneName().c_str(), state.totalanimals, state.time_Limit, state.hint.c_str());
+    std::printf("Hunt: %s in %s, %d to kill in %d s. \"%s\"\n", huntKind(request).c_str(), engine.sceneName().c_str(),
+                state.totalanimals, state.time_Limit, state.hint.c_str());
     if (!startHunt(engine)) {
         std::fprintf(stderr, "timberline: the scene has no hunt controller\n");
         return 1;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
-#include "game/game_commands.hpp"
 
 namespace tl::app {
 
@@ -25,12 +25,10 @@ struct AppOptions {
     bool driver = false;            // take automation commands on standard input
     bool headless = false;          // play one hunt without a window and print what happened
     bool window = false;            // with --driver: draw each step in a window, allow screenshots
-    int benchFrames = 0;            // above 0: the render benchmark of that many frames
-    int cores = 0;                  // above 0: the benchmark keeps to that many processors
     bool showColliders = false;     // the window draws collider shapes of objects without a model
     std::optional<uint64_t> seed;   // the random source's start; none: the fixed default, the clock when playing in the window
     std::optional<LaunchRequest> launch;
-    bool testAds = false;           // a simulated ad network; the device reports Android
+    bool simulatedAds = false;      // --test-ads: a simulated ad network; the device reports Android
     bool help = false;
 };
 
@@ -50,6 +48,10 @@ std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig c
 bool launch(Engine& engine, const LaunchRequest& request, std::string& error, int mapTime = 0);
 // The hunt of the headless mode and the render benchmark: the command line's launch, else wolf hunt 1.
 LaunchRequest defaultHunt(const AppOptions& options);
+// What a launch is of, for printing: the animal, or "map".
+std::string huntKind(const LaunchRequest& request);
+// The menu scenes of the build order after build index 0 (every scene that is not a hunt), in order.
+std::vector<std::string> menuScenes(const Engine& engine);
 // Boots the game: the command line's launch when it has one, else the scene at build index 0.
 bool boot(Engine& engine, const AppOptions& options, std::string& error);
 // Presses the running hunt's Start as its button does; false without a hunt.

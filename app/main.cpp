@@ -1,4 +1,3 @@
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 
@@ -7,7 +6,6 @@
 #include "app/window_app.hpp"
 
 int main(int argc, char** argv) {
-    const auto started = std::chrono::steady_clock::now();
     tl::app::AppOptions options;
     std::string error;
     if (!tl::app::parseOptions(argc, argv, options, error)) {
@@ -23,7 +21,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.driver && options.window) return tl::app::runWindowDriver(options, std::cin, std::cout);
-    if (options.benchFrames > 0) return tl::app::runRenderBench(options, started);
     if (options.driver) {
         auto engine = tl::app::makeGameEngine(options);
         if (options.launch) {

@@ -1,5 +1,5 @@
-// The game in a window: the windowed main loop, the driver with a window,
-// and the render benchmark.
+// The game in a window: the windowed main loop and the driver with a window
+// (the render benchmark, bench/render_bench_main.cpp, opens it the same way).
 //
 // One frame of play (WindowApp::step), top to bottom: feed the window's
 // events to the engine's input; Engine::frame(real dt, clamped), in which
@@ -63,11 +63,30 @@ std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSou
 // The parsed assets.json of an engine made by makeGameEngine (an empty object otherwise).
 const Json& engineAssets(Engine& engine);
 
+// What a window is opened for: play (resizable, held to the screen's rate,
+// with sound), or a fixed picture drawn as fast as it can, also where no
+// screen is (the driver, the benchmarks, the window tests): its coordinates
+// stay those of a 1280 x 720 screen.
+enum class WindowUse { Play, Fixed };
+platform::WindowConfig windowConfig(WindowUse use);
+
+// The game's engine with the window's backends, and its window open on it.
+class GameWindow {
+public:
+    // Makes the engine, opens the window as `use` wants, sizes the GUI to it
+    // and applies the command line's drawing options; false with a reason.
+    bool open(const AppOptions& options, WindowUse use, std::string& error);
+    Engine& engine() { return *engine_; }
+    WindowApp& app() { return app_; }
+
+private:
+    std::unique_ptr<Engine> engine_;
+    WindowApp app_;  // closed before the engine goes
+};
+
 // Plays in a window until the player quits; the exit code.
 int runWindowed(const AppOptions& options);
 // The automation driver with the window drawing after each command, and "screenshot".
 int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& out);
-// The render benchmark: wolf hunt 1, Start, `frames` frames; prints frame times and memory.
-int runRenderBench(const AppOptions& options, std::chrono::steady_clock::time_point processStart);
 
 }  // namespace tl::app

@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Two or more builds (or one build under different environment variables)
 # compared by the render benchmark, their runs interleaved so a machine that
-# speeds up or slows down sways each the same. Prints every run, then for each
-# build the median over its runs of the frame's median, 95th percentile and
-# processor time a frame.
-# Usage: bench/render_ab.sh ROUNDS PROCESSORS BUILD... [-- more timberline options]
-#   BUILD is a timberline binary, or VAR=value,binary to run it with VAR set.
-#   bench/render_ab.sh 5 10,11 /tmp/before/timberline build/release/app/timberline -- --map 22
+# speeds up or slows down sways each the same. Every round starts with the
+# floor (bench_render --floor: the same window opened the same way, cleared
+# and presented, nothing drawn); a machine's load swings the milliseconds
+# twofold, so each build's median is also given as so many floors.
+# Prints every run, then for the floor and each build the median over its
+# runs of the frame's median, 95th percentile and processor time a frame.
+# Usage: bench/render_ab.sh ROUNDS PROCESSORS BUILD... [-- more bench_render options]
+#   BUILD is a bench_render binary, or VAR=value,binary to run it with VAR set.
+#   bench/render_ab.sh 5 10,11 /tmp/before/bench_render build/release/bench/bench_render -- --map 22
+#   FLOOR=binary times the floor with that bench_render (default: this tree's release build).
 # Frames alternating between two ways inside one run are not a fair test of a
 # change that alters how the work overlaps (a flush, threads): its cost can
 # land in the frame after, which belongs to the other way. Runs like these are.
 set -euo pipefail
-[ $# -ge 3 ] || { sed -n 2,13p "$0"; exit 2; }
+[ $# -ge 3 ] || { sed -n 2,17p "$0"; exit 2; }
 rounds=$1 processors=$2
 shift 2
 builds=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do builds+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 frames=${FRAMES:-300}
+floor=${FLOOR:-$(cd "$(dirname "$0")/.." && pwd)/build/release/bench/bench_render}
+[ -x "$floor" ] || { echo "no floor program $floor (build bench_render, or set FLOOR)" >&2; exit 2; }
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 run() {  # build [options] -> "median p95 cpu"
@@ -32,16 +38,22 @@ run() {  # build [options] -> "median p95 cpu"
              END { print m, p, c }'
 }
 for ((r = 1; r <= rounds; ++r)); do
+    line=$(run "$floor" --floor) || { echo "the floor failed (run $floor --floor alone to see why)" >&2; exit 1; }
+    echo "floor $line" | tee -a "$results"
+    floorMedian=${line%% *}
     for b in "${builds[@]}"; do
         line=$(run "$b" "$@") || { echo "$b: the benchmark failed (run it alone to see why)" >&2; exit 1; }
-        echo "$b $line" | tee -a "$results"
+        echo "$b $line" >>"$results"
+        echo "$b $line ($(awk -v m="${line%% *}" -v f="$floorMedian" 'BEGIN { printf "%.2f", m / f }') floors)"
     done
 done
 echo
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-for b in "${builds[@]}"; do
-    rows=$(awk -v b="$b" '$1 == b' "$results")
-    printf '%s: median %s ms, 95th %s ms, processor %s ms a frame (medians of %d runs)\n' "$b" \
-        "$(echo "$rows" | awk '{ print $2 }' | median)" "$(echo "$rows" | awk '{ print $3 }' | median)" \
-        "$(echo "$rows" | awk '{ print $4 }' | median)" "$rounds"
+column() { awk -v b="$1" -v c="$2" '$1 == b { print $c }' "$results" | median; }
+floorMedian=$(column floor 2)
+for b in floor "${builds[@]}"; do
+    m=$(column "$b" 2)
+    printf '%s: median %s ms (%s floors), 95th %s ms, processor %s ms a frame (medians of %d runs)\n' "$b" "$m" \
+        "$(awk -v m="$m" -v f="$floorMedian" 'BEGIN { printf "%.2f", m / f }')" "$(column "$b" 3)" "$(column "$b" 4)" \
+        "$rounds"
 done

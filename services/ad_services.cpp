@@ -15,7 +15,7 @@ constexpr const char* kLayerName = "AdLayer";
 // One per engine, among its services.
 struct AdContext {
     std::shared_ptr<AdEventQueue> queue = std::make_shared<AdEventQueue>();
-    std::unique_ptr<TestAds> test;
+    std::unique_ptr<SimulatedAds> simulated;
     std::unique_ptr<AdNetwork> ownedNetwork;
     AdNetwork* network = nullptr;
     ObjectRef layer;
@@ -45,7 +45,7 @@ void ensureLayer(Engine& engine, AdContext& c) {
 
 AdNetwork& adNetwork(Engine& engine) {
     AdContext& c = context(engine);
-    if (c.test) ensureLayer(engine, c);
+    if (c.simulated) ensureLayer(engine, c);
     return *c.network;
 }
 
@@ -59,27 +59,27 @@ AdNetwork& setAdNetwork(Engine& engine, std::unique_ptr<AdNetwork> network) {
 
 std::weak_ptr<AdEventQueue> adEvents(Engine& engine) { return context(engine).queue; }
 
-TestAds& useTestAds(Engine& engine, TestAdsConfig config) {
+SimulatedAds& useSimulatedAds(Engine& engine, SimulatedAdsConfig config) {
     AdContext& c = context(engine);
-    c.test = std::make_unique<TestAds>(c.queue, config);
-    c.network = &c.test->network();
+    c.simulated = std::make_unique<SimulatedAds>(c.queue, config);
+    c.network = &c.simulated->network();
     c.ownedNetwork.reset();
-    setVideoAds(engine, c.test->makeVideoService());
+    setVideoAds(engine, c.simulated->makeVideoService());
     ensureLayer(engine, c);
-    return *c.test;
+    return *c.simulated;
 }
 
-TestAds* testAds(Engine& engine) {
+SimulatedAds* simulatedAds(Engine& engine) {
     AdContext& c = context(engine);
-    return c.test && c.network == &c.test->network() ? c.test.get() : nullptr;
+    return c.simulated && c.network == &c.simulated->network() ? c.simulated.get() : nullptr;
 }
 
 void pumpAds(Engine& engine) {
     AdContext& c = context(engine);
-    if (c.test) {
-        c.test->tick(engine.time().realtimeSinceStartup);
+    if (c.simulated) {
+        c.simulated->tick(engine.time().realtimeSinceStartup);
         // A full-screen ad takes every press until it is closed.
-        engine.gui().setModal(c.test->fullScreen()
+        engine.gui().setModal(c.simulated->fullScreen()
                                   ? std::optional<Rect>(Rect{0, 0, engine.gui().screenWidth(), engine.gui().screenHeight()})
                                   : std::nullopt);
     }
@@ -91,7 +91,7 @@ void AdLayer::describe(TypeBuilder<AdLayer>&) {}
 void AdLayer::onUpdate() { pumpAds(engine()); }
 
 void AdLayer::onGUI() {
-    if (TestAds* t = testAds(engine())) t->draw(engine().gui());
+    if (SimulatedAds* t = simulatedAds(engine())) t->draw(engine().gui());
 }
 
 // A removed layer must not leave the screen held by an ad nobody draws.

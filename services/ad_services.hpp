@@ -7,7 +7,7 @@
 
 #include "engine/core/object.hpp"
 #include "services/ad_network.hpp"
-#include "services/test_ads.hpp"
+#include "services/simulated_ads.hpp"
 #include "services/video_ads.hpp"
 
 namespace tl {
@@ -24,15 +24,15 @@ AdNetwork& setAdNetwork(Engine& engine, std::unique_ptr<AdNetwork> network);
 // The queue the engine's ads post their events to.
 std::weak_ptr<AdEventQueue> adEvents(Engine& engine);
 
-// Puts test ads behind both services of the engine and the layer that shows them.
-TestAds& useTestAds(Engine& engine, TestAdsConfig config = {});
-// The engine's test ads, or nullptr.
-TestAds* testAds(Engine& engine);
+// Puts the simulated ads behind both services of the engine and the layer that shows them.
+SimulatedAds& useSimulatedAds(Engine& engine, SimulatedAdsConfig config = {});
+// The engine's simulated ads, or nullptr.
+SimulatedAds* simulatedAds(Engine& engine);
 
-// Delivers the engine's queued ad events and moves test ads on (the ad layer calls it every frame).
+// Delivers the engine's queued ad events and moves the simulated ads on (the ad layer calls it every frame).
 void pumpAds(Engine& engine);
 
-// The object that drains the queue every frame and draws test ads over the
+// The object that drains the queue every frame and draws the simulated ads over the
 // screen; made when the engine first needs it, kept across scene loads.
 class AdLayer : public Component {
 public:

@@ -12,8 +12,8 @@ namespace {
 
 using args::fail;
 
-services::TestAds& testAdsOf(Engine& e) {
-    services::TestAds* t = services::testAds(e);
+services::SimulatedAds& simulatedAdsOf(Engine& e) {
+    services::SimulatedAds* t = services::simulatedAds(e);
     if (!t) fail("no test ads (start with --test-ads)");
     return *t;
 }
@@ -44,7 +44,7 @@ void addAdCommands(CommandTable& table) {
                  {"manager", manager(e)},
                  {"videoReady", services::videoAds(e).isReady()}};
         std::vector<std::string> log;
-        if (services::TestAds* t = services::testAds(e)) {
+        if (services::SimulatedAds* t = services::simulatedAds(e)) {
             out["testAds"] = true;
             out["onScreen"] = t->onScreen();
             out["videoLeft"] = t->videoLeft();
@@ -62,7 +62,7 @@ void addAdCommands(CommandTable& table) {
 
     // Closes the full-screen ad as the player would.
     table.add("closeAd", [](Engine& e, const Json&) {
-        services::TestAds& t = testAdsOf(e);
+        services::SimulatedAds& t = simulatedAdsOf(e);
         const std::string was = t.onScreen();
         if (!t.close()) fail("no ad on screen");
         e.frame();  // its closed event arrives in the frame
@@ -71,7 +71,7 @@ void addAdCommands(CommandTable& table) {
 
     // Ends the countdown of the video on screen, so that it pays.
     table.add("finishVideo", [](Engine& e, const Json&) {
-        services::TestAds& t = testAdsOf(e);
+        services::SimulatedAds& t = simulatedAdsOf(e);
         if (!t.finishVideo()) fail("no video on screen");
         e.frame();
         return Json{{"onScreen", t.onScreen()}};
@@ -79,7 +79,7 @@ void addAdCommands(CommandTable& table) {
 
     // Scripts the test network: {"failNext": N, "failAll": bool, "loadDelay": s, "videoSeconds": s}.
     table.add("adsScript", [](Engine& e, const Json& r) {
-        services::TestAdsConfig& c = testAdsOf(e).config();
+        services::SimulatedAdsConfig& c = simulatedAdsOf(e).config();
         auto seconds = [&](const char* key, double& into) {
             if (!r.contains(key)) return;
             const double v = args::number(r, key);
@@ -110,7 +110,7 @@ void addAdCommands(CommandTable& table) {
         auto* b = o->getComponent<UiButton>();
         if (!b) fail("\"" + name + "\" has no UiButton");
         if (!b->isActiveAndEnabled() || !b->visible) fail("the button \"" + name + "\" is not on the screen");
-        if (services::TestAds* t = services::testAds(e); t && t->fullScreen())
+        if (services::SimulatedAds* t = services::simulatedAds(e); t && t->fullScreen())
             fail("an ad covers the screen (" + t->onScreen() + ")");
         b->Press();
         return Json{{"pressed", name}, {"operation", b->operation}};

@@ -13,7 +13,7 @@ class AdCommandsTest : public test::GameDriverTest {
 protected:
     AppOptions options() const override {
         AppOptions o = GameDriverTest::options();
-        o.testAds = true;
+        o.simulatedAds = true;
         return o;
     }
     int earnings() { return ok({{"cmd", "key"}, {"key", "Earnings"}})["int"]; }

@@ -237,5 +237,16 @@ TEST(StartHunt, StartsAsTheStartButtonDoes) {
     EXPECT_FALSE(startHunt(*engine));
 }
 
+
+// The render benchmark times every menu scene once: the build order after the
+// splash, in order, without the hunts' scenes.
+TEST(MenuScenes, AreTheShippedBuildOrderAfterTheSplashWithoutHunts) {
+    auto engine = test::makeTestEngine();
+    EXPECT_EQ(menuScenes(*engine), (std::vector<std::string>{"Newmenu_OLD", "AnimalSelection", "LevelSelection", "Levels",
+                                                             "Newmenu", "Menu", "Game", "mainmenu", "GunSelection"}));
+    EXPECT_EQ(huntKind({"stag", 3}), "stag");
+    EXPECT_EQ(huntKind({"", 22}), "map");
+}
+
 }  // namespace
 }  // namespace tl::app

@@ -1,5 +1,5 @@
 // An engine for the ad manager, the video wrapper and the shop screens: a
-// device that reports Android or not, test ads behind both ad services, and
+// device that reports Android or not, simulated ads behind both ad services, and
 // scenes built in code.
 #pragma once
 
@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override { engine.reset(); }
 
-    // Makes the engine; with `android`, test ads answer loads after `delay` seconds.
+    // Makes the engine; with `android`, the simulated ads answer loads after `delay` seconds.
     void makeEngine(bool android = true, double delay = 1.0) {
         EngineConfig config;
         auto device = std::make_unique<HeadlessDevice>();
@@ -88,7 +88,7 @@ protected:
         engine = std::make_unique<Engine>(std::move(config));
         gameSettings(*engine) = settings;
         installGameServices(*engine);
-        if (android) ads = &services::useTestAds(*engine, {.loadDelay = delay, .videoSeconds = 3.0});
+        if (android) ads = &services::useSimulatedAds(*engine, {.loadDelay = delay, .videoSeconds = 3.0});
     }
 
     // Steps frames until `seconds` of real time have passed.
@@ -102,7 +102,7 @@ protected:
     RewardReceiver& addReceiver(const std::string& name) {
         return engine->addComponent<RewardReceiver>(engine->createObject(name), "RewardReceiver");
     }
-    // Real time of every test-ads log line equal to `line` over the next `s` seconds.
+    // Real time of every simulated-ads log line equal to `line` over the next `s` seconds.
     std::vector<double> loadTimes(const std::string& line, double s) {
         std::vector<double> times;
         size_t seen = ads->log().size();
@@ -129,7 +129,7 @@ protected:
     bool quit() const { return device_->quitRequested(); }
 
     std::unique_ptr<Engine> engine;
-    services::TestAds* ads = nullptr;
+    services::SimulatedAds* ads = nullptr;
     HeadlessDevice* device_ = nullptr;
     BuiltScenes* scenes_ = nullptr;
     // What the next engine made starts with; a test may change it first.

@@ -23,6 +23,7 @@
 #include "engine/core/log.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/gui/ui.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/store/key_store.hpp"
 #include "engine/terrain/terrain.hpp"
@@ -136,6 +137,22 @@ protected:
         for (auto& c : b.components())
             if (auto* r = dynamic_cast<kit::HitReceiver*>(c.get())) r->OnHit(hit, bullet);
         engine->remove(bullet);
+    }
+
+    // What a bullet striking a stag's head receiver (a child carrying Hit_Head) makes it do.
+    void hitHead(GameObject* head) {
+        GameObject& bullet = engine->createObject("Bullet");
+        RaycastHit hit;
+        hit.object = head->ref();
+        hit.collider = Ref<Collider>{head->ref(), head->getComponent<Collider>()};
+        head->getComponent<Hit_Head>()->OnHit(hit, bullet);
+    }
+    // The texts of the cash labels floating on the screen.
+    std::vector<UiText*> labelTexts() {
+        std::vector<UiText*> out;
+        for (GameObject* r : engine->roots())
+            if (r->name() == "CashLabel") out.push_back(r->getComponent<UiText>());
+        return out;
     }
 
     // The hunt's first shot (hit or miss).

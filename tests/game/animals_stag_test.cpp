@@ -4,7 +4,6 @@
 #include <string>
 
 #include "animals_fixture.hpp"
-#include "engine/gui/ui.hpp"
 #include "game/animals/floating_label.hpp"
 #include "game/animals/stag_controller.hpp"
 #include "game/animals/stag_controller_snow.hpp"
@@ -65,19 +64,6 @@ protected:
         controller = dynamic_cast<animals::FleeingStag*>(stag->getComponent(GetParam().type));
         ASSERT_NE(controller, nullptr);
     }
-    void hitHead() {
-        GameObject& bullet = engine->createObject("Bullet");
-        RaycastHit hit;
-        hit.object = head->ref();
-        hit.collider = Ref<Collider>{head->ref(), head->getComponent<Collider>()};
-        head->getComponent<Hit_Head>()->OnHit(hit, bullet);
-    }
-    std::vector<UiText*> labelTexts() {
-        std::vector<UiText*> out;
-        for (GameObject* r : engine->roots())
-            if (r->name() == "CashLabel") out.push_back(r->getComponent<UiText>());
-        return out;
-    }
 
     GameObject* stag = nullptr;
     GameObject* head = nullptr;
@@ -89,7 +75,7 @@ TEST_P(StagTest, HeadAndBodyStruckInOneFrameCountOneHeadShot) {
     load();
     shoot();
     engine->frame();
-    hitHead();
+    hitHead(head);
     hitBody(*stag);
     engine->frame();
     EXPECT_TRUE(controller->death);
@@ -130,7 +116,7 @@ TEST_P(StagTest, AHeadFlagOfAnotherNameKeepsTheBodyFromBeingTriedForGood) {
     load("StagHead");
     shoot();
     engine->frame();
-    hitHead();
+    hitHead(head);
     engine->frame();
     hitBody(*stag);
     frames(10);

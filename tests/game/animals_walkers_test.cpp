@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "animals_fixture.hpp"
-#include "engine/gui/ui.hpp"
 #include "game/animals/waypoint_walker.hpp"
 
 namespace tl::game::test {
@@ -268,19 +267,6 @@ protected:
         controller = dynamic_cast<animals::StagWalker*>(stag->getComponent(GetParam().type));
         ASSERT_NE(controller, nullptr);
     }
-    void hitHead() {
-        GameObject& bullet = engine->createObject("Bullet");
-        RaycastHit hit;
-        hit.object = head->ref();
-        hit.collider = Ref<Collider>{head->ref(), head->getComponent<Collider>()};
-        head->getComponent<Hit_Head>()->OnHit(hit, bullet);
-    }
-    std::vector<UiText*> labelTexts() {
-        std::vector<UiText*> out;
-        for (GameObject* r : engine->roots())
-            if (r->name() == "CashLabel") out.push_back(r->getComponent<UiText>());
-        return out;
-    }
 
     GameObject* stag = nullptr;
     GameObject* head = nullptr;
@@ -306,7 +292,7 @@ TEST_P(StagWalkerTest, HeadAndBodyStruckInOneFrameCountOneHeadShot) {
     effects(1);
     load();
     engine->frame();
-    hitHead();
+    hitHead(head);
     hitBody(*stag);
     engine->frame();
     EXPECT_TRUE(controller->death);
@@ -344,7 +330,7 @@ TEST_P(StagWalkerTest, ABodyShotAloneCountsABodyShotSilentlyWithoutFX) {
 TEST_P(StagWalkerTest, AHeadHitOfAnotherNameIsNotTriedAsABodyHit) {
     load(kPointsOnTheStag, "Antlers");
     engine->frame();
-    hitHead();
+    hitHead(head);
     hitBody(*stag);
     frames(10);
     EXPECT_FALSE(controller->death);
@@ -356,7 +342,7 @@ TEST_P(StagWalkerTest, AfterTheHuntIsOverAHitChangesNothing) {
     load();
     engine->frame();
     hunt().gameover = true;
-    hitHead();
+    hitHead(head);
     frames(10);
     EXPECT_TRUE(controller->headshoot);  // still copied while frozen
     EXPECT_FALSE(controller->death);

@@ -1,4 +1,4 @@
-// The ad network layer and the test ads: events come in the frame, never
+// The ad network layer and the simulated ads: events come in the frame, never
 // inside the call; loads answer after their delay and fail when told; the ads
 // on screen take the presses, count down, pay and close.
 #include <gtest/gtest.h>
@@ -15,13 +15,13 @@
 
 namespace tl::services::test {
 
-class TestAdsTest : public ::testing::Test {
+class SimulatedAdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerServiceTypes();
         log::setEcho(false);
         engine = std::make_unique<Engine>();
-        ads = &useTestAds(*engine, {.loadDelay = 1.0, .videoSeconds = 3.0});
+        ads = &useSimulatedAds(*engine, {.loadDelay = 1.0, .videoSeconds = 3.0});
     }
 
     // Records every event of an ad.
@@ -45,11 +45,11 @@ protected:
     }
 
     std::unique_ptr<Engine> engine;
-    TestAds* ads = nullptr;
+    SimulatedAds* ads = nullptr;
     std::vector<std::string> events;
 };
 
-TEST_F(TestAdsTest, ALoadAnswersAfterItsDelayInTheFrameNeverInsideTheCall) {
+TEST_F(SimulatedAdsTest, ALoadAnswersAfterItsDelayInTheFrameNeverInsideTheCall) {
     AdNetwork& net = adNetwork(*engine);
     auto ad = net.createInterstitial("unit-i");
     record(*ad);
@@ -72,7 +72,7 @@ TEST_F(TestAdsTest, ALoadAnswersAfterItsDelayInTheFrameNeverInsideTheCall) {
     EXPECT_FALSE(ad->isLoaded());
 }
 
-TEST_F(TestAdsTest, TheNextLoadsFailAsToldAndThenLoadAgain) {
+TEST_F(SimulatedAdsTest, TheNextLoadsFailAsToldAndThenLoadAgain) {
     ads->config().failNext = 2;
     AdNetwork& net = adNetwork(*engine);
     auto ad = net.createInterstitial("unit-i");
@@ -89,7 +89,7 @@ TEST_F(TestAdsTest, TheNextLoadsFailAsToldAndThenLoadAgain) {
     EXPECT_EQ(events.back(), "failed to load");
 }
 
-TEST_F(TestAdsTest, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
+TEST_F(SimulatedAdsTest, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
     // A button of the game under the ad.
     struct Under : Component {
         static void describe(TypeBuilder<Under>&) {}
@@ -126,7 +126,7 @@ TEST_F(TestAdsTest, AFullScreenAdTakesEveryPressUntilItsCloseButton) {
     EXPECT_EQ(under.presses, 1);
 }
 
-TEST_F(TestAdsTest, ARewardedVideoPaysAtTheEndOfItsCountdownAndNotWhenClosedEarly) {
+TEST_F(SimulatedAdsTest, ARewardedVideoPaysAtTheEndOfItsCountdownAndNotWhenClosedEarly) {
     AdNetwork& net = adNetwork(*engine);
     auto video = net.rewardedVideo();
     EXPECT_EQ(video, net.rewardedVideo()) << "one rewarded-video service";
@@ -153,7 +153,7 @@ TEST_F(TestAdsTest, ARewardedVideoPaysAtTheEndOfItsCountdownAndNotWhenClosedEarl
     EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "rewarded", "closed"}));
 }
 
-TEST_F(TestAdsTest, ABannerShowsAtItsPositionOnceLoadedAndHides) {
+TEST_F(SimulatedAdsTest, ABannerShowsAtItsPositionOnceLoadedAndHides) {
     AdNetwork& net = adNetwork(*engine);
     auto banner = net.createBanner("unit-b", AdSize::fullWidthAdaptive(), Top);
     banner->load(net.defaultRequest());
@@ -171,7 +171,7 @@ TEST_F(TestAdsTest, ABannerShowsAtItsPositionOnceLoadedAndHides) {
     EXPECT_TRUE(ads->banners().empty());
 }
 
-TEST_F(TestAdsTest, TheVideoServiceIsReadyAfterItsDelayAndReportsEachOutcomeLater) {
+TEST_F(SimulatedAdsTest, TheVideoServiceIsReadyAfterItsDelayAndReportsEachOutcomeLater) {
     VideoAdService& video = videoAds(*engine);
     std::vector<ShowResult> results;
     auto done = [&](ShowResult r) { results.push_back(r); };
@@ -205,9 +205,9 @@ TEST_F(TestAdsTest, TheVideoServiceIsReadyAfterItsDelayAndReportsEachOutcomeLate
 TEST(AdServices, EachEngineHasItsOwnAndTheDesktopsNetworkNeverLoads) {
     registerServiceTypes();
     Engine a, b;
-    useTestAds(a);
-    EXPECT_NE(testAds(a), nullptr);
-    EXPECT_EQ(testAds(b), nullptr);
+    useSimulatedAds(a);
+    EXPECT_NE(simulatedAds(a), nullptr);
+    EXPECT_EQ(simulatedAds(b), nullptr);
     EXPECT_NE(&adNetwork(a), &adNetwork(b));
 
     AdNetwork& inert = adNetwork(b);
@@ -227,7 +227,7 @@ TEST(AdServices, AnAdOutlivingItsEngineIsHarmless) {
     std::shared_ptr<Ad> kept;
     {
         Engine e;
-        useTestAds(e);
+        useSimulatedAds(e);
         kept = adNetwork(e).createInterstitial("x");
         kept->load({});
     }

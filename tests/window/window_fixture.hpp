@@ -44,12 +44,8 @@ protected:
     static void SetUpTestSuite() {
         log::setEcho(false);
         window = std::make_unique<app::WindowApp>();
-        platform::WindowConfig config;
-        config.resizable = false;
-        config.vsync = false;
-        config.allowOffscreen = true;
         FileSceneSource content(TL_CONTENT_DIR);
-        if (!window->open(config, content.assets(), whyNot)) window.reset();
+        if (!window->open(app::windowConfig(app::WindowUse::Fixed), content.assets(), whyNot)) window.reset();
     }
     static void TearDownTestSuite() { window.reset(); }
 

@@ -1,4 +1,4 @@
-#include "services/test_ads.hpp"
+#include "services/simulated_ads.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +15,11 @@ const StyleRef kTitle{"title"}, kText{"textstyle"}, kButton{"button"};
 const TextureRef kBackdrop{"panel_pause"}, kPlate{"button_plain"};
 }  // namespace
 
-class TestAd;
+class SimulatedAd;
 
-struct TestAds::State {
+struct SimulatedAds::State {
     std::weak_ptr<AdEventQueue> queue;
-    TestAdsConfig config;
+    SimulatedAdsConfig config;
     AdLog log;
     double now = 0;
 
@@ -31,12 +31,12 @@ struct TestAds::State {
 
     enum class Screen { None, Interstitial, RewardedVideo, ServiceVideo };
     Screen screen = Screen::None;
-    std::weak_ptr<TestAd> shown;  // the interstitial or rewarded video on screen
+    std::weak_ptr<SimulatedAd> shown;  // the interstitial or rewarded video on screen
     double videoEnds = 0;
     bool paid = false;
     std::function<void(ShowResult)> serviceDone;
 
-    std::vector<std::weak_ptr<TestAd>> banners;
+    std::vector<std::weak_ptr<SimulatedAd>> banners;
 
     // The video ad service.
     bool videoReady = false;
@@ -57,11 +57,11 @@ struct TestAds::State {
     }
 };
 
-// A banner, an interstitial or the rewarded video of the test network.
-class TestAd : public RewardedVideoAd {
+// A banner, an interstitial or the rewarded video of the simulated network.
+class SimulatedAd : public RewardedVideoAd {
 public:
     enum class Kind { Banner, Interstitial, Video };
-    TestAd(std::weak_ptr<TestAds::State> state, Kind kind, std::string unitId, int position,
+    SimulatedAd(std::weak_ptr<SimulatedAds::State> state, Kind kind, std::string unitId, int position,
            std::weak_ptr<AdEventQueue> queue)
         : RewardedVideoAd(std::move(unitId), std::move(queue)), state_(std::move(state)), kind_(kind),
           position_(position) {}
@@ -93,10 +93,10 @@ public:
             return;
         }
         s->log.note(std::string("show ") + kindName() + " " + unitId_);
-        if (!loaded_ || s->screen != TestAds::State::Screen::None) return;
+        if (!loaded_ || s->screen != SimulatedAds::State::Screen::None) return;
         loaded_ = false;
-        s->screen = kind_ == Kind::Interstitial ? TestAds::State::Screen::Interstitial
-                                                : TestAds::State::Screen::RewardedVideo;
+        s->screen = kind_ == Kind::Interstitial ? SimulatedAds::State::Screen::Interstitial
+                                                : SimulatedAds::State::Screen::RewardedVideo;
         s->shown = weakSelf();
         s->paid = false;
         s->videoEnds = s->now + s->config.videoSeconds;
@@ -118,7 +118,7 @@ public:
     void paid() { post(AdEvent::Rewarded, AdReward{}); }
 
 private:
-    std::weak_ptr<TestAd> weakSelf() { return std::static_pointer_cast<TestAd>(shared_from_this()); }
+    std::weak_ptr<SimulatedAd> weakSelf() { return std::static_pointer_cast<SimulatedAd>(shared_from_this()); }
     void answerLoad(bool ok) {
         auto s = state_.lock();
         if (!s) return;
@@ -127,7 +127,7 @@ private:
         post(ok ? AdEvent::Loaded : AdEvent::FailedToLoad);
     }
 
-    std::weak_ptr<TestAds::State> state_;
+    std::weak_ptr<SimulatedAds::State> state_;
     Kind kind_;
     int position_;
     bool loaded_ = false;
@@ -137,40 +137,40 @@ private:
 
 namespace {
 
-class TestNetwork : public AdNetwork {
+class SimulatedNetwork : public AdNetwork {
 public:
-    TestNetwork(std::shared_ptr<TestAds::State> state) : state_(std::move(state)) {}
+    SimulatedNetwork(std::shared_ptr<SimulatedAds::State> state) : state_(std::move(state)) {}
     std::shared_ptr<Ad> createBanner(const std::string& unitId, AdSize, int position) override {
         state_->log.note("create banner " + unitId + " " + adPositionName(position));
-        auto ad = std::make_shared<TestAd>(state_, TestAd::Kind::Banner, unitId, position, state_->queue);
+        auto ad = std::make_shared<SimulatedAd>(state_, SimulatedAd::Kind::Banner, unitId, position, state_->queue);
         std::erase_if(state_->banners, [](const auto& b) { return b.expired(); });
         state_->banners.push_back(ad);
         return ad;
     }
     std::shared_ptr<Ad> createInterstitial(const std::string& unitId) override {
         state_->log.note("create interstitial " + unitId);
-        return std::make_shared<TestAd>(state_, TestAd::Kind::Interstitial, unitId, 0, state_->queue);
+        return std::make_shared<SimulatedAd>(state_, SimulatedAd::Kind::Interstitial, unitId, 0, state_->queue);
     }
     std::shared_ptr<RewardedVideoAd> rewardedVideo() override {
-        if (!video_) video_ = std::make_shared<TestAd>(state_, TestAd::Kind::Video, "", 0, state_->queue);
+        if (!video_) video_ = std::make_shared<SimulatedAd>(state_, SimulatedAd::Kind::Video, "", 0, state_->queue);
         return video_;
     }
 
 private:
-    std::shared_ptr<TestAds::State> state_;
-    std::shared_ptr<TestAd> video_;
+    std::shared_ptr<SimulatedAds::State> state_;
+    std::shared_ptr<SimulatedAd> video_;
 };
 
 // The video ad service: ready a load delay after it is initialised and after each show.
-class TestVideo : public VideoAdService {
+class SimulatedVideo : public VideoAdService {
 public:
-    TestVideo(std::shared_ptr<TestAds::State> state) : state_(std::move(state)) {}
+    SimulatedVideo(std::shared_ptr<SimulatedAds::State> state) : state_(std::move(state)) {}
     void initialize(std::string_view gameId, bool testMode) override {
         state_->log.note("video init " + std::string(gameId) + (testMode ? " test" : ""));
         prepare();
     }
     bool isReady(std::string_view = {}) const override {
-        return state_->videoReady && state_->screen == TestAds::State::Screen::None;
+        return state_->videoReady && state_->screen == SimulatedAds::State::Screen::None;
     }
     void show(std::string_view placement, std::function<void(ShowResult)> done) override {
         State& s = *state_;
@@ -193,7 +193,7 @@ public:
     }
 
 private:
-    using State = TestAds::State;
+    using State = SimulatedAds::State;
     void prepare() { prepare(state_); }
     static void prepare(const std::shared_ptr<State>& state) {
         const bool fails = state->nextLoadFails();
@@ -210,20 +210,20 @@ private:
 
 }  // namespace
 
-TestAds::TestAds(std::weak_ptr<AdEventQueue> queue, TestAdsConfig config)
+SimulatedAds::SimulatedAds(std::weak_ptr<AdEventQueue> queue, SimulatedAdsConfig config)
     : state_(std::make_shared<State>()) {
     state_->queue = std::move(queue);
     state_->config = config;
-    network_ = std::make_unique<TestNetwork>(state_);
+    network_ = std::make_unique<SimulatedNetwork>(state_);
 }
 
-TestAds::~TestAds() = default;
+SimulatedAds::~SimulatedAds() = default;
 
-AdNetwork& TestAds::network() { return *network_; }
-std::unique_ptr<VideoAdService> TestAds::makeVideoService() { return std::make_unique<TestVideo>(state_); }
-TestAdsConfig& TestAds::config() { return state_->config; }
+AdNetwork& SimulatedAds::network() { return *network_; }
+std::unique_ptr<VideoAdService> SimulatedAds::makeVideoService() { return std::make_unique<SimulatedVideo>(state_); }
+SimulatedAdsConfig& SimulatedAds::config() { return state_->config; }
 
-std::string TestAds::onScreen() const {
+std::string SimulatedAds::onScreen() const {
     switch (state_->screen) {
         case State::Screen::None: return "none";
         case State::Screen::Interstitial:
@@ -237,14 +237,14 @@ std::string TestAds::onScreen() const {
     return "none";
 }
 
-bool TestAds::fullScreen() const { return state_->screen != State::Screen::None; }
+bool SimulatedAds::fullScreen() const { return state_->screen != State::Screen::None; }
 
-double TestAds::videoLeft() const {
+double SimulatedAds::videoLeft() const {
     if (state_->screen != State::Screen::RewardedVideo && state_->screen != State::Screen::ServiceVideo) return 0;
     return state_->paid ? 0 : std::max(0.0, state_->videoEnds - state_->now);
 }
 
-bool TestAds::close() {
+bool SimulatedAds::close() {
     State& s = *state_;
     const State::Screen was = s.screen;
     if (was == State::Screen::None) return false;
@@ -267,7 +267,7 @@ bool TestAds::close() {
     return true;
 }
 
-bool TestAds::finishVideo() {
+bool SimulatedAds::finishVideo() {
     State& s = *state_;
     if (s.screen != State::Screen::RewardedVideo && s.screen != State::Screen::ServiceVideo) return false;
     s.videoEnds = s.now;
@@ -275,7 +275,7 @@ bool TestAds::finishVideo() {
     return true;
 }
 
-std::vector<std::string> TestAds::banners() const {
+std::vector<std::string> SimulatedAds::banners() const {
     std::vector<std::string> out;
     for (const auto& b : state_->banners)
         if (auto ad = b.lock(); ad && ad->visibleBanner())
@@ -283,9 +283,9 @@ std::vector<std::string> TestAds::banners() const {
     return out;
 }
 
-std::vector<std::string> TestAds::log() const { return state_->log.lines(); }
+std::vector<std::string> SimulatedAds::log() const { return state_->log.lines(); }
 
-void TestAds::tick(double now) {
+void SimulatedAds::tick(double now) {
     State& s = *state_;
     s.now = std::max(s.now, now);
     // Only what was due at the start of this call runs now.
@@ -305,7 +305,7 @@ void TestAds::tick(double now) {
     }
 }
 
-void TestAds::draw(Gui& gui) {
+void SimulatedAds::draw(Gui& gui) {
     State& s = *state_;
     const glm::mat4 before = gui.matrix();
     const glm::mat4 scale = glm::scale(glm::mat4(1.0f), glm::vec3(gui.screenWidth() / kW, gui.screenHeight() / kH, 1.0f));

@@ -1,4 +1,4 @@
-// Test ads: a simulated ad network and video ad service for a device that
+// The simulated ads: an ad network and video ad service for a device that
 // reports Android without a real network. Loads answer after a delay of real
 // time and can be told to fail; the ads are drawn in the GUI pass on a layer
 // over everything: a full-screen "Test Ad" interstitial the player closes, a
@@ -20,24 +20,24 @@ class Gui;
 
 namespace tl::services {
 
-struct TestAdsConfig {
+struct SimulatedAdsConfig {
     double loadDelay = 1.0;     // real seconds from a load (or initialise) to its answer
     int failNext = 0;           // the next this many loads fail
     bool failAll = false;       // every load fails
     double videoSeconds = 5.0;  // how long a video counts down before it pays
 };
 
-class TestAds {
+class SimulatedAds {
 public:
-    TestAds(std::weak_ptr<AdEventQueue> queue, TestAdsConfig config);
-    ~TestAds();
-    TestAds(const TestAds&) = delete;
-    TestAds& operator=(const TestAds&) = delete;
+    SimulatedAds(std::weak_ptr<AdEventQueue> queue, SimulatedAdsConfig config);
+    ~SimulatedAds();
+    SimulatedAds(const SimulatedAds&) = delete;
+    SimulatedAds& operator=(const SimulatedAds&) = delete;
 
     AdNetwork& network();
-    // The video ad service of these test ads (the engine keeps it).
+    // The video ad service of these simulated ads (the engine keeps it).
     std::unique_ptr<VideoAdService> makeVideoService();
-    TestAdsConfig& config();
+    SimulatedAdsConfig& config();
 
     // What is on the screen: "none", "interstitial <unit>", "rewarded video <unit>", "service video".
     std::string onScreen() const;
