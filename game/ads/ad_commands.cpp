@@ -32,10 +32,48 @@ Json manager(const Engine& e) {
                 {"rewardedVideoRetryIn", m->rewardedVideoRetryIn()}};
 }
 
+// Scripts the test network: {"failNext": N, "failAll": bool, "loadDelay": s, "videoSeconds": s}.
+Json scriptAds(Engine& e, const Json& r) {
+    services::SimulatedAdsConfig& c = simulatedAdsOf(e).config();
+    auto seconds = [&](const char* key, double& into) {
+        if (!r.contains(key)) return;
+        const double v = args::number(r, key);
+        if (v < 0 || v > 3600) fail(std::string("\"") + key + "\" must be seconds between 0 and 3600");
+        into = v;
+    };
+    if (r.contains("failNext")) {
+        const int n = args::integer(r, "failNext");
+        if (n < 0 || n > 1000000) fail("\"failNext\" must be a whole number from 0 to 1000000");
+        c.failNext = n;
+    }
+    if (r.contains("failAll")) {
+        if (!r["failAll"].is_boolean()) fail("\"failAll\" must be true or false");
+        c.failAll = r["failAll"].get<bool>();
+    }
+    seconds("loadDelay", c.loadDelay);
+    seconds("videoSeconds", c.videoSeconds);
+    return Json{{"failNext", c.failNext}, {"failAll", c.failAll}, {"loadDelay", c.loadDelay},
+                {"videoSeconds", c.videoSeconds}};
+}
+
+// Presses the interface button on an object, as a tap on it would.
+Json pressButton(Engine& e, const Json& r) {
+    if (!r.contains("object") || !r["object"].is_string()) fail("missing \"object\"");
+    const std::string name = r["object"].get<std::string>();
+    GameObject* o = e.find(name);
+    if (!o) fail("no object \"" + name + "\"");
+    auto* b = o->getComponent<UiButton>();
+    if (!b) fail("\"" + name + "\" has no UiButton");
+    if (!b->isActiveAndEnabled() || !b->visible) fail("the button \"" + name + "\" is not on the screen");
+    if (services::SimulatedAds* t = services::simulatedAds(e); t && t->fullScreen())
+        fail("an ad covers the screen (" + t->onScreen() + ")");
+    b->Press();
+    return Json{{"pressed", name}, {"operation", b->operation}};
+}
+
 }  // namespace
 
 void addAdCommands(CommandTable& table) {
-
     // What the ad layer was asked and shows now.
     table.add("ads", [](Engine& e, const Json& r) {
         const int count = r.contains("count") ? args::integer(r, "count") : 50;
@@ -77,44 +115,8 @@ void addAdCommands(CommandTable& table) {
         return Json{{"onScreen", t.onScreen()}};
     });
 
-    // Scripts the test network: {"failNext": N, "failAll": bool, "loadDelay": s, "videoSeconds": s}.
-    table.add("adsScript", [](Engine& e, const Json& r) {
-        services::SimulatedAdsConfig& c = simulatedAdsOf(e).config();
-        auto seconds = [&](const char* key, double& into) {
-            if (!r.contains(key)) return;
-            const double v = args::number(r, key);
-            if (v < 0 || v > 3600) fail(std::string("\"") + key + "\" must be seconds between 0 and 3600");
-            into = v;
-        };
-        if (r.contains("failNext")) {
-            const int n = args::integer(r, "failNext");
-            if (n < 0 || n > 1000000) fail("\"failNext\" must be a whole number from 0 to 1000000");
-            c.failNext = n;
-        }
-        if (r.contains("failAll")) {
-            if (!r["failAll"].is_boolean()) fail("\"failAll\" must be true or false");
-            c.failAll = r["failAll"].get<bool>();
-        }
-        seconds("loadDelay", c.loadDelay);
-        seconds("videoSeconds", c.videoSeconds);
-        return Json{{"failNext", c.failNext}, {"failAll", c.failAll}, {"loadDelay", c.loadDelay},
-                    {"videoSeconds", c.videoSeconds}};
-    });
-
-    // Presses the interface button on an object, as a tap on it would.
-    table.add("pressButton", [](Engine& e, const Json& r) {
-        if (!r.contains("object") || !r["object"].is_string()) fail("missing \"object\"");
-        const std::string name = r["object"].get<std::string>();
-        GameObject* o = e.find(name);
-        if (!o) fail("no object \"" + name + "\"");
-        auto* b = o->getComponent<UiButton>();
-        if (!b) fail("\"" + name + "\" has no UiButton");
-        if (!b->isActiveAndEnabled() || !b->visible) fail("the button \"" + name + "\" is not on the screen");
-        if (services::SimulatedAds* t = services::simulatedAds(e); t && t->fullScreen())
-            fail("an ad covers the screen (" + t->onScreen() + ")");
-        b->Press();
-        return Json{{"pressed", name}, {"operation", b->operation}};
-    });
+    table.add("adsScript", scriptAds);
+    table.add("pressButton", pressButton);
 }
 
 }  // namespace tl::game
