@@ -16,6 +16,7 @@
 #include "engine/platform/culling.hpp"
 #include "engine/platform/gl_util.hpp"
 #include "engine/platform/scenery.hpp"
+#include "engine/platform/shaders.hpp"
 #include "engine/animation/pose.hpp"
 #include "engine/terrain/terrain.hpp"
 
@@ -37,168 +38,6 @@ constexpr float kFigureFarPixels = 50.0f;    // a figure shorter than this on th
 // The sine of the elevation (7.2 degrees down) where the sky's band under the
 // horizon has become the fog's colour (the sky shader's 8.0 is its inverse).
 constexpr float kSkyBandDepth = 0.125f;
-
-// Light and fog are worked out at the corners: the figures and scenery are
-// flat-faced, the ground's normals turn slowly and the fog thickens over tens
-// of metres, so corners give the same picture and a software rasteriser shades
-// each pixel far cheaper. PIXEL_FOG keeps the fog per pixel for what spans
-// hundreds of metres in a triangle (the far skirt).
-const char* kWorldVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormal;
-uniform vec3 uTint;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uCamera;
-uniform float uViewLight;
-out vec3 vColor;
-#ifdef PIXEL_FOG
-out vec3 vView;
-#else
-uniform vec3 uFogColor;
-uniform float uFogScale;
-#endif
-#ifdef GRAIN
-out float vFog;
-out vec2 vGround;
-#endif
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormal * aNormal);
-    vec3 base = aColor * uTint;
-    float diffuse = max(dot(n, uSunDir), 0.0);
-    float sky = 0.6 + 0.4 * (0.5 + 0.5 * n.y);
-    vec3 color = base * (uAmbient * sky + uSunColor * diffuse);
-    vec3 view = world.xyz - uCamera;
-    // The night scope's own lamp: it lights what faces the hunter, the standing
-    // animal more than the ground seen at a glancing angle.
-    if (uViewLight > 0.0) color += base * uViewLight * max(dot(n, normalize(-view)), 0.0);
-#ifdef PIXEL_FOG
-    vView = view;
-    vColor = color;
-#else
-    // Fog thickens with the square of the distance: no square root needed.
-    float fog = exp(-dot(view, view) * uFogScale);
-#ifdef GRAIN
-    vColor = color;
-    vFog = fog;
-    vGround = world.xz;
-#else
-    vColor = mix(uFogColor, color, fog);
-#endif
-#endif
-    gl_Position = uViewProj * world;
-}
-)";
-
-// With GRAIN defined (the ground), a soft mottling so distance and movement
-// can be read; GRAIN goes with the fog at the corners, not with PIXEL_FOG.
-const char* kWorldFragment = R"(
-in vec3 vColor;
-uniform vec3 uFogColor;
-out vec4 fragColor;
-#ifdef PIXEL_FOG
-in vec3 vView;
-uniform float uFogScale;
-#endif
-#ifdef GRAIN
-in float vFog;
-in vec2 vGround;
-uniform float uGrain;
-// Value noise. A software rasteriser spends most of a frame in here, so the
-// four corners are hashed together in integers: the row and the column are
-// each multiplied once, then mixed by a multiply between two shifts.
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    uvec2 c = uvec2(ivec2(i)) * uvec2(0x9E3779B1u, 0x85EBCA77u);
-    uvec4 h = uvec4(c.x, c.x + 0x9E3779B1u, c.x, c.x + 0x9E3779B1u) ^ uvec4(c.y, c.y, c.y + 0x85EBCA77u, c.y + 0x85EBCA77u);
-    h = (h ^ (h >> 15u)) * 0x2C1B3C6Du;
-    h ^= h >> 12u;
-    vec4 v = vec4(h >> 8u) * (1.0 / 16777216.0);
-    return mix(mix(v.x, v.y, f.x), mix(v.z, v.w, f.x), f.y);
-}
-#endif
-void main() {
-#if defined(GRAIN)
-    vec3 color = vColor * (1.0 + uGrain * ((noise(vGround * 0.3) - 0.5) + 0.6 * (noise(vGround * 1.7) - 0.5)));
-    fragColor = vec4(mix(uFogColor, color, vFog), 1.0);
-#elif defined(PIXEL_FOG)
-    fragColor = vec4(mix(uFogColor, vColor, exp(-dot(vView, vView) * uFogScale)), 1.0);
-#else
-    fragColor = vec4(vColor, 1.0);  // fogged at the corners
-#endif
-}
-)";
-
-// The sky is a dome round the view, its colour worked out at the corners (rings
-// crowd the horizon, where the colour turns fastest): its pixels cost no more
-// than a plain fill.
-const char* kSkyVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec3 aColor;
-uniform mat4 uViewRotation;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uFogColor;
-uniform float uPoints;
-uniform float uBandLow;  // the sine of the elevation the lowest ring is moved to
-out vec3 vColor;
-void main() {
-    vec3 dir = normalize(aPosition);
-    if (dir.y < 0.0) dir = vec3(normalize(dir.xz) * sqrt(1.0 - uBandLow * uBandLow), uBandLow).xzy;
-    float h = dir.y;
-    if (uPoints > 0.0) {
-        vColor = aColor;  // a star
-    } else {
-        vColor = h > 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.55)) : mix(uHorizon, uFogColor, clamp(-h * 8.0, 0.0, 1.0));
-    }
-    gl_PointSize = uPoints;
-    gl_Position = (uViewRotation * vec4(dir, 0.0)).xyww;
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-// The sun (the moon at night) and its glow, added over the sky on a square
-// round it: the glow is below half a level past its edge.
-const char* kSunVertex = R"(
-uniform mat4 uViewRotation;
-uniform vec3 uSunDir;
-uniform vec3 uSunRight;
-uniform vec3 uSunUp;
-out vec3 vDir;
-void main() {
-    const vec2 corners[6] = vec2[6](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, 1.0));
-    vec2 c = corners[gl_VertexID];
-    vDir = uSunDir + uSunRight * c.x + uSunUp * c.y;
-    gl_Position = (uViewRotation * vec4(vDir, 0.0)).xyww;
-}
-)";
-
-const char* kSunFragment = R"(
-in vec3 vDir;
-uniform vec3 uSunDir;
-uniform vec3 uSunDisc;
-out vec4 fragColor;
-void main() {
-    float s = dot(normalize(vDir), uSunDir);
-    float s3 = max(s, 0.0) * max(s, 0.0) * max(s, 0.0), s48 = s3 * s3;
-    s48 *= s48;
-    s48 *= s48;
-    s48 *= s48;  // s to the 48th, by squaring
-    fragColor = vec4(uSunDisc * (smoothstep(0.9988, 0.9993, s) + 0.2 * s48), 1.0);
-}
-)";
 
 constexpr float kSunReachDegrees = 25.0f;  // where 0.2 s^48 of the glow falls under half a level
 
@@ -244,30 +83,6 @@ MeshData starField() {
     }
     return m;
 }
-
-// Night vision through the scope: the frame as it was drawn, its light
-// gathered and shown green, with a faint grain.
-const char* kNightVisionVertex = R"(
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kNightVisionFragment = R"(
-uniform sampler2D uFrame;
-uniform float uGain;
-uniform float uTime;
-out vec4 fragColor;
-void main() {
-    vec3 c = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
-    float lum = dot(c, vec3(0.3, 0.59, 0.11));
-    float lit = 1.0 - exp(-lum * uGain);
-    float grain = fract(sin(dot(gl_FragCoord.xy + uTime, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-    lit = clamp(lit + 0.035 * grain, 0.0, 1.0);
-    fragColor = vec4(vec3(0.32, 1.0, 0.42) * lit + vec3(0.02, 0.05, 0.02), 1.0);
-}
-)";
 
 uint32_t hashText(std::string_view s) {
     uint32_t h = 2166136261u;
@@ -430,7 +245,7 @@ struct WorldProgram {
           fogScale = -1, camera = -1, grain = -1, viewLight = -1;
 
     bool build(const char* defines, std::string& error) {
-        id = gl::buildProgram(kWorldVertex, kWorldFragment, error, defines);
+        id = gl::buildProgram(shaders::world_vert, shaders::world_frag, error, defines);
         if (!id) return false;
         auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
         model = at("uModel");
@@ -559,11 +374,11 @@ bool Renderer::init(std::string& error) {
         error = "world shader: " + error;
         return false;
     }
-    if (!g.sky.build(kSkyVertex, kSkyFragment, error) || !g.sun.build(kSunVertex, kSunFragment, error)) {
+    if (!g.sky.build(shaders::sky_vert, shaders::sky_frag, error) || !g.sun.build(shaders::sun_vert, shaders::sun_frag, error)) {
         error = "sky shader: " + error;
         return false;
     }
-    g.nightVision = gl::buildProgram(kNightVisionVertex, kNightVisionFragment, error);
+    g.nightVision = gl::buildProgram(shaders::night_vision_vert, shaders::night_vision_frag, error);
     if (!g.nightVision) {
         error = "night vision shader: " + error;
         return false;
