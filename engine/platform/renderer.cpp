@@ -134,15 +134,18 @@ bool Renderer::readLooks(const Engine& engine) {
 
 bool Renderer::prepareWorld(const Engine& engine) {
     // The scene's settings are read when a scene load sets them, not each frame.
-    if (engine.serial() != viewEngine_ || engine.sceneSettingsRevision() != viewRevision_ || !worldKey_) {
+    if (engine.serial() != viewEngine_ || engine.sceneSettingsRevision() != viewRevision_) {
         view_ = readSceneView(engine.sceneSettings());
         viewEngine_ = engine.serial();
         viewRevision_ = engine.sceneSettingsRevision();
-        clearingDue_ = true;
+        clearingDue_ = lookDue_ = true;
     }
     // A screen drawn only by its GUI (the menus) has no world to draw.
     if (!view_.world || !readLooks(engine)) return false;
-    if (view_.look != look_.name) look_ = looks_->named(view_.look);
+    if (lookDue_) {
+        look_ = looks_->named(view_.look);
+        lookDue_ = false;
+    }
     const Terrain* terrain = engine.terrain();
     if (terrain && !terrain->isActiveAndEnabled()) terrain = nullptr;
     if (clearingDue_) {
@@ -341,7 +344,10 @@ void Renderer::addCells(const gl::GpuMesh& mesh, const std::vector<MeshCell>& ce
     SurfaceList& list = gpu_->surfaces;
     const FrameView& f = gpu_->frame;
     if (mesh.empty()) return;
-    if (cells.empty()) return list.add(material, 0.0f, mesh, 0, static_cast<uint32_t>(mesh.indexCount()));
+    if (cells.empty()) {
+        list.add(material, 0.0f, mesh, 0, static_cast<uint32_t>(mesh.indexCount()));
+        return;
+    }
     for (const MeshCell& c : cells) {
         if (!culling_) {
             list.add(material, 0.0f, mesh, c.first, c.count);

@@ -125,8 +125,9 @@ private:
     std::string problem_;
     Look look_;
     SceneView view_;              // of the engine and settings below
-    uint32_t viewEngine_ = 0;
+    uint32_t viewEngine_ = 0;     // no engine has serial 0
     uint64_t viewRevision_ = 0;
+    bool lookDue_ = true;         // the scene's look is looked up once its settings are read and the looks are
     bool clearingDue_ = true;     // the scenery's clearing is taken where the view stands after a scene load
     Vec2 clearing_{0.0f};
     std::optional<WorldKey> worldKey_;  // what the ground and scenery were built for
