@@ -183,7 +183,12 @@ public:
     bool hasPendingLoad() const { return !pendingScene_.empty(); }
     // The current scene file's "settings" (look, terrain, ...), as written there.
     const Json& sceneSettings() const { return sceneSettings_; }
-    void setSceneSettings(Json settings) { sceneSettings_ = std::move(settings); }
+    void setSceneSettings(Json settings) {
+        sceneSettings_ = std::move(settings);
+        ++sceneSettingsRevision_;
+    }
+    // Goes up each time the settings are set (a scene load): what is read from them is read again only then.
+    uint64_t sceneSettingsRevision() const { return sceneSettingsRevision_; }
 
     // --- Time --------------------------------------------------------------
     const Time& time() const { return time_; }
@@ -202,6 +207,7 @@ public:
     const Input& input() const { return *input_; }
     AudioBackend& audio() { return *audio_; }
     SceneSource* scenes() { return scenes_.get(); }
+    const SceneSource* scenes() const { return scenes_.get(); }
     // What Models, Animations and AudioSources may name: registered by the game at start-up.
     MeshLibrary& meshes() { return *meshes_; }
     const MeshLibrary& meshes() const { return *meshes_; }
@@ -293,6 +299,7 @@ private:
     int sceneIndex_ = -1;
     std::string pendingScene_;
     Json sceneSettings_ = Json::object();
+    uint64_t sceneSettingsRevision_ = 0;
     std::string storeNotice_;       // the store problem last shown
     double storeNoticeUntil_ = 0.0;  // real time it is shown until
 };

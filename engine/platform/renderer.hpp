@@ -1,26 +1,35 @@
-// The 3D view: the sky and fog of the scene's look, the terrain (or a flat
-// ground) lit by the sun, scattered trees and rocks, and every active Model as
-// its mesh (collider shapes too, when asked). Only what may show is sent: cells
-// of the ground and scenery outside the view or lost in the fog are skipped,
-// and far pieces take simpler shapes.
+// The 3D view, drawn in passes: the sky of the scene's look; the figures
+// (every live Model of the engine's DrawList, collider shapes when asked)
+// and scattered trees and rocks, nearest first; the terrain (or a flat
+// ground) lit by the sun; the skirt round it; night vision through the scope
+// at night. The GUI is drawn over it after (GuiRenderer). Only what may show
+// is sent: cells of the ground and scenery outside the view or lost in the
+// fog are skipped, and far pieces take simpler shapes.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/math.hpp"
-#include "engine/platform/look.hpp"
+#include "engine/platform/surfaces.hpp"
+#include "engine/platform/terrain_mesh.hpp"
+#include "engine/render/look.hpp"
 
 namespace tl {
 class Engine;
+class Model;
 class Terrain;
 }
 
 namespace tl::platform {
+
+namespace gl {
+class GpuMesh;
+}
 
 // Where the view is, and what it shows.
 struct Camera {
@@ -79,14 +88,31 @@ public:
     // The night scope's lamp, lighting what faces the view.
     static constexpr float kScopeLamp = 1.0f;
 
+    // Why the world is not drawn (the looks could not be read), or empty.
+    const std::string& problem() const { return problem_; }
+
 private:
     struct Gpu;
-    void prepareWorld(const Engine& engine, const Terrain* terrain);
-    void drawShapes(const Engine& engine, const ViewVolume& volume, float viewHeight);
-    void drawSky(const glm::mat4& viewRotation, const Vec3& eye);
-    // The sine of the elevation the sky's band below the horizon reaches down to, seen from `eye`.
-    float skyBandLow(const Vec3& eye) const;
-    void nightVision(int width, int height);
+    // Reads the scene's settings when they change and builds the world when
+    // its key changes; false when there is no world to draw.
+    bool prepareWorld(const Engine& engine);
+    bool readLooks(const Engine& engine);
+    void buildWorld(const Engine& engine, const Terrain* terrain);
+    void beginFrame(const Camera& camera, int width, int height);
+    // The passes, in the order render() runs them.
+    void skyPass();
+    void opaquePass(const Engine& engine);
+    void terrainPass();
+    void skirtPass();
+    void nightVisionPass(int width, int height);
+    // Surfaces of the frame (figures.cpp for the models and shapes).
+    void addModels(const Engine& engine);
+    void addModel(const Engine& engine, const Model& model);
+    void addColliders(const Engine& engine);
+    void addCells(const gl::GpuMesh& mesh, const std::vector<MeshCell>& cells, MaterialId material, float midAt, float farAt,
+                  bool dropPastFog);
+    uint32_t place(const glm::mat4& model);
+    void drawSurfaces();
 
     std::unique_ptr<Gpu> gpu_;
     float fov_ = kDefaultFov;
@@ -95,10 +121,18 @@ private:
     bool culling_ = true;
     bool scope_ = false;
     uint32_t nightFrames_ = 0;
+    std::optional<Looks> looks_;  // read from the content folder on the first world drawn
+    std::string problem_;
     Look look_;
+    SceneView view_;              // of the engine and settings below
+    uint32_t viewEngine_ = 0;     // no engine has serial 0
+    uint64_t viewRevision_ = 0;
+    bool lookDue_ = true;         // the scene's look is looked up once its settings are read and the looks are
+    bool clearingDue_ = true;     // the scenery's clearing is taken where the view stands after a scene load
+    Vec2 clearing_{0.0f};
+    std::optional<WorldKey> worldKey_;  // what the ground and scenery were built for
     RenderStats stats_;
     glm::mat4 viewProj_{1.0f};
-    std::string worldKey_;  // what the ground and scenery were built for
     Vec3 groundLo_{0.0f}, groundHi_{0.0f};  // the bounds of the flat ground or the skirt round the field
 };
 

@@ -1,11 +1,21 @@
 #include "engine/platform/scenery.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/platform/terrain_mesh.hpp"
+#include "engine/terrain/terrain.hpp"
+
 namespace tl::platform {
+
+uint32_t hashText(std::string_view s) {
+    uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
 
 namespace {
 // A small generator of our own, so every platform scatters the same way.
@@ -115,6 +125,28 @@ CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, 
         out.cells.push_back(cell);
     }
     return out;
+}
+
+CelledMesh worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing) {
+    constexpr float kFlatScatterHalf = 260.0f;  // trees and rocks around the player on a flat ground
+    ScatterParams params;
+    params.seed = hashText(scene) ^ hashText(look.name);
+    params.clearCenter = clearing;
+    std::function<float(float, float)> ground;
+    if (terrain && !terrain->heights().empty()) {
+        const Vec3 origin = terrain->gameObject().position();
+        params.lo = Vec2{origin.x, origin.z};
+        params.hi = Vec2{origin.x + terrain->size.x, origin.z + terrain->size.z};
+        const float area = terrain->size.x * terrain->size.z / (520.0f * 520.0f);
+        params.trees = static_cast<int>(std::clamp(260.0f * area, 40.0f, 900.0f));
+        params.rocks = static_cast<int>(std::clamp(90.0f * area, 15.0f, 300.0f));
+        ground = [terrain](float x, float z) { return terrain->sampleHeight(Vec3{x, 0.0f, z}); };
+    } else {
+        params.lo = params.clearCenter - Vec2{kFlatScatterHalf};
+        params.hi = params.clearCenter + Vec2{kFlatScatterHalf};
+        ground = [](float, float) { return 0.0f; };
+    }
+    return buildSceneryCells(scatterScenery(params, ground), look.snowy, kChunkMetres);
 }
 
 }  // namespace tl::platform

@@ -4,12 +4,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/render/look.hpp"
 #include "engine/render/mesh.hpp"
 
+namespace tl {
+class Terrain;
+}
+
 namespace tl::platform {
+
+// FNV-1a: a seed from a name, the same on every platform.
+uint32_t hashText(std::string_view s);
 
 enum class SceneryKind { Pine, Broadleaf, Rock };
 
@@ -53,5 +63,11 @@ MeshData buildSceneryMesh(const std::vector<SceneryItem>& items, bool snowy);
 // The same split into square cells of the ground `cellSize` metres wide,
 // each with its items at near and at far detail.
 CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, float cellSize);
+
+// The world's trees and rocks, seeded by the scene's name and look, with a
+// clearing round where the view stands as the scene begins: over the
+// terrain's field, as many as its area asks, or on a flat ground round the
+// clearing.
+CelledMesh worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing);
 
 }  // namespace tl::platform

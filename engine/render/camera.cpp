@@ -1,9 +1,8 @@
 #include "engine/render/camera.hpp"
 
-#include <atomic>
-
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/render/draw_list.hpp"
 
 namespace tl {
 
@@ -12,21 +11,18 @@ void Camera::describe(TypeBuilder<Camera>& t) {
         .field("kickPitch", &Camera::kickPitch);
 }
 
-void Camera::onEnable() {
-    static std::atomic<uint64_t> order{0};
-    enabledOrder_ = ++order;
-}
+// The draw list keeps the live cameras in the order they were enabled.
+void Camera::onEnable() { engine().service<DrawList>().add(*this); }
+
+void Camera::onDisable() { engine().service<DrawList>().remove(*this); }
 
 const Camera* Camera::active(const Engine& engine) {
-    const ComponentType* type = registry().find("Camera");
-    if (!type) return nullptr;
+    const auto* list = engine.findService<DrawList>();
+    if (!list) return nullptr;
     const Camera* best = nullptr;
-    for (const Component* c : engine.components()) {
-        if (&c->type() != type || !c->isActiveAndEnabled()) continue;
-        const auto* cam = static_cast<const Camera*>(c);
-        if (!best || cam->priority > best->priority ||
-            (cam->priority == best->priority && cam->enabledOrder_ > best->enabledOrder_))
-            best = cam;
+    for (const Ref<Camera>& ref : list->cameras()) {
+        const Camera* cam = ref.get();
+        if (cam && (!best || cam->priority >= best->priority)) best = cam;
     }
     return best;
 }

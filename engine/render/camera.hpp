@@ -4,8 +4,6 @@
 // enabled last.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/object.hpp"
 
 namespace tl {
@@ -23,12 +21,10 @@ public:
 
     static void describe(TypeBuilder<Camera>& t);
     void onEnable() override;
+    void onDisable() override;
 
     // The camera the view is drawn from, or nullptr.
     static const Camera* active(const Engine& engine);
-
-private:
-    uint64_t enabledOrder_ = 0;
 };
 
 }  // namespace tl

@@ -1,5 +1,6 @@
 // What an object looks like in the window: a mesh of the engine's library
 // (Engine::meshes), chosen by name. Headless runs carry it and draw nothing.
+// While live it is on the engine's DrawList, which the renderer walks.
 #pragma once
 
 #include "engine/core/math.hpp"
@@ -18,6 +19,8 @@ public:
     Vec3 offset{0.0f};     // from the object's position, in its space
 
     static void describe(TypeBuilder<Model>& t);
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace tl

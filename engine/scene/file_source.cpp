@@ -1,5 +1,6 @@
 #include "engine/scene/file_source.hpp"
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/scene/build_order.hpp"
@@ -93,6 +94,12 @@ std::function<void(Engine&)> FileSceneSource::prepareText(const std::string& fil
 GameObject* FileSceneSource::instantiate(Engine& engine, const TemplateData& data) {
     if (!data.file || data.tree.nodes.empty()) return nullptr;
     return buildTree(engine, *data.file, data.tree, "spawn " + inQuotes(data.name));
+}
+
+std::filesystem::path contentDir(const Engine& engine) {
+    if (const auto* files = dynamic_cast<const FileSceneSource*>(engine.scenes())) return files->contentDir();
+    if (const char* env = std::getenv("TIMBERLINE_CONTENT"); env && *env) return env;
+    return TL_CONTENT_DIR;
 }
 
 }  // namespace tl

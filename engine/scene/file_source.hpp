@@ -59,4 +59,8 @@ private:
     Json assets_ = Json::object();
 };
 
+// The engine's content folder: its scene source's, else $TIMBERLINE_CONTENT,
+// else the one it was built with.
+std::filesystem::path contentDir(const Engine& engine);
+
 }  // namespace tl

@@ -89,12 +89,6 @@ std::vector<float> generate(int side, int seed, float roughness, float flatten) 
     return h;
 }
 
-std::filesystem::path contentDir(Engine& engine) {
-    if (auto* files = dynamic_cast<FileSceneSource*>(engine.scenes())) return files->contentDir();
-    if (const char* env = std::getenv("TIMBERLINE_CONTENT"); env && *env) return env;
-    return TL_CONTENT_DIR;
-}
-
 // Greyscale heights resampled bilinearly to side x side; empty with a reason when unreadable.
 // A heightmap is content: bounded in bytes and in pixels before anything is decoded.
 constexpr size_t kMaxImageBytes = size_t{64} << 20;

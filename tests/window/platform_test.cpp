@@ -1,4 +1,4 @@
-// The window layer's parts that need no display: scenery and what a frame skips, looks, the font,
+// The window layer's parts that need no display: scenery and what a frame skips, the font,
 // the GUI painter and the mixer.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include "engine/platform/culling.hpp"
 #include "engine/platform/font.hpp"
 #include "engine/platform/gui_renderer.hpp"
-#include "engine/platform/look.hpp"
 #include "engine/platform/mixer.hpp"
 #include "engine/platform/scenery.hpp"
 #include "engine/platform/sdl_audio.hpp"
@@ -115,20 +114,6 @@ TEST(Culling, NeighbouringRunsBecomeOneDraw) {
     ASSERT_EQ(runs.runs.size(), 3u);
     EXPECT_EQ(runs.runs[0].count, 9u);
     EXPECT_EQ(runs.indices, 18u);
-}
-
-// --- Looks -------------------------------------------------------------------
-
-TEST(Looks, DayNightAndSnowDiffer) {
-    const Look day = lookNamed("day"), night = lookNamed("night"), snow = lookNamed("snow");
-    EXPECT_GT(day.skyTop.b, day.skyTop.r + 0.3f);
-    EXPECT_LT(night.skyTop.r + night.skyTop.g + night.skyTop.b, 0.2f);
-    EXPECT_LT(night.sunColor.r, 0.5f * day.sunColor.r);
-    EXPECT_GT(std::min({snow.skyHorizon.r, snow.skyHorizon.g, snow.skyHorizon.b}), 0.8f);
-    EXPECT_TRUE(snow.snowy);
-    EXPECT_FALSE(day.snowy);
-    EXPECT_EQ(lookNamed("").name, "day");
-    EXPECT_EQ(lookNamed("fog").name, "day");
 }
 
 // --- Font --------------------------------------------------------------------

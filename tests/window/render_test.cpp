@@ -3,6 +3,9 @@
 // and models, the scope and the busy spinner.
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/render/mesh.hpp"
 #include "engine/render/model.hpp"
 #include "engine/physics/physics.hpp"
@@ -272,6 +275,31 @@ TEST_F(WindowTest, ModelsDrawOnlyWhatTheirEngineHasRegistered) {
     window->renderer().render(bare, platform::Camera{eye, Quat{1, 0, 0, 0}}, width(), height());
     EXPECT_EQ(window->renderer().stats().shapes, 0);
     window->present();
+}
+
+// The looks are content: a bad file is named, and no world is drawn in a look nobody chose.
+TEST_F(WindowTest, WithoutItsLooksTheWorldIsNotDrawnAndTheFileIsNamed) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "tl_render_test_looks";
+    fs::create_directories(dir / "settings");
+    std::ofstream(dir / "settings" / "looks.json") << R"({"night": {}})";
+    EngineConfig config;
+    config.scenes = std::make_unique<FileSceneSource>(dir);
+    Engine other(std::move(config));
+    other.addComponent(other.createObject("View"), "Camera");
+    other.frame();
+    platform::Renderer renderer;  // one that has not read the looks yet
+    std::string error;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    renderer.render(other, width(), height());
+    EXPECT_NE(renderer.problem().find((dir / "settings" / "looks.json").string()), std::string::npos) << renderer.problem();
+    EXPECT_NE(renderer.problem().find("no look \"day\""), std::string::npos) << renderer.problem();
+    const Picture pic = read();
+    window->present();
+    EXPECT_TRUE(pic.at(width() * 0.5f, height() * 0.25f).near({0, 0, 0}, 0)) << "no sky";
+    EXPECT_TRUE(pic.at(width() * 0.5f, height() * 0.9f).near({0, 0, 0}, 0)) << "no ground";
+    EXPECT_EQ(renderer.stats().drawCalls, 0);
+    fs::remove_all(dir);
 }
 
 TEST_F(WindowTest, ScopeBlacksOutAllButItsCircle) {

@@ -249,8 +249,6 @@ TEST_F(SightTest, HighOverTheFieldTheGroundMeetsTheSkyWithNoGap) {
     const Vec3 foot = player->position();
     const Vec3 ahead = player->rotation() * kForward;
     player->setRotation(lookRotation(Vec3{ahead.x, 0.0f, ahead.z}));
-    const glm::vec3 fog = window->renderer().look().fogColor * 255.0f;
-    const Pixel fogPixel{static_cast<int>(std::lround(fog.r)), static_cast<int>(std::lround(fog.g)), static_cast<int>(std::lround(fog.b))};
     for (const float up : {0.0f, 40.0f, 150.0f, 400.0f}) {
         SCOPED_TRACE(up);
         player->setPosition(foot + Vec3{0.0f, up, 0.0f});
@@ -268,6 +266,10 @@ TEST_F(SightTest, HighOverTheFieldTheGroundMeetsTheSkyWithNoGap) {
         EXPECT_LT(changed, (bottom - top) * width() / 200) << "the strip under the horizon is unchanged";
         if (up == 150.0f) {
             keep(raised, "high_over_the_field");
+            // The look is the scene's once a world frame has been drawn.
+            const glm::vec3 fog = window->renderer().look().fogColor * 255.0f;
+            const Pixel fogPixel{static_cast<int>(std::lround(fog.r)), static_cast<int>(std::lround(fog.g)),
+                                 static_cast<int>(std::lround(fog.b))};
             const Pixel under = raised.at(static_cast<float>(width()) * 0.5f, static_cast<float>(top + height() / 12));
             EXPECT_TRUE(under.near(fogPixel, 3)) << "five degrees under the horizon " << under << ", fog " << fogPixel;
         }

@@ -1,0 +1,96 @@
+// The renderer's side on the GPU, shared by its source files (renderer.cpp:
+// the frame and its passes; figures.cpp: the models and collider shapes):
+// programs, meshes, the figures uploaded from the engine's mesh library, and
+// the frame's view and surfaces. Not for anyone else.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "engine/platform/culling.hpp"
+#include "engine/platform/gl_util.hpp"
+#include "engine/platform/renderer.hpp"
+#include "engine/platform/scenery.hpp"
+#include "engine/platform/surfaces.hpp"
+
+namespace tl::platform {
+
+// The world's program (one variant) and where its uniforms are.
+struct WorldProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProj = -1, normal = -1, tint = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1,
+          fogScale = -1, camera = -1, grain = -1, viewLight = -1;
+    bool build(const char* defines, std::string& error);
+};
+
+// The dome and stars' program, or the sun's, and where their uniforms are (-1: not in this one).
+struct SkyProgram {
+    GLuint id = 0;
+    GLint viewRotation = -1, top = -1, horizon = -1, fogColor = -1, points = -1, bandLow = -1, sunDir = -1, sunRight = -1,
+          sunUp = -1, sunDisc = -1;
+    bool build(const char* vertex, const char* fragment, std::string& error);
+};
+
+// A mesh of the engine's library as uploaded, with its parts (the runs a pose turns) and the runs outside them.
+struct FigureShape {
+    gl::GpuMesh mesh;
+    std::vector<MeshPart> parts;
+    std::vector<DrawRuns::Run> body;
+    void upload(const MeshData& data);
+};
+
+struct Figure {
+    FigureShape near, far;
+    float height = 0.1f;
+    Vec3 center{0.0f};  // of its bounds, in its own space
+    float radius = 0.1f;
+    bool known = false;  // the library has a mesh of that name
+};
+
+// A model matrix of the frame, with what lighting and winding need of it.
+struct Placement {
+    glm::mat4 model{1.0f};
+    glm::mat3 normal{1.0f};
+    bool mirrored = false;  // a mirroring scale turns the winding over
+};
+
+// What the frame is drawn from, set as it begins.
+struct FrameView {
+    Vec3 eye{0.0f};
+    glm::mat4 skyRotation{1.0f};  // the view turned but not moved: the sky is as far as can be
+    std::optional<ViewVolume> volume;       // out to the fog's reach (when culling)
+    std::optional<ViewVolume> anyDistance;  // the same at any distance
+    float zoom = 1.0f;            // distances as a 60 degree view would see them
+    float pixelsPerMetre = 1.0f;  // at one metre
+    float viewLight = 0.0f;       // the night scope's lamp
+};
+
+struct Renderer::Gpu {
+    std::array<WorldProgram, kWorldProgramKinds> world;
+    SkyProgram sky, sun;
+    GLuint nightVision = 0, emptyVao = 0, frameTexture = 0;
+    int frameWidth = 0, frameHeight = 0;
+    struct {
+        GLint frame, gain, time;
+    } nv{};
+    gl::GpuMesh box, sphere, ground, skirt, scenery, dome, stars;
+    std::vector<MeshCell> groundCells, sceneryCells;  // empty: draw the whole mesh
+    std::map<std::string, gl::GpuMesh, std::less<>> capsules;
+    // The engine's meshes as uploaded on first use (unknown for a name it does not know).
+    std::map<std::string, Figure, std::less<>> figures;
+    uint64_t figuresRevision = 0;  // of the library they came from
+    FrameView frame;
+    SurfaceList surfaces;              // reused each pass
+    std::vector<Placement> placements;  // the frame's model matrices; the first is the identity
+
+    ~Gpu();
+    const WorldProgram& program(WorldProgramKind kind) const { return world[static_cast<int>(kind)]; }
+};
+
+}  // namespace tl::platform

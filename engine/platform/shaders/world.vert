@@ -1,0 +1,55 @@
+// The world's light and fog, worked out at the corners: the figures and
+// scenery are flat-faced, the ground's normals turn slowly and the fog
+// thickens over tens of metres, so corners give the same picture and a
+// software rasteriser shades each pixel far cheaper. PIXEL_FOG keeps the fog
+// per pixel for what spans hundreds of metres in a triangle (the far skirt).
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormal;
+uniform vec3 uTint;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamera;
+uniform float uViewLight;
+out vec3 vColor;
+#ifdef PIXEL_FOG
+out vec3 vView;
+#else
+uniform vec3 uFogColor;
+uniform float uFogScale;
+#endif
+#ifdef GRAIN
+out float vFog;
+out vec2 vGround;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormal * aNormal);
+    vec3 base = aColor * uTint;
+    float diffuse = max(dot(n, uSunDir), 0.0);
+    float sky = 0.6 + 0.4 * (0.5 + 0.5 * n.y);
+    vec3 color = base * (uAmbient * sky + uSunColor * diffuse);
+    vec3 view = world.xyz - uCamera;
+    // The night scope's own lamp: it lights what faces the hunter, the standing
+    // animal more than the ground seen at a glancing angle.
+    if (uViewLight > 0.0) color += base * uViewLight * max(dot(n, normalize(-view)), 0.0);
+#ifdef PIXEL_FOG
+    vView = view;
+    vColor = color;
+#else
+    // Fog thickens with the square of the distance: no square root needed.
+    float fog = exp(-dot(view, view) * uFogScale);
+#ifdef GRAIN
+    vColor = color;
+    vFog = fog;
+    vGround = world.xz;
+#else
+    vColor = mix(uFogColor, color, fog);
+#endif
+#endif
+    gl_Position = uViewProj * world;
+}
