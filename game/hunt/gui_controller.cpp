@@ -16,6 +16,7 @@
 #include "engine/input/input.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/ads/new_admob.hpp"
+#include "game/core/cash.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 #include "game/hunt/dragon_counter.hpp"
@@ -335,12 +336,15 @@ void GUI_Controller::endWon() {
         headbonus = DragonCounter::headshoots * kHeadShotPay;
         otherbonus = (DragonCounter::killedanimals + DragonCounter::bodyshoots) * kOtherKillPay;
         bonus = timeCount * kSecondPay;
-        total = headbonus + otherbonus + bonus;
-        earn = Coins::earning + total;
-        earnings(earn);
-        level = engine().sceneIndex() + 1;
-        recordCompletion(keys(), engine().sceneName());
-        recordMapWin(keys(), engine().sceneName(), mapHunt);
+        total = addCash(addCash(headbonus, otherbonus), bonus);
+        earn = addCash(Coins::earning, total);
+        {
+            KeyStore::Batch payOut(keys());
+            earnings(earn);
+            level = engine().sceneIndex() + 1;
+            recordCompletion(keys(), engine().sceneName());
+            recordMapWin(keys(), engine().sceneName(), mapHunt);
+        }
         adstatus = false;
         showInterstitial();
         log::line(kWinLog);
@@ -355,8 +359,8 @@ void GUI_Controller::endLost() {
     if (adstatus) {
         bonus = timeCount * kSecondPay;
         // Head and body shots earn nothing on a lost hunt.
-        total = DragonCounter::killedanimals * kLostKillPay + bonus;
-        earn = Coins::earning + total;
+        total = addCash(DragonCounter::killedanimals * kLostKillPay, bonus);
+        earn = addCash(Coins::earning, total);
         earnings(earn);
         kit::playEffect(*this, failedsound);
         adstatus = false;
