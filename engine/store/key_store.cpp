@@ -373,17 +373,18 @@ Opened openDatabase(const fs::path& file) {
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-    // Durability: WAL with synchronous=NORMAL. A commit is a write() into the
-    // -wal file, so once a set call returns the bytes are in the kernel's page
-    // cache and survive the process being killed at any point; only a power
-    // cut or OS crash could lose the last few commits (never corrupting the
-    // file). FULL would add an fsync per write to guard against that too,
-    // which is not needed here and costs milliseconds per write.
+    // Durability: WAL with synchronous=FULL. Every commit is written into the
+    // -wal file and synced to the disk before the set call (or the batch's
+    // end) returns, so cash, guns and progress survive a kill and a power cut
+    // alike. NORMAL would leave the last commits in the kernel's cache until
+    // a checkpoint; the sync costs about a millisecond or less per commit
+    // (bench/key_store_bench.cpp), and the game commits only on a player's
+    // action or a hunt's end, never every frame.
     found.clear();
     rc = rows(db, "PRAGMA journal_mode=WAL", found);
     if (rc == SQLITE_OK && (found.empty() || found[0] != "wal")) rc = SQLITE_CANTOPEN;
     if (rc != SQLITE_OK) return fail(db, rc, "cannot switch to WAL: " + errorText(db, rc));
-    if ((rc = execute(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    if ((rc = execute(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
     if (!hasKeys || id != kApplicationId) {
         const std::string create =
             "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS keys("
