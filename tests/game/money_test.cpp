@@ -9,8 +9,10 @@
 #include "engine/gui/ui.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/core/cash.hpp"
+#include "game/core/hunt_table.hpp"
 #include "game/core/keys.hpp"
 #include "game/menus/hunt_catalogue.hpp"
+#include "game/menus/select_level_script.hpp"
 #include "game/shop/gun_select.hpp"
 #include "game/shop/main_menu.hpp"
 #include "hunt_fixture.hpp"
@@ -126,6 +128,28 @@ void killEverywhere(const fs::path& file, const char* what, const KillCase& c) {
     fs::remove_all(file.parent_path());
 }
 
+// The level map as shipped: map hunt 2's description, then its buy button.
+void buyOnMap(std::unique_ptr<KeyStore> store) {
+    auto engine = contentEngine(std::move(store));
+    ASSERT_TRUE(engine->loadSceneNow("Levels"));
+    engine->frame();
+    auto* map = engine->find("LevelMap")->getComponent<SelectLevelScript>();
+    map->leveldes = true;
+    map->levelchoose = 2;
+    engine->frame();
+    const DrawCall* buy = drawnWith(*engine, "", map->buytyle.name);
+    ASSERT_NE(buy, nullptr);
+    tap(*engine, *buy);
+}
+
+Kept mapKept(const KeyStore& s) {
+    const int cash = s.getInt(keys::kEarnings);
+    const bool hunt = s.getInt(keys::kMapBought[0]) == 1;
+    if (cash == kPurse && !hunt) return Kept::Before;
+    if (cash == kPurse - findMapHunt(2)->price && hunt) return Kept::After;
+    return Kept::Torn;
+}
+
 class ShopMoney : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -141,6 +165,11 @@ TEST_F(ShopMoney, AGunBoughtInTheLockerIsPaidAndOwnedOrNeither) {
 TEST_F(ShopMoney, AGunBoughtInTheShopIsPaidAndOwnedOrNeither) {
     killEverywhere(tempStore("shop"), "gun shop, gun 2",
                    {[](KeyStore& s) { s.setInt(keys::kEarnings, kPurse); }, buyInShop, shopKept});
+}
+
+TEST_F(ShopMoney, AMapHuntBoughtIsPaidAndOpenOrNeither) {
+    killEverywhere(tempStore("map"), "level map, hunt 2",
+                   {[](KeyStore& s) { s.setInt(keys::kEarnings, kPurse); }, buyOnMap, mapKept});
 }
 
 // Gun 2 bought in the locker: its buy and video buttons go with its lock,
