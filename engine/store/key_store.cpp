@@ -203,7 +203,8 @@ private:
             recovered();
     }
 
-    // Rewrites every key whose earlier write failed, in one transaction.
+    // Writes every key whose earlier write failed, and a batch that ended,
+    // in one transaction: all of them reach the file or none.
     void flushPending() {
         bool ok = db_->exec("BEGIN IMMEDIATE");
         for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = db_->write(*it, map_.find(*it)->second);
@@ -377,9 +378,10 @@ Opened openDatabase(const fs::path& file) {
     // -wal file and synced to the disk before the set call (or the batch's
     // end) returns, so cash, guns and progress survive a kill and a power cut
     // alike. NORMAL would leave the last commits in the kernel's cache until
-    // a checkpoint; the sync costs about a millisecond or less per commit
-    // (bench/key_store_bench.cpp), and the game commits only on a player's
-    // action or a hunt's end, never every frame.
+    // a checkpoint. The sync costs about 0.1 ms a commit, 0.3 ms at the 99th
+    // percentile (bench/key_store_bench.cpp; a checkpoint after each commit
+    // costs three times that), and the game commits only on a player's action
+    // or a hunt's end, never every frame.
     found.clear();
     rc = rows(db, "PRAGMA journal_mode=WAL", found);
     if (rc == SQLITE_OK && (found.empty() || found[0] != "wal")) rc = SQLITE_CANTOPEN;
