@@ -5,8 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +41,25 @@ private:
     std::unique_ptr<tl::KeyStore> store_;
 };
 
+// Each commit's wall time, for the frame it lands in: its 99th percentile and worst, in microseconds.
+class CommitTimes {
+public:
+    template <class F> void time(F&& commit) {
+        const auto start = std::chrono::steady_clock::now();
+        commit();
+        times_.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    void report(benchmark::State& state) {
+        if (times_.empty()) return;
+        std::sort(times_.begin(), times_.end());
+        state.counters["p99_us"] = times_[times_.size() * 99 / 100];
+        state.counters["worst_us"] = times_.back();
+    }
+
+private:
+    std::vector<double> times_;
+};
+
 void BM_KeyStoreRead(benchmark::State& state) {
     BenchStore bench;
     const tl::KeyStore& store = bench.store();
@@ -62,10 +84,45 @@ BENCHMARK(BM_KeyStoreReadText);
 void BM_KeyStoreDurableWrite(benchmark::State& state) {
     BenchStore bench;
     int value = 0;
-    for (auto _ : state) bench.store().setInt("Money", ++value);
+    CommitTimes times;
+    for (auto _ : state) times.time([&] { bench.store().setInt("Money", ++value); });
+    times.report(state);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_KeyStoreDurableWrite)->Unit(benchmark::kMicrosecond);
+
+// A purchase: the balance and the gun, kept together.
+void BM_KeyStorePurchase(benchmark::State& state) {
+    BenchStore bench;
+    tl::KeyStore& store = bench.store();
+    int value = 0;
+    CommitTimes times;
+    for (auto _ : state)
+        times.time([&] {
+            tl::KeyStore::Batch purchase(store);
+            store.setInt("Earnings", ++value);
+            store.setString("Gun2", value % 2 ? "true" : "false");
+            store.setInt("Gun2", value % 2);
+        });
+    times.report(state);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeyStorePurchase)->Unit(benchmark::kMicrosecond);
+
+// A write followed by folding the log into the main file (save()).
+void BM_KeyStoreWriteAndSave(benchmark::State& state) {
+    BenchStore bench;
+    int value = 0;
+    CommitTimes times;
+    for (auto _ : state)
+        times.time([&] {
+            bench.store().setInt("Money", ++value);
+            bench.store().save();
+        });
+    times.report(state);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeyStoreWriteAndSave)->Unit(benchmark::kMicrosecond);
 
 void BM_MemoryKeyStoreRead(benchmark::State& state) {
     auto store = tl::makeMemoryKeyStore();

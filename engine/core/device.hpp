@@ -10,6 +10,11 @@ namespace tl {
 enum class BusyStyle { Small, Large };
 enum class Platform { Android, Other };
 
+// Whether `url` may go to the system's opener: an absolute http:// or
+// https:// address with a host, and no spaces or control characters (so it
+// is one argument and never an option, a file or a script). False with why.
+bool isWebPage(std::string_view url, std::string& why);
+
 class Device {
 public:
     virtual ~Device() = default;
@@ -17,8 +22,9 @@ public:
     virtual void showBusy(BusyStyle style) = 0;
     // Hides the busy indicator.
     virtual void hideBusy() = 0;
-    // Opens a web address in the system's browser.
-    virtual void openUrl(std::string_view url) = 0;
+    // Opens a web page in the system's browser; an address isWebPage refuses
+    // is logged and nothing is opened.
+    void openUrl(std::string_view url);
     // Asks the application to quit.
     virtual void quit() = 0;
     // Seconds before the screen sleeps; negative: never.
@@ -27,6 +33,10 @@ public:
     virtual Platform platform() const = 0;
     // Whether quit() has been asked.
     virtual bool quitRequested() const = 0;
+
+protected:
+    // Opens an address openUrl has let through.
+    virtual void openPage(std::string_view url) = 0;
 };
 
 // Records every request as a line ("busy small", "url https://...", "quit", ...).
@@ -34,7 +44,6 @@ class HeadlessDevice : public Device {
 public:
     void showBusy(BusyStyle style) override;
     void hideBusy() override;
-    void openUrl(std::string_view url) override;
     void quit() override;
     void setSleepTimeout(int seconds) override;
     Platform platform() const override { return platform_; }
@@ -43,6 +52,9 @@ public:
     void setPlatform(Platform p) { platform_ = p; }
     const std::vector<std::string>& requests() const { return requests_; }
     bool busyShown() const { return busy_; }
+
+protected:
+    void openPage(std::string_view url) override;
 
 private:
     std::vector<std::string> requests_;

@@ -30,8 +30,8 @@ bool WindowDevice::spinnerShown() const {
     return std::all_of(askedIn_.begin(), askedIn_.end(), [](const ObjectRef& r) { return r.get() != nullptr; });
 }
 
-void WindowDevice::openUrl(std::string_view url) {
-    HeadlessDevice::openUrl(url);
+void WindowDevice::openPage(std::string_view url) {
+    HeadlessDevice::openPage(url);
     const std::string u(url);
     if (SDL_OpenURL(u.c_str()) != 0) log::line("device: cannot open " + u + ": " + SDL_GetError());
 }

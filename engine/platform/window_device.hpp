@@ -19,12 +19,16 @@ public:
     // The engine whose scene loads the busy indicator waits for.
     void watch(const Engine* engine) { engine_ = engine; }
     void showBusy(BusyStyle style) override;
-    void openUrl(std::string_view url) override;
     // The style of the indicator shown now.
     BusyStyle busyStyle() const { return style_; }
     // Whether the spinner shows: busy, and still in the scene it was asked in
     // (the game asks before a scene load and never hides it; the load does).
     bool spinnerShown() const;
+
+protected:
+    // SDL_OpenURL takes the address as one string and hands it to the
+    // system's opener as one argument.
+    void openPage(std::string_view url) override;
 
 private:
     std::vector<ObjectRef> sceneMark() const;

@@ -54,6 +54,7 @@ public:
     // Writes the whole row (both slots) of one key; the memory map is the
     // source of truth, so a row always mirrors it.
     bool write(std::string_view key, const Entry& entry) {
+        if (!mayWrite()) return false;
         sqlite3_reset(upsert_);
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (entry.number)
@@ -74,7 +75,11 @@ public:
         return false;
     }
 
+    // A commit is a write of its own: a kill just before it loses the transaction.
+    bool commit() { return mayWrite() && exec("COMMIT"); }
+
     bool exec(const char* sql) {
+        if (stopped_) return false;
         char* message = nullptr;
         int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
         if (rc != SQLITE_OK) lastError_ = message ? message : sqlite3_errstr(rc);
@@ -85,12 +90,27 @@ public:
     const std::string& lastError() const { return lastError_; }
     void setLastError(std::string why) { lastError_ = std::move(why); }
     const fs::path& file() const { return file_; }
+    void setSeam(WriteSeam seam) { seam_ = std::move(seam); }
 
 private:
+    // Asks the test seam before each write; once it says stop, the open
+    // transaction is dropped unwritten and nothing reaches the file again.
+    bool mayWrite() {
+        if (!stopped_ && seam_ && !seam_(++writes_)) {
+            stopped_ = true;
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (stopped_) lastError_ = "the store was stopped";
+        return !stopped_;
+    }
+
     sqlite3* db_;
     sqlite3_stmt* upsert_;
     fs::path file_;
     std::string lastError_;
+    WriteSeam seam_;
+    int writes_ = 0;
+    bool stopped_ = false;
 };
 
 class Store final : public KeyStore {
@@ -104,7 +124,7 @@ public:
         if (db_ && !pending_.empty()) flushPending();
     }
 
-    bool durable() const override { return db_ && pending_.empty(); }
+    bool durable() const override { return db_ && pending_.empty() && batch_.empty(); }
     const std::string& problem() const override { return problem_; }
 
     int getInt(std::string_view key) const override {
@@ -155,8 +175,22 @@ private:
         return it != map_.end() ? it : map_.emplace(std::string(key), Entry{}).first;
     }
 
+    void beginBatch() override { ++batchDepth_; }
+
+    void endBatch() override {
+        if (batchDepth_ == 0 || --batchDepth_ > 0 || batch_.empty()) return;
+        // The batch joins whatever failed earlier: one transaction for all.
+        pending_.merge(batch_);
+        batch_.clear();
+        flushPending();
+    }
+
     void persist(const std::string& key, const Entry& entry) {
         if (!db_) return;
+        if (batchDepth_ > 0) {
+            batch_.insert(key);
+            return;
+        }
         if (!db_->write(key, entry)) {
             pending_.insert(key);
             reportFailure();
@@ -169,11 +203,12 @@ private:
             recovered();
     }
 
-    // Rewrites every key whose earlier write failed, in one transaction.
+    // Writes every key whose earlier write failed, and a batch that ended,
+    // in one transaction: all of them reach the file or none.
     void flushPending() {
         bool ok = db_->exec("BEGIN IMMEDIATE");
         for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = db_->write(*it, map_.find(*it)->second);
-        if (ok) ok = db_->exec("COMMIT");
+        if (ok) ok = db_->commit();
         if (!ok) {
             std::string why = db_->lastError();
             db_->exec("ROLLBACK");
@@ -203,6 +238,8 @@ private:
     EntryMap map_;
     std::unique_ptr<Database> db_;
     KeySet pending_;
+    KeySet batch_;  // changed in the open batch, written when it ends
+    int batchDepth_ = 0;
     bool failing_ = false;
     std::string problem_;
 };
@@ -338,19 +375,21 @@ Refusal loadOurEntries(sqlite3* db, EntryMap& entries) {
     return fail(db, rc, errorText(db, rc));
 }
 
-// Durability: WAL with synchronous=NORMAL. A commit is a write() into the
-// -wal file, so once a set call returns the bytes are in the kernel's page
-// cache and survive the process being killed at any point; only a power
-// cut or OS crash could lose the last few commits (never corrupting the
-// file). FULL would add an fsync per write to guard against that too,
-// which is not needed here and costs milliseconds per write.
+// Durability: WAL with synchronous=FULL. Every commit is written into the
+// -wal file and synced to the disk before the set call (or the batch's
+// end) returns, so cash, guns and progress survive a kill and a power cut
+// alike. NORMAL would leave the last commits in the kernel's cache until
+// a checkpoint. The sync costs about 0.1 ms a commit, 0.3 ms at the 99th
+// percentile (bench/key_store_bench.cpp; a checkpoint after each commit
+// costs three times that), and the game commits only on a player's action
+// or a hunt's end, never every frame.
 Refusal startWriting(sqlite3* db, const Ownership& owner) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     std::vector<std::string> found;
     int rc = rows(db, "PRAGMA journal_mode=WAL", found);
     if (rc == SQLITE_OK && (found.empty() || found[0] != "wal")) rc = SQLITE_CANTOPEN;
     if (rc != SQLITE_OK) return fail(db, rc, "cannot switch to WAL: " + errorText(db, rc));
-    if ((rc = execute(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    if ((rc = execute(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(db, rc, errorText(db, rc));
     if (!owner.hasKeys || owner.id != kApplicationId) {
         const std::string create =
             "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS keys("
@@ -504,7 +543,9 @@ std::unique_ptr<KeyStore> memoryFallback(const fs::path& file, const std::string
 
 std::unique_ptr<KeyStore> makeMemoryKeyStore() { return std::make_unique<Store>(); }
 
-std::unique_ptr<KeyStore> openFileKeyStore(const fs::path& file) {
+std::unique_ptr<KeyStore> openFileKeyStore(const fs::path& file) { return openFileKeyStore(file, nullptr); }
+
+std::unique_ptr<KeyStore> openFileKeyStore(const fs::path& file, WriteSeam seam) {
     try {
         std::error_code ec;
         if (file.has_parent_path()) {
@@ -528,6 +569,7 @@ std::unique_ptr<KeyStore> openFileKeyStore(const fs::path& file) {
         if (opened.outcome == Outcome::Foreign)
             return memoryFallback(file, opened.why + "; it is left as it is");
         if (opened.outcome != Outcome::Ok) return memoryFallback(file, opened.why, std::move(opened.entries));
+        opened.db->setSeam(std::move(seam));
         return std::make_unique<Store>(std::move(opened.entries), std::move(opened.db));
     } catch (const std::exception& e) {
         return memoryFallback(file, e.what());

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,21 @@ namespace tl {
 
 class KeyStore {
 public:
+    // Changes that belong together (a balance and what it bought): from the
+    // batch's start to its end they are written as one transaction, so the
+    // file keeps either all of them or none. Reads see each change at once;
+    // batches nest, and the outermost end commits.
+    class Batch {
+    public:
+        explicit Batch(KeyStore& store) : store_(store) { store_.beginBatch(); }
+        ~Batch() { store_.endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyStore& store_;
+    };
+
     virtual ~KeyStore() = default;
     // The stored integer, or 0 when the key holds none.
     virtual int getInt(std::string_view key) const = 0;
@@ -40,6 +56,11 @@ public:
         static const std::string none;
         return none;
     }
+
+protected:
+    // What a Batch calls; a store that writes nowhere has nothing to group.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
 };
 
 // A store that lives in memory only, for tests.
@@ -52,6 +73,13 @@ std::unique_ptr<KeyStore> makeMemoryKeyStore();
 // folder that cannot be written gives a store kept in memory for the run; in
 // both cases problem() says why. Never throws.
 std::unique_ptr<KeyStore> openFileKeyStore(const std::filesystem::path& file);
+
+// For tests of what a kill leaves behind: called before each write reaches
+// the file (a key's row, a transaction's commit), numbered from 1. Returning
+// false stops the store there as a kill would: that write and every later
+// one never reach the file, and what was not committed is lost.
+using WriteSeam = std::function<bool(int write)>;
+std::unique_ptr<KeyStore> openFileKeyStore(const std::filesystem::path& file, WriteSeam seam);
 
 // Where the player's store lives: $TIMBERLINE_STORE if set, otherwise
 // $XDG_DATA_HOME/timberline/progress.db (default ~/.local/share/...).

@@ -104,10 +104,13 @@ bool loadGameSettings(Engine& engine, const std::filesystem::path& contentDir, s
     const std::pair<const char*, bool (*)(const Json&, GameSettings&, std::string&)> files[] = {
         {"ads.json", &readAdSettings}, {"links.json", &readLinkSettings}};
     for (const auto& [name, read] : files) {
-        const auto file = contentDir / "settings" / name;
+        // Like a scene file: a regular file inside the content folder, never one a link leads out to.
+        std::filesystem::path file;
         Json j;
         std::string why;
-        if (!readFile(file, j, why)) {
+        if (!pathInside(contentDir, std::string("settings/") + name, file, why)) {
+            why = (contentDir / "settings" / name).string() + ": " + why;
+        } else if (!readFile(file, j, why)) {
         } else if (!read(j, gameSettings(engine), why)) {
             why = file.string() + ": " + why;
         } else {

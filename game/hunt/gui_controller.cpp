@@ -16,6 +16,7 @@
 #include "engine/input/input.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/ads/new_admob.hpp"
+#include "game/core/cash.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 #include "game/core/hunt_table.hpp"
@@ -334,12 +335,15 @@ void GUI_Controller::endWon() {
         headbonus = hunt().headshoots * kHeadShotPay;
         otherbonus = (hunt().killedanimals + hunt().bodyshoots) * kOtherKillPay;
         bonus = timeCount * kSecondPay;
-        total = headbonus + otherbonus + bonus;
-        earn = hunt().earning + total;
-        earnings(earn);
-        level = engine().sceneIndex() + 1;
-        recordCompletion(keys(), engine().sceneName());
-        recordMapWin(keys(), engine().sceneName(), hunt().mapHunt);
+        total = addCash(addCash(headbonus, otherbonus), bonus);
+        earn = addCash(hunt().earning, total);
+        {
+            KeyStore::Batch payOut(keys());
+            earnings(earn);
+            level = engine().sceneIndex() + 1;
+            recordCompletion(keys(), engine().sceneName());
+            recordMapWin(keys(), engine().sceneName(), hunt().mapHunt);
+        }
         hunt().adstatus = false;
         showInterstitial(engine());
         log::line(kWinLog);
@@ -354,8 +358,8 @@ void GUI_Controller::endLost() {
     if (hunt().adstatus) {
         bonus = timeCount * kSecondPay;
         // Head and body shots earn nothing on a lost hunt.
-        total = hunt().killedanimals * kLostKillPay + bonus;
-        earn = hunt().earning + total;
+        total = addCash(hunt().killedanimals * kLostKillPay, bonus);
+        earn = addCash(hunt().earning, total);
         earnings(earn);
         kit::playEffect(*this, failedsound);
         hunt().adstatus = false;

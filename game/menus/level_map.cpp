@@ -210,6 +210,7 @@ void LevelMap::purchase(const MapHuntRow& row) {
     coin = keys().getInt(keys::kEarnings);
     if (coin > row.price) {
         coin -= row.price;
+        KeyStore::Batch purchase(keys());
         keys().setInt(keys::kEarnings, coin);
         buypopup = true;
         keys().setInt(keys::kMapBought[static_cast<size_t>(row.number - 2)], 1);

@@ -1,6 +1,5 @@
 #include "game/shop/gun_select.hpp"
 
-#include <climits>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,6 +11,7 @@
 #include "engine/gui/gui.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/ads/new_admob.hpp"
+#include "game/core/cash.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 
@@ -86,7 +86,7 @@ void Gun_Select::showInterstitial() {
 void Gun_Select::onStart() {
     KeyStore& k = keys();
     const int before = k.getInt(keys::kEarnings);
-    coin = before > INT_MAX - kVisitBonus ? INT_MAX : before + kVisitBonus;
+    coin = addCash(before, kVisitBonus);
     k.setInt(keys::kEarnings, coin);
     if (k.getInt(keys::kGun) == 0) k.setInt(keys::kGun, 1);
     no = 1;
@@ -168,8 +168,11 @@ void Gun_Select::page() {
         return;
     }
     money = cash - gun.price;
-    k.setInt(keys::kEarnings, money);
-    k.setInt(keys::gunOwned(no), 1);
+    {
+        KeyStore::Batch purchase(k);
+        k.setInt(keys::kEarnings, money);
+        k.setInt(keys::gunOwned(no), 1);
+    }
     if (gun.ad == PurchaseAd::Interstitial) showInterstitial();
 }
 

@@ -1,7 +1,6 @@
 #include "game/shop/main_menu.hpp"
 
 #include <charconv>
-#include <climits>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/device.hpp"
@@ -12,6 +11,7 @@
 #include "engine/gui/ui.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/ads/new_admob.hpp"
+#include "game/core/cash.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 #include "game/core/settings.hpp"
@@ -127,13 +127,21 @@ void MainMenu::PurchaseGun(std::string details) {
         return;
     }
     KeyStore& k = keys();
+    if (k.getString(keys::gunOwned(gun)) == kTrue) {
+        // Owned already: its lock (and the buttons on it) should not be up.
+        Unlocked(gun);
+        return;
+    }
     const int cash = k.getInt(keys::kEarnings);
     if (cash < price) {
         show(NotEnoughCash, true);
         return;
     }
-    k.setInt(keys::kEarnings, cash - price);
-    k.setString(keys::gunOwned(gun), kTrue);
+    {
+        KeyStore::Batch purchase(k);
+        k.setInt(keys::kEarnings, cash - price);
+        k.setString(keys::gunOwned(gun), kTrue);
+    }
     Unlocked(gun);
     refreshCash();
 }
@@ -174,7 +182,7 @@ void MainMenu::UnlockWithAds(int gunNum) {
 void MainMenu::ReceiveReward(std::string) {
     if (videoFor_ == VideoFor::Cash) {
         const int cash = keys().getInt(keys::kEarnings);
-        keys().setInt(keys::kEarnings, cash > INT_MAX - kCashVideoGrant ? INT_MAX : cash + kCashVideoGrant);
+        keys().setInt(keys::kEarnings, addCash(cash, kCashVideoGrant));
         refreshCash();
         return;
     }

@@ -45,12 +45,12 @@ TEST_F(AdCommandsTest, TheLockerBuysUnlocksByVideoAndGrantsCashWithoutEverLoweri
 
     ok({{"cmd", "key"}, {"key", "Earnings"}, {"int", 25000}});
     pressButton("Canvas/Next");
-    pressButton("Canvas/WeaponButtons/Weapon2/Buy");
+    pressButton("Canvas/WeaponButtons/Weapon2/Lock/Buy");
     EXPECT_EQ(earnings(), 21000);
     EXPECT_EQ(text("Gun2"), "true");
 
     pressButton("Canvas/Next");
-    pressButton("Canvas/WeaponButtons/Weapon3/Video");
+    pressButton("Canvas/WeaponButtons/Weapon3/Lock/Video");
     EXPECT_EQ(ok({{"cmd", "ads"}})["onScreen"], "rewarded video timberline-rewarded");
     EXPECT_FALSE(send({{"cmd", "pressButton"}, {"object", "Canvas/Next"}})["ok"].get<bool>()) << "the ad covers the screen";
     ok({{"cmd", "finishVideo"}});
@@ -59,7 +59,7 @@ TEST_F(AdCommandsTest, TheLockerBuysUnlocksByVideoAndGrantsCashWithoutEverLoweri
 
     ok({{"cmd", "step"}, {"seconds", 1.5}});
     pressButton("Canvas/Next");
-    pressButton("Canvas/WeaponButtons/Weapon4/Video");
+    pressButton("Canvas/WeaponButtons/Weapon4/Lock/Video");
     ok({{"cmd", "step"}, {"seconds", 1}});
     ok({{"cmd", "closeAd"}});
     EXPECT_EQ(text("Gun4"), "false") << "closed early";

@@ -31,7 +31,7 @@ TEST_F(ShopScenesTest, TheLockersButtonsBuyUnlockCarryAndPage) {
     press("Canvas/Next");
     EXPECT_TRUE(active("Guns/Gun2"));
     EXPECT_FALSE(active("Guns/Gun1"));
-    press("Canvas/WeaponButtons/Weapon2/Buy");
+    press("Canvas/WeaponButtons/Weapon2/Lock/Buy");
     EXPECT_EQ(engine->keys().getInt(keys::kEarnings), 3000);
     EXPECT_EQ(engine->keys().getString("Gun2"), "true");
     EXPECT_FALSE(active("Canvas/WeaponButtons/Weapon2/Lock"));
@@ -40,7 +40,7 @@ TEST_F(ShopScenesTest, TheLockersButtonsBuyUnlockCarryAndPage) {
     EXPECT_EQ(engine->keys().getInt(keys::kPlayerGuns), 2);
 
     press("Canvas/Next");
-    press("Canvas/WeaponButtons/Weapon3/Buy");
+    press("Canvas/WeaponButtons/Weapon3/Lock/Buy");
     EXPECT_TRUE(active("Canvas/NotEnoughCash"));
     press("Canvas/NotEnoughCash/Ok");
     EXPECT_FALSE(active("Canvas/NotEnoughCash"));
