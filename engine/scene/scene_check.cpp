@@ -63,14 +63,17 @@ private:
         const Json* json = nullptr;
         std::string place;
         enum class State { Unread, Reading, Read } state = State::Unread;
-        Tree tree;  // node 0 is the object made from it
+        Tree tree;      // node 0 is the object made from it
+        size_t depth = 1;  // itself and the descriptions it is made from, the deepest chain
     };
 
     // Stands for the name of the object made from a description, in its
     // objects' names and paths.
     static constexpr std::string_view kNameMark = "{name}";
     // Descriptions made of descriptions multiply: a few lines could ask for
-    // more objects than memory holds, or nest deeper than the stack.
+    // more objects than memory holds, or nest deeper than the stack. So every
+    // object the check holds counts, in whichever tree, used or not, and a
+    // description's depth is its own, whatever order it is read in.
     static constexpr size_t kMaxObjects = 100000;
     static constexpr size_t kMaxNesting = 64;
 
@@ -158,30 +161,54 @@ private:
         return true;
     }
 
-    // The read tree of description `i`, reading it on first use; `place` is
-    // where it is asked for, named when the descriptions form a cycle.
-    const Tree* description(size_t i, const std::string& place) {
+    // Description `i`, read on first use; `place` is where it is asked for,
+    // named when the descriptions form a cycle or nest too deep.
+    const Description* description(size_t i, const std::string& place) {
         Description& d = descriptions_[i];  // the list is complete: no reference moves
-        if (d.state == Description::State::Read) return &d.tree;
         if (d.state == Description::State::Reading) {
             std::string chain;
-            for (const auto& n : expanding_) chain += inQuotes(n) + " > ";
+            for (size_t e : expanding_) chain += inQuotes(descriptions_[e].name) + " > ";
             fail(place, "descriptions " + chain + inQuotes(d.name) + " form a cycle");
             return nullptr;
         }
-        if (expanding_.size() >= kMaxNesting) {
-            fail(place, "descriptions nest more than " + std::to_string(kMaxNesting) + " deep");
-            return nullptr;
+        if (d.state == Description::State::Unread) {
+            if (expanding_.size() >= kMaxNesting) return tooDeep(place);  // before the stack grows further
+            if (!read(i)) return nullptr;
         }
+        // The one being read, if any, is made from this one: it lies one deeper.
+        if (!expanding_.empty()) {
+            if (d.depth >= kMaxNesting) return tooDeep(place);
+            size_t& depth = descriptions_[expanding_.back()].depth;
+            depth = std::max(depth, d.depth + 1);
+        }
+        return &d;
+    }
+
+    const Description* tooDeep(const std::string& place) {
+        fail(place, "descriptions nest more than " + std::to_string(kMaxNesting) + " deep");
+        return nullptr;
+    }
+
+    bool read(size_t i) {
+        Description& d = descriptions_[i];
         d.state = Description::State::Reading;
-        expanding_.push_back(d.name);
+        expanding_.push_back(i);
         Tree tree;
         const bool ok = readNode(*d.json, d.place, tree, -1, 0, &d.name);
         expanding_.pop_back();
-        if (!ok) return nullptr;
+        if (!ok) return false;
         d.tree = std::move(tree);
         d.state = Description::State::Read;
-        return &d.tree;
+        return true;
+    }
+
+    // Counts `n` more objects of the file, refusing it beyond the bound.
+    bool admit(size_t n, const std::string& place) {
+        if (objects_ + n > kMaxObjects)
+            return fail(place, "more than " + std::to_string(kMaxObjects) +
+                                   " objects in one file (its scene's, templates' and descriptions' together)");
+        objects_ += n;
+        return true;
     }
 
     bool onlyObjectKeys(const Json& j, const std::string& place) {
@@ -206,7 +233,7 @@ private:
         } else if (from == j.end()) {
             return fail(place, "missing \"name\"");
         }
-        const Tree* base = nullptr;
+        const Description* base = nullptr;
         if (from != j.end()) {
             if (!from->is_string())
                 return fail(place + " > \"from\"", "expected the name of a description, got " + brief(*from));
@@ -217,17 +244,16 @@ private:
                             "no description " + inQuotes(baseName) + " in this file or the parts it includes");
             base = description(at->second, place + " > \"from\"");
             if (!base) return false;
-            if (name.empty()) name = base->nodes[0].name;
+            if (name.empty()) name = base->tree.nodes[0].name;
         }
         if (!descName) place += " " + inQuotes(name);
         if (!onlyObjectKeys(j, place)) return false;
 
+        if (!admit(base ? base->tree.nodes.size() : 1, place)) return false;
         size_t index = tree.nodes.size();
         if (base) {
-            if (index + base->nodes.size() > kMaxObjects)
-                return fail(place, "more than " + std::to_string(kMaxObjects) + " objects in one tree");
             // A description built on another keeps the mark for its own users.
-            index = graft(*base, tree, parent, name, descName ? std::string(kNameMark) : name, place);
+            index = graft(base->tree, tree, parent, name, descName ? std::string(kNameMark) : name, place);
         } else {
             NodeSpec n;
             n.name = std::move(name);
@@ -391,7 +417,8 @@ private:
     const std::filesystem::path& contentDir_;
     std::vector<Description> descriptions_;  // in file order: the parts', then the scene's
     std::map<std::string, size_t, std::less<>> descriptionIndex_;
-    std::vector<std::string> expanding_;  // the descriptions being read, outermost first
+    std::vector<size_t> expanding_;  // the descriptions being read, outermost first
+    size_t objects_ = 0;             // in every tree the check holds
 };
 
 }  // namespace
