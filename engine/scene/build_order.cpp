@@ -1,5 +1,7 @@
 #include "engine/scene/build_order.hpp"
 
+#include <unordered_set>
+
 #include "engine/core/log.hpp"
 #include "engine/scene/content_text.hpp"
 
@@ -19,14 +21,14 @@ std::vector<std::string> readBuildOrder(const std::filesystem::path& path) {
         if (it.key() != "scenes") return refuse("unknown key " + inQuotes(it.key()) + " (allowed: scenes)");
     const Json& list = doc["scenes"];
     if (!list.is_array()) return refuse("\"scenes\" must be a list of names, got " + brief(list));
+    std::unordered_set<std::string_view> listed;  // into the document, which outlives it
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& n = list[i];
         if (!n.is_string() || n.get_ref<const std::string&>().empty())
             return refuse("scenes[" + std::to_string(i) + "] must be a non-empty name, got " + brief(n));
-        for (const auto& earlier : names)
-            if (earlier == n.get_ref<const std::string&>())
-                return refuse("scene " + inQuotes(earlier) + " is listed twice");
-        names.push_back(n.get<std::string>());
+        const std::string& name = n.get_ref<const std::string&>();
+        if (!listed.insert(name).second) return refuse("scene " + inQuotes(name) + " is listed twice");
+        names.push_back(name);
     }
     return names;
 }

@@ -63,14 +63,17 @@ private:
         const Json* json = nullptr;
         std::string place;
         enum class State { Unread, Reading, Read } state = State::Unread;
-        Tree tree;  // node 0 is the object made from it
+        Tree tree;         // node 0 is the object made from it
+        size_t depth = 1;  // itself and the descriptions it is made from, the deepest chain
     };
 
     // Stands for the name of the object made from a description, in its
     // objects' names and paths.
     static constexpr std::string_view kNameMark = "{name}";
     // Descriptions made of descriptions multiply: a few lines could ask for
-    // more objects than memory holds, or nest deeper than the stack.
+    // more objects than memory holds, or nest deeper than the stack. So every
+    // object the check holds counts, in whichever tree, used or not, and a
+    // description's depth is its own, whatever order it is read in.
     static constexpr size_t kMaxObjects = 100000;
     static constexpr size_t kMaxNesting = 64;
 
@@ -127,9 +130,8 @@ private:
                 TemplateData t;
                 if (!readNode((*it)[i], place, t.tree, -1, -1)) return false;
                 t.name = t.tree.nodes[0].name;
-                for (const auto& other : file.templates)
-                    if (other.name == t.name)
-                        return fail(place + " " + inQuotes(t.name), "a template of that name comes earlier");
+                if (!file.templateIndex.emplace(t.name, file.templates.size()).second)
+                    return fail(place + " " + inQuotes(t.name), "a template of that name comes earlier");
                 t.file = &file;
                 file.templates.push_back(std::move(t));
             }
@@ -158,30 +160,54 @@ private:
         return true;
     }
 
-    // The read tree of description `i`, reading it on first use; `place` is
-    // where it is asked for, named when the descriptions form a cycle.
-    const Tree* description(size_t i, const std::string& place) {
+    // Description `i`, read on first use; `place` is where it is asked for,
+    // named when the descriptions form a cycle or nest too deep.
+    const Description* description(size_t i, const std::string& place) {
         Description& d = descriptions_[i];  // the list is complete: no reference moves
-        if (d.state == Description::State::Read) return &d.tree;
         if (d.state == Description::State::Reading) {
             std::string chain;
-            for (const auto& n : expanding_) chain += inQuotes(n) + " > ";
+            for (size_t e : expanding_) chain += inQuotes(descriptions_[e].name) + " > ";
             fail(place, "descriptions " + chain + inQuotes(d.name) + " form a cycle");
             return nullptr;
         }
-        if (expanding_.size() >= kMaxNesting) {
-            fail(place, "descriptions nest more than " + std::to_string(kMaxNesting) + " deep");
-            return nullptr;
+        if (d.state == Description::State::Unread) {
+            if (expanding_.size() >= kMaxNesting) return tooDeep(place);  // before the stack grows further
+            if (!read(i)) return nullptr;
         }
+        // The one being read, if any, is made from this one: it lies one deeper.
+        if (!expanding_.empty()) {
+            if (d.depth >= kMaxNesting) return tooDeep(place);
+            size_t& depth = descriptions_[expanding_.back()].depth;
+            depth = std::max(depth, d.depth + 1);
+        }
+        return &d;
+    }
+
+    const Description* tooDeep(const std::string& place) {
+        fail(place, "descriptions nest more than " + std::to_string(kMaxNesting) + " deep");
+        return nullptr;
+    }
+
+    bool read(size_t i) {
+        Description& d = descriptions_[i];
         d.state = Description::State::Reading;
-        expanding_.push_back(d.name);
+        expanding_.push_back(i);
         Tree tree;
         const bool ok = readNode(*d.json, d.place, tree, -1, 0, &d.name);
         expanding_.pop_back();
-        if (!ok) return nullptr;
+        if (!ok) return false;
         d.tree = std::move(tree);
         d.state = Description::State::Read;
-        return &d.tree;
+        return true;
+    }
+
+    // Counts `n` more objects of the file, refusing it beyond the bound.
+    bool admit(size_t n, const std::string& place) {
+        if (objects_ + n > kMaxObjects)
+            return fail(place, "more than " + std::to_string(kMaxObjects) +
+                                   " objects in one file (its scene's, templates' and descriptions' together)");
+        objects_ += n;
+        return true;
     }
 
     bool onlyObjectKeys(const Json& j, const std::string& place) {
@@ -206,7 +232,7 @@ private:
         } else if (from == j.end()) {
             return fail(place, "missing \"name\"");
         }
-        const Tree* base = nullptr;
+        const Description* base = nullptr;
         if (from != j.end()) {
             if (!from->is_string())
                 return fail(place + " > \"from\"", "expected the name of a description, got " + brief(*from));
@@ -217,17 +243,16 @@ private:
                             "no description " + inQuotes(baseName) + " in this file or the parts it includes");
             base = description(at->second, place + " > \"from\"");
             if (!base) return false;
-            if (name.empty()) name = base->nodes[0].name;
+            if (name.empty()) name = base->tree.nodes[0].name;
         }
         if (!descName) place += " " + inQuotes(name);
         if (!onlyObjectKeys(j, place)) return false;
 
+        if (!admit(base ? base->tree.nodes.size() : 1, place)) return false;
         size_t index = tree.nodes.size();
         if (base) {
-            if (index + base->nodes.size() > kMaxObjects)
-                return fail(place, "more than " + std::to_string(kMaxObjects) + " objects in one tree");
             // A description built on another keeps the mark for its own users.
-            index = graft(*base, tree, parent, name, descName ? std::string(kNameMark) : name, place);
+            index = graft(base->tree, tree, parent, name, descName ? std::string(kNameMark) : name, place);
         } else {
             NodeSpec n;
             n.name = std::move(name);
@@ -248,7 +273,6 @@ private:
                  const std::string& place) {
         const size_t offset = tree.nodes.size();
         const bool rename = mark != kNameMark;
-        tree.nodes.reserve(offset + d.nodes.size());
         for (size_t i = 0; i < d.nodes.size(); ++i) {
             NodeSpec n = d.nodes[i];
             if (i == 0) {
@@ -286,6 +310,29 @@ private:
         return out;
     }
 
+    // What a description gave an object, by type or name: the k-th component
+    // of a type written over it takes the k-th of that type it gave, and the
+    // k-th child of a name the k-th child of that name.
+    template <class Key>
+    class Given {
+    public:
+        void add(const Key& key, size_t at) { rows_[key].at.push_back(at); }
+        // The next of `key` not yet taken, or -1.
+        template <class K>
+        int take(const K& key) {
+            const auto it = rows_.find(key);
+            if (it == rows_.end() || it->second.next == it->second.at.size()) return -1;
+            return static_cast<int>(it->second.at[it->second.next++]);
+        }
+
+    private:
+        struct Row {
+            std::vector<size_t> at;
+            size_t next = 0;
+        };
+        std::map<Key, Row, std::less<>> rows_;
+    };
+
     // Reads an object's own keys over what it has so far (nothing, or what its
     // description gave it): tag, switch and placement replace; the k-th
     // component of a type written here merges, field by field, into the k-th
@@ -319,18 +366,15 @@ private:
 
     bool readComponents(const Json& list, const std::string& place, Tree& tree, size_t index, int scope) {
         if (!list.is_array()) return fail(place + " > \"components\"", "expected a list, got " + brief(list));
-        const size_t had = tree.nodes[index].components.size();
-        std::map<const ComponentType*, int> seen;
+        Given<const ComponentType*> given;
+        for (size_t m = 0; m < tree.nodes[index].components.size(); ++m)
+            given.add(tree.nodes[index].components[m].type, m);
         for (size_t i = 0; i < list.size(); ++i) {
             ComponentSpec c;
             if (!readComponent(list[i], place + " > components[" + std::to_string(i) + "]", c, scope)) return false;
             auto& comps = tree.nodes[index].components;
-            int k = seen[c.type]++;
-            ComponentSpec* into = nullptr;
-            for (size_t m = 0; m < had && !into; ++m)
-                if (comps[m].type == c.type && k-- == 0) into = &comps[m];
-            if (into)
-                merge(*into, std::move(c));
+            if (const int into = given.take(c.type); into >= 0)
+                merge(comps[static_cast<size_t>(into)], std::move(c));
             else
                 comps.push_back(std::move(c));
         }
@@ -339,12 +383,13 @@ private:
 
     bool readChildren(const Json& list, const std::string& place, Tree& tree, size_t index, int scope) {
         if (!list.is_array()) return fail(place + " > \"children\"", "expected a list of objects, got " + brief(list));
-        const size_t had = tree.nodes[index].children.size();
-        std::map<std::string, int, std::less<>> seen;
+        Given<std::string> given;
+        for (size_t c : tree.nodes[index].children) given.add(tree.nodes[c].name, c);
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& cj = list[i];
             const std::string cplace = place + " > children[" + std::to_string(i) + "]";
-            const int match = matchingChild(cj, tree, index, had, seen);
+            const auto nm = cj.is_object() ? cj.find("name") : cj.end();
+            const int match = nm != cj.end() && nm->is_string() ? given.take(nm->get_ref<const std::string&>()) : -1;
             if (match < 0) {
                 if (!readNode(cj, cplace, tree, static_cast<int>(index), scope)) return false;
                 continue;
@@ -358,21 +403,6 @@ private:
                 return false;
         }
         return true;
-    }
-
-    // The child a written child changes: the k-th of its name among the first
-    // `had` (those the description gave), counting in `seen`; -1 for none.
-    static int matchingChild(const Json& cj, const Tree& tree, size_t index, size_t had,
-                             std::map<std::string, int, std::less<>>& seen) {
-        const auto nm = cj.is_object() ? cj.find("name") : cj.end();
-        if (had == 0 || nm == cj.end() || !nm->is_string()) return -1;
-        const std::string& childName = nm->get_ref<const std::string&>();
-        int k = seen[childName]++;
-        for (size_t m = 0; m < had; ++m) {
-            const size_t c = tree.nodes[index].children[m];
-            if (tree.nodes[c].name == childName && k-- == 0) return static_cast<int>(c);
-        }
-        return -1;
     }
 
     // Fields written over a description's component replace those of the same name.
@@ -391,7 +421,8 @@ private:
     const std::filesystem::path& contentDir_;
     std::vector<Description> descriptions_;  // in file order: the parts', then the scene's
     std::map<std::string, size_t, std::less<>> descriptionIndex_;
-    std::vector<std::string> expanding_;  // the descriptions being read, outermost first
+    std::vector<size_t> expanding_;  // the descriptions being read, outermost first
+    size_t objects_ = 0;             // in every tree the check holds
 };
 
 }  // namespace

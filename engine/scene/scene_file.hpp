@@ -6,6 +6,7 @@
 // objects. Only the scene loader's own files include this.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,7 @@ struct SceneFile : std::enable_shared_from_this<SceneFile> {
     Json settings = Json::object();
     Tree scene;
     std::vector<TemplateData> templates;  // not resized once checked: refs point into it
+    std::map<std::string, size_t, std::less<>> templateIndex;  // by name
 };
 
 }  // namespace scene_detail

@@ -50,6 +50,8 @@ const std::vector<BadSideFile> kBadSideFiles = {
     {"OrderNotList", "build_order.json", R"({"scenes": "Good"})", "must be a list of names"},
     {"OrderUnknownKey", "build_order.json", R"({"scenes": [], "extra": 1})", "unknown key \"extra\""},
     {"OrderDuplicate", "build_order.json", R"({"scenes": ["Good", "Good"]})", "\"Good\" is listed twice"},
+    {"OrderDuplicateApart", "build_order.json", R"({"scenes": ["Good", "Other", "Bad", "Other"]})",
+     "\"Other\" is listed twice"},
     {"AssetsMissing", "assets.json", nullptr, "no such file"},
     {"AssetsNotJson", "assets.json", "textures", "not valid JSON at byte"},
     {"AssetsUnknownSection", "assets.json", R"({"fonts": {}})", "unknown section \"fonts\""},

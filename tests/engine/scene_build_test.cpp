@@ -345,6 +345,34 @@ TEST_F(SceneLoaderTest, ObjectsMadeFromDescriptionsCarryTheirOwnFieldsBeside) {
     EXPECT_TRUE(log::tail().empty());
 }
 
+// Twins: the k-th written of a name or type changes the k-th given, in order,
+// and one beyond those given is added.
+TEST_F(SceneLoaderTest, ChangesTakeTheKthOfANameOrTypeInOrder) {
+    content.scene("Good", R"({
+      "descriptions": {"pair": {
+        "components": [{"type": "LoaderProbe", "fields": {"number": 1}}, {"type": "UiText"},
+                       {"type": "LoaderProbe", "fields": {"number": 2}}],
+        "children": [{"name": "Leg", "tag": "a"}, {"name": "Tail"}, {"name": "Leg", "tag": "b"}]}},
+      "objects": [{"name": "P", "from": "pair",
+        "components": [{"type": "LoaderProbe", "fields": {"amount": 1}},
+                       {"type": "LoaderProbe", "fields": {"amount": 2}},
+                       {"type": "LoaderProbe", "fields": {"amount": 3}}],
+        "children": [{"name": "Leg", "scale": [1, 1, 1]}, {"name": "Leg", "active": false}, {"name": "Leg"}]}]})");
+    auto engine = makeEngine();
+    std::string error;
+    ASSERT_TRUE(engine->loadSceneNow("Good", &error)) << error;
+    GameObject* p = engine->find("P");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::pair<int, float>> probes;
+    for (const auto& c : p->components())
+        if (auto* probe = dynamic_cast<LoaderProbe*>(c.get())) probes.emplace_back(probe->number, probe->amount);
+    EXPECT_EQ(probes, (std::vector<std::pair<int, float>>{{1, 1.0f}, {2, 2.0f}, {0, 3.0f}}));
+    std::vector<std::string> children;
+    for (GameObject* c : p->children())
+        children.push_back(c->name() + " " + c->tag() + (c->activeSelf() ? "" : " off"));
+    EXPECT_EQ(children, (std::vector<std::string>{"Leg a", "Tail Untagged", "Leg b off", "Leg Untagged"}));
+}
+
 TEST_F(SceneLoaderTest, TemplatesMadeFromDescriptionsPointIntoEachCopy) {
     content.scene("Good", R"({"include": ["parts/kinds.json"],
       "objects": [{"name": "Hunter", "components": [{"type": "LoaderProbe", "fields": {"corpse": "Pup"}}]}],

@@ -33,6 +33,16 @@ std::string tenfold() {
     return text + "}}";
 }
 
+// `n` plain objects, the inside of a list.
+std::string plainObjects(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += i ? R"(, {"name": "x"})" : R"({"name": "x"})";
+    return text;
+}
+
+// A description of `n` plain children, the inside of "descriptions".
+std::string wide(int n) { return R"("wide": {"children": [)" + plainObjects(n) + "]}"; }
+
 const std::vector<BadFile> kBadFiles = {
     // Nesting: refused before anything recurses, however deep.
     {"DeepChildren",
@@ -161,7 +171,21 @@ const std::vector<BadFile> kBadFiles = {
      {"descriptions \"a\" > children[0] > \"from\": descriptions \"a\" > \"a\" form a cycle"}},
     // A million objects from a few lines: refused before the tree outgrows memory.
     {"DescriptionsMultiplyBeyondBounds", tenfold(),
-     {"descriptions \"b\" > children[", "more than 100000 objects in one tree"}},
+     {"descriptions \"b\" > children[", "more than 100000 objects in one file"}},
+    // The bound counts every object of the file, plain or made, used or not.
+    {"PlainRootsBeyondBounds", R"({"objects": [)" + plainObjects(100001) + "]}",
+     {"objects[100000] \"x\": more than 100000 objects in one file"}},
+    {"PlainChildrenBeyondBounds", R"({"objects": [{"name": "Root", "children": [)" + plainObjects(100000) + "]}]}",
+     {"objects[0] \"Root\" > children[99999] \"x\": more than 100000 objects"}},
+    {"UnusedDescriptionBeyondBounds", R"({"descriptions": {)" + wide(100000) + "}}",
+     {"descriptions \"wide\" > children[99999] \"x\": more than 100000 objects"}},
+    {"TemplatesTogetherBeyondBounds",
+     R"({"descriptions": {)" + wide(40000) +
+         R"(}, "templates": [{"name": "A", "from": "wide"}, {"name": "B", "from": "wide"}]})",
+     {"templates[1] \"B\": more than 100000 objects"}},
+    {"UnusedDescriptionsTogetherBeyondBounds",
+     R"({"descriptions": {)" + wide(40000) + R"(, "x1": {"from": "wide"}, "x2": {"from": "wide"}}})",
+     {"descriptions \"x2\": more than 100000 objects"}},
     {"DescriptionTwice", R"({"include": ["parts/kinds.json"], "descriptions": {"beast": {}}})",
      {"descriptions \"beast\": a description of that name comes earlier"}},
     {"FaultInAPartsDescription", R"({"include": ["parts/bad_kinds.json"]})",
@@ -230,6 +254,64 @@ TEST_F(SceneLoaderTest, DescriptionsNestingTooDeepAreRefused) {
     EXPECT_FALSE(source().prepareText("deep.json", text, error));
     EXPECT_NE(error.find("descriptions nest more than 64 deep"), std::string::npos) << error;
 }
+
+TEST_F(SceneLoaderTest, AFileOfExactlyTheBoundLoads) {
+    for (const std::string& text :
+         {R"({"objects": [{"name": "Root", "children": [)" + plainObjects(99999) + "]}]}",
+          R"({"descriptions": {)" + wide(49999) + R"(}, "objects": [{"name": "W", "from": "wide"}]})"}) {
+        std::string error;
+        EXPECT_TRUE(source().prepareText("bound.json", text, error)) << error;
+    }
+}
+
+struct DescriptionChain {
+    const char* name;
+    int length;         // descriptions, each made from the one before it
+    bool throughChild;  // made from it in a child rather than whole
+    bool used;          // an object of the scene is made from the last
+    bool loads;
+};
+void PrintTo(const DescriptionChain& c, std::ostream* os) { *os << c.name; }
+
+// Named so that they sort leaf first: read unused, each finds the one it is
+// made from read already, so the depth must be carried, not counted on the way.
+std::string chainText(const DescriptionChain& c) {
+    auto name = [](int i) {
+        const std::string n = std::to_string(i);
+        return "\"d" + std::string(3 - n.size(), '0') + n + "\"";
+    };
+    std::string text = R"({"descriptions": {)" + name(0) + ": {}";
+    for (int i = 1; i < c.length; ++i)
+        text += ", " + name(i) +
+                (c.throughChild ? R"(: {"children": [{"name": "c", "from": )" + name(i - 1) + "}]}"
+                                : R"(: {"from": )" + name(i - 1) + "}");
+    text += "}";
+    if (c.used) text += R"(, "objects": [{"name": "Top", "from": )" + name(c.length - 1) + "}]";
+    return text + "}";
+}
+
+class SceneLoaderDescriptionChain : public SceneLoaderTest, public ::testing::WithParamInterface<DescriptionChain> {};
+
+TEST_P(SceneLoaderDescriptionChain, NestsAtMost64DeepUsedOrNot) {
+    const DescriptionChain& c = GetParam();
+    std::string error;
+    const bool loaded = static_cast<bool>(source().prepareText("chain.json", chainText(c), error));
+    EXPECT_EQ(loaded, c.loads) << error;
+    if (!c.loads) {
+        EXPECT_EQ(error.rfind("chain.json: descriptions \"d0", 0), 0u) << error;
+        EXPECT_NE(error.find("descriptions nest more than 64 deep"), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SceneLoaderDescriptionChain,
+                         ::testing::Values(DescriptionChain{"Unused64", 64, false, false, true},
+                                           DescriptionChain{"Used64ThroughChildren", 64, true, true, true},
+                                           DescriptionChain{"Unused65", 65, false, false, false},
+                                           DescriptionChain{"Unused65ThroughChildren", 65, true, false, false},
+                                           DescriptionChain{"Used65", 65, false, true, false}),
+                         [](const ::testing::TestParamInfo<DescriptionChain>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The builder makes rows in order and gives each its parent by index, so the
 // checked form must list a parent before its children, keep each row's
