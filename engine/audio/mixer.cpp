@@ -54,10 +54,13 @@ void Mixer::play(const void* source, std::string_view name, bool oneShot, bool l
         for (Voice& old : voices_)
             if (old.main && old.source == source) release(old);
         std::erase_if(voices_, [](const Voice& old) { return old.finished(); });
-        // The same piece fading out on this source is taken up where it is.
+        // The same piece fading out is taken up where it is: music from any
+        // source (the next screen of a group plays on), ambience from its own.
         if (known && fades(it->second->kind)) {
+            const bool anySource = it->second->kind == SoundKind::Music;
             for (Voice& old : voices_) {
-                if (old.source != source || old.clip != it->second || old.fadeStep >= 0) continue;
+                if ((!anySource && old.source != source) || old.clip != it->second || old.fadeStep >= 0) continue;
+                old.source = source;
                 old.main = true;
                 old.loop = loop;
                 old.volume = v;

@@ -42,7 +42,7 @@ std::vector<float> play(int rate, const Piece& p) {
         }
     }
     b.loopSeam(1.0f);
-    b.normalize(0.3f);
+    b.normalize(0.4f);
     return b.s;
 }
 
@@ -73,8 +73,8 @@ std::vector<float> trail(int rate) {
 }  // namespace
 
 void registerMusic(SoundLibrary& clips) {
-    clips.add("music_locker", locker, 0.5f, SoundKind::Music);
-    clips.add("music_trail", trail, 0.5f, SoundKind::Music);
+    clips.add("music_locker", locker, 0.35f, SoundKind::Music);
+    clips.add("music_trail", trail, 0.35f, SoundKind::Music);
 }
 
 }  // namespace tl::game

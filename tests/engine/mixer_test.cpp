@@ -245,13 +245,19 @@ TEST_F(PlacedTest, MusicFadesOutAndTheSamePieceIsTakenUpAgain) {
     const double fading = render(kRate / 10).left;
     EXPECT_GT(fading, 0.2 * full) << "a crossfade, not a cut";
     EXPECT_LT(fading, full);
+    // The next screen's source plays the same piece: it goes on, not from the start.
     int next = 0;
     mixer->play(&next, name(SoundKind::Music), false, true);
-    EXPECT_EQ(mixer->voiceCount(), 2u) << "another source's piece is its own";
-    mixer->play(&source, name(SoundKind::Music), false, true);
-    EXPECT_EQ(mixer->voiceCount(), 2u) << "taken up, not started again";
+    EXPECT_EQ(mixer->voiceCount(), 1u);
+    EXPECT_TRUE(mixer->isPlaying(&next));
     render(2 * kRate);
+    EXPECT_NEAR(render(kRate / 10).left, full, 0.01 * full) << "back at its full loudness";
+    // Another piece: the two cross, the old one gone once faded.
+    mixer->addClip("other", std::vector<float>(kRate, 0.1f), 1.0f, SoundKind::Music);
+    mixer->play(&next, "other", false, true);
     EXPECT_EQ(mixer->voiceCount(), 2u);
+    render(2 * kRate);
+    EXPECT_EQ(mixer->voiceCount(), 1u);
 }
 
 // --- Echoes ------------------------------------------------------------------
