@@ -51,7 +51,9 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::onDisable() {
+    // Its one-shots sound on where it was; a source made later in its place starts afresh.
     engine().audio().stop(this);
+    engine().audio().forget(this);
     soundStage(engine()).remove(*this);
 }
 
