@@ -13,7 +13,8 @@ enum class SoundKind : uint8_t {
     Music,      // the menus' pieces: like Interface, but under the "Music" setting
     Ambience,   // wind, birds, crickets: around the listener
     Call,       // animals' calls and growls: carry over the field
-    Shot,       // the gunshot and its echoes: carry farthest
+    Shot,       // the gunshot: carries farthest
+    Echo,       // a shot come back from the field's edge: heard from there, falling gently
     Step,       // footsteps: heard only near
     Strike,     // a bullet's strike on the ground or an animal
     Gun,        // the gun's own works (bolt, reload, the scope's click): at the ear
@@ -35,6 +36,7 @@ inline constexpr Falloff falloffOf(SoundKind kind) {
         case SoundKind::Ambience: return {true, 15.0f, 1.0f, 2000.0f};
         case SoundKind::Call: return {true, 40.0f, 0.9f, 2500.0f};
         case SoundKind::Shot: return {true, 50.0f, 1.0f, 5000.0f};
+        case SoundKind::Echo: return {true, 120.0f, 1.0f, 6000.0f};
         case SoundKind::Step: return {true, 2.0f, 1.2f, 60.0f};
         case SoundKind::Strike: return {true, 5.0f, 1.0f, 800.0f};
         case SoundKind::Gun: return {true, 1.0f, 1.0f, 50.0f};

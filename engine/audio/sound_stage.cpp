@@ -16,8 +16,8 @@ namespace tl {
 namespace {
 // A move longer than this in one frame is a jump (set down at a marker), not steps.
 constexpr float kLongestStep = 3.0f;
-// What an edge gives back of the sound that reaches it.
-constexpr float kEchoReflect = 0.5f;
+// What an edge (a treeline, a slope) gives back of the shot, before the way there and back.
+constexpr float kEchoReflect = 0.55f;
 // An edge nearer than this gives no echo apart from the shot itself.
 constexpr float kEchoNearest = 8.0f;
 // A field without terrain: 500 m round the origin, the terrain's own size.
@@ -41,10 +41,9 @@ std::vector<Echo> fieldEchoes(const Vec3& from, Vec2 low, Vec2 high) {
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.distance < b.distance; });
     for (size_t i = 0; i < 2; ++i) {
         const float d = edges[i].distance;
-        const float there = distanceGain(SoundKind::Shot, d), back = distanceGain(SoundKind::Shot, 2.0f * d);
-        if (d < kEchoNearest || there <= 0.0f || back <= 0.0f) continue;
-        // The mixer lowers it for the edge's distance; the volume makes up the way there.
-        out.push_back(Echo{edges[i].at, 2.0f * d / kSpeedOfSound, kEchoReflect * back / there});
+        if (d < kEchoNearest || distanceGain(SoundKind::Echo, d) <= 0.0f) continue;
+        // The mixer lowers it for the edge's distance, by the echo's own curve.
+        out.push_back(Echo{edges[i].at, 2.0f * d / kSpeedOfSound, kEchoReflect});
     }
     return out;
 }

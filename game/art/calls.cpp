@@ -214,7 +214,7 @@ std::vector<float> musicLoop(int rate) {
 
 void registerCalls(SoundLibrary& clips) {
     clips.add("gunshot", gunshot, 1.0f, SoundKind::Shot);
-    clips.add("gunshot_echo", gunshotEcho, 1.0f, SoundKind::Shot);
+    clips.add("gunshot_echo", gunshotEcho, 1.0f, SoundKind::Echo);
     clips.add("click", click);
     clips.add("clock_tick", clockTick);
     clips.add("impact", impact, 1.0f, SoundKind::Strike);

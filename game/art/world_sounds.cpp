@@ -201,11 +201,11 @@ void registerAmbience(SoundLibrary& clips) {
     clips.add("wind_gusts", [](int r) { return wind(r, 16.0f, 900, 1.2f, 7.0f, 47); }, 1.0f, SoundKind::Ambience);
     clips.add("tree_creak", treeCreak, 1.0f, SoundKind::Ambience);
     // Looks as the scene files name them in settings.look.
-    clips.setAmbience("day", Ambience{{{"wind_grass", 0.45f}, {"leaves", 0.3f}},
+    clips.setAmbience("day", Ambience{{{"wind_grass", 0.2f}, {"leaves", 0.14f}},
                                       {{"bird_far", 0.8f, 3.0f, 9.0f, 30.0f, 120.0f, 8.0f}}});
-    clips.setAmbience("night", Ambience{{{"crickets", 0.35f}, {"wind_cold", 0.4f}},
+    clips.setAmbience("night", Ambience{{{"crickets", 0.18f}, {"wind_cold", 0.2f}},
                                         {{"owl", 0.9f, 12.0f, 30.0f, 60.0f, 200.0f, 10.0f}}});
-    clips.setAmbience("snow", Ambience{{{"wind_gusts", 0.55f}},
+    clips.setAmbience("snow", Ambience{{{"wind_gusts", 0.28f}},
                                        {{"tree_creak", 0.8f, 6.0f, 16.0f, 20.0f, 80.0f, 3.0f}}});
 }
 

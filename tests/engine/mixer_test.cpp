@@ -276,7 +276,7 @@ TEST(Echoes, ComeBackFromTheTwoNearestEdgesAfterTheWayThereAndBack) {
         EXPECT_NEAR(echoes[1].delay, 2.0f * c.second / kSpeedOfSound, 1e-4f);
         EXPECT_NEAR(glm::length(echoes[0].at - c.from), c.first, 1e-3f);
         EXPECT_GT(echoes[0].volume, 0.0f);
-        EXPECT_LE(echoes[0].volume, 0.5f);
+        EXPECT_LE(echoes[0].volume, 1.0f);
     }
     EXPECT_TRUE(fieldEchoes({-5.0f, 0.0f, 10.0f}, low, high).empty()) << "outside the field";
 }

@@ -4,6 +4,7 @@
 // the build folder (sounds/), with their loudness printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -138,6 +139,20 @@ TEST_F(SoundRecord, AShot) {
     const auto& placed = mixing->placed();
     const auto echoes = std::count_if(placed.begin(), placed.end(), [](const auto& p) { return p.clip == "gunshot_echo"; });
     EXPECT_GE(echoes, 1) << "off the field's edges";
+    float first = 1e9f;
+    for (const auto& p : placed)
+        if (p.clip == "gunshot_echo") {
+            std::printf("sound record shot: an echo from (%.0f, %.0f) after %.2f s\n", p.at.x, p.at.z, p.delay);
+            first = std::min(first, p.delay);
+        }
+    // Heard: the quarter second after the first echo arrives is louder than the one before.
+    auto part = [&](float from) {
+        const auto begin = static_cast<size_t>(from * kRate) * 2;
+        return std::vector<float>(sound.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  sound.begin() + static_cast<std::ptrdiff_t>(begin + kRate / 2));
+    };
+    ASSERT_LT(first + 0.3f, 4.0f);
+    EXPECT_GT(loudness(part(first + 0.02f)).rms, loudness(part(first - 0.27f)).rms + 3.0) << "the echo stands out";
 }
 
 }  // namespace
