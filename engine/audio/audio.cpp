@@ -20,6 +20,8 @@ void RecordingAudio::stop(const void* source) { std::erase(playing_, source); }
 
 void RecordingAudio::playAt(const SoundRef& clip, const Vec3& at, float, float delay) {
     if (clips_) clips_->check(clip.name);
+    // Steps and birds go on all game long: the record keeps the latest.
+    if (placed_.size() >= kPlacedKept) placed_.erase(placed_.begin(), placed_.begin() + kPlacedKept / 2);
     placed_.push_back(Placed{clip.name, at, delay});
 }
 

@@ -62,8 +62,10 @@ public:
     void setAmbience(int layer, const SoundRef& clip, float volume) override;
     // Names of the clips asked for through sources, in order.
     const std::vector<std::string>& played() const { return played_; }
-    // The one-shots asked for at points of the world, in order.
+    // The one-shots asked for at points of the world, in order (the latest
+    // kPlacedKept / 2 at least, once there have been more).
     const std::vector<Placed>& placed() const { return placed_; }
+    static constexpr size_t kPlacedKept = 8192;
     // The ambience layers sounding now, by layer (empty: none).
     const std::vector<std::string>& ambience() const { return ambience_; }
 

@@ -73,9 +73,22 @@ void SoundStage::remove(AudioSource& source) {
     std::erase_if(sources_, [&](const Entry& e) { return e.key == &source; });
 }
 
+const Camera* SoundStage::view(const Engine& engine) {
+    // Looked for again only when a camera was enabled or the chosen one changed.
+    const Camera* chosen = view_.get();
+    if (!chosen || !chosen->isActiveAndEnabled() || chosen->priority != viewPriority_ ||
+        Camera::enableCount() != viewEnables_) {
+        chosen = Camera::active(engine);
+        view_ = chosen ? Ref<const Camera>(chosen->gameObject().ref(), chosen) : Ref<const Camera>{};
+        viewPriority_ = chosen ? chosen->priority : 0;
+        viewEnables_ = Camera::enableCount();
+    }
+    return chosen;
+}
+
 void SoundStage::update(Engine& engine) {
     AudioBackend& audio = engine.audio();
-    if (const Camera* view = Camera::active(engine)) {
+    if (const Camera* view = this->view(engine)) {
         listener_ = view->gameObject().position();
         audio.setListener(listener_, view->gameObject().rotation());
     }

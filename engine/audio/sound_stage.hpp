@@ -6,6 +6,7 @@
 // frame: the kit does while a hunt runs, so it fades in and out with the hunt.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace tl {
 
 class AudioSource;
+class Camera;
 class Engine;
 struct Ambience;
 
@@ -57,6 +59,7 @@ private:
         bool seen = false;
     };
 
+    const Camera* view(const Engine& engine);
     void follow(Engine& engine);
     void applySettings(Engine& engine);
     void playAmbience(Engine& engine);
@@ -68,6 +71,9 @@ private:
     size_t layers_ = 0;               // ambience layers started
     std::vector<double> nextCall_;    // real time of each call's next sounding
     Vec3 listener_{0.0f};
+    Ref<const Camera> view_;          // the view last found, and what it was found under
+    int viewPriority_ = 0;
+    uint64_t viewEnables_ = 0;
     Random random_;                   // the ambience's draws, from the run's seed
 };
 

@@ -12,10 +12,13 @@ void Camera::describe(TypeBuilder<Camera>& t) {
         .field("kickPitch", &Camera::kickPitch);
 }
 
-void Camera::onEnable() {
-    static std::atomic<uint64_t> order{0};
-    enabledOrder_ = ++order;
+namespace {
+std::atomic<uint64_t> enables{0};
 }
+
+void Camera::onEnable() { enabledOrder_ = ++enables; }
+
+uint64_t Camera::enableCount() { return enables.load(std::memory_order_relaxed); }
 
 const Camera* Camera::active(const Engine& engine) {
     const ComponentType* type = registry().find("Camera");

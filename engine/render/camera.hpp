@@ -26,6 +26,9 @@ public:
 
     // The camera the view is drawn from, or nullptr.
     static const Camera* active(const Engine& engine);
+    // How many times any camera has been enabled: while it and the chosen
+    // camera's state stay the same, so does the choice.
+    static uint64_t enableCount();
 
 private:
     uint64_t enabledOrder_ = 0;

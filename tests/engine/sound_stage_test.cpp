@@ -166,6 +166,15 @@ TEST_F(SoundStageTest, ASourceIsHeardFromItsObjectAsTheViewTurns) {
     listener->setRotation(glm::angleAxis(glm::radians(180.0f), kUp));
     l = run(1.0f, false);
     EXPECT_GT(20 * std::log10(l.left / l.right), 6.0) << "the view turned round";
+    // Another view comes first (as the bullet camera does), and goes.
+    GameObject& other = engine->createObject("other view");
+    auto& camera = engine->addComponent<Camera>(other, "Camera");
+    camera.priority = 1;
+    l = run(1.0f, false);
+    EXPECT_GT(20 * std::log10(l.right / l.left), 6.0) << "heard from the other view";
+    camera.setEnabled(false);
+    l = run(1.0f, false);
+    EXPECT_GT(20 * std::log10(l.left / l.right), 6.0) << "back to the first view";
 }
 
 TEST_F(SoundStageTest, AWalkingSourceStepsEachStrideAndAJumpIsNoStep) {
