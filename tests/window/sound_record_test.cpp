@@ -146,13 +146,13 @@ TEST_F(SoundRecord, AShot) {
             first = std::min(first, p.delay);
         }
     // Heard: the quarter second after the first echo arrives is louder than the one before.
-    auto part = [&](float from) {
+    auto stretch = [&](float from) {
         const auto begin = static_cast<size_t>(from * kRate) * 2;
         return std::vector<float>(sound.begin() + static_cast<std::ptrdiff_t>(begin),
                                   sound.begin() + static_cast<std::ptrdiff_t>(begin + kRate / 2));
     };
     ASSERT_LT(first + 0.3f, 4.0f);
-    EXPECT_GT(loudness(part(first + 0.02f)).rms, loudness(part(first - 0.27f)).rms + 3.0) << "the echo stands out";
+    EXPECT_GT(loudness(stretch(first + 0.02f)).rms, loudness(stretch(first - 0.27f)).rms + 3.0) << "the echo stands out";
 }
 
 }  // namespace
