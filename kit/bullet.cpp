@@ -8,6 +8,7 @@
 #include "engine/core/registry.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/hit_receiver.hpp"
+#include "kit/sound_effects.hpp"
 #include "kit/view.hpp"
 
 namespace tl::kit {
@@ -138,6 +139,8 @@ void Bullet::strike(const RaycastHit& hit) {
             if (auto* r = dynamic_cast<HitReceiver*>(c.get())) receivers.emplace_back(struck->ref(), r);
     for (const Ref<HitReceiver>& r : receivers)
         if (HitReceiver* receiver = r.get()) receiver->OnHit(hit, gameObject());
+    // A receiver sounds its own strike; anything else is the ground's.
+    if (receivers.empty()) playEffectAt(engine(), SoundRef{"strike_ground"}, hit.point);
 
     // The body of the struck shape: its own, or the nearest parent's.
     for (GameObject* o = hit.object.get(); o; o = o->parent()) {

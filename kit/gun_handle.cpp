@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/audio/sound_stage.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/store/key_store.hpp"
 #include "kit/bullet.hpp"
 #include "kit/bullet_camera.hpp"
+#include "kit/hunt_rules.hpp"
 #include "kit/kit_keys.hpp"
 #include "kit/shot_effects.hpp"
 #include "kit/sound_effects.hpp"
@@ -97,9 +99,12 @@ void GunHandle::Shoot() {
     kick_ = recoil;
     showView();
     if (bulletsLoaded == 0) Reload();
+    else playEffect(*this, bolt);
 }
 
 void GunHandle::onUpdate() {
+    // The world's ambience plays while the hunt does.
+    if (fireAllowed(engine())) soundStage(engine()).holdAmbience();
     if (kick_ <= 0.0f) return;
     // Settles in about a quarter of a second of real time.
     kick_ = std::max(0.0f, kick_ - std::max(recoil, 0.1f) * 4.0f * time().unscaledDeltaTime);
@@ -115,7 +120,9 @@ float GunHandle::magnification() const { return magnificationOf(normalFov, field
 
 void GunHandle::setZoomStep(int step) {
     const std::vector<float> levels = zoomLevels();
+    const int before = zoomStep;
     zoomStep = std::clamp(step, 0, static_cast<int>(levels.size()) - 1);
+    if (zoomStep != before) playEffect(*this, zoomClick);
     zoomed = zoomStep > 0;
     const bool strongest = zoomStep == static_cast<int>(levels.size()) - 1;
     const bool ownTable = !zoomForGun(keys().getInt(keys::kGun));
@@ -142,6 +149,7 @@ void GunHandle::Reload() {
     if (reloading || bulletsLoaded >= capacity()) return;
     reloading = true;
     reloadStarted_ = time().time;
+    playEffect(*this, reloadStart);
     startRoutine(reloadRoutine());
 }
 
@@ -149,6 +157,7 @@ Routine GunHandle::reloadRoutine() {
     co_await wait(reloadTime);
     bulletsLoaded = capacity();
     reloading = false;
+    playEffect(*this, reloadEnd);
 }
 
 float GunHandle::reloadProgress() const {

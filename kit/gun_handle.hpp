@@ -35,6 +35,9 @@ public:
     float zoomFov = 12.0f;           // through the scope at its strongest, for a "Gun" outside 1..7
     float recoil = 1.5f;             // degrees the view kicks up at a shot, settling back in a moment
     SoundRef gunshot{"gunshot"};     // played on the object's AudioSource while "FX" is 1
+    SoundRef bolt{"bolt_cycle"};     // after a shot that leaves a round
+    SoundRef reloadStart{"reload"}, reloadEnd{"reload_close"};  // as a reload starts and ends
+    SoundRef zoomClick{"scope_click"};  // each step of the scope
     float hitForce = 150.0f;         // the kit's own bullet values, for a "Gun" outside 1..7
     float shootingForce = 250.0f;
     float firstRayLength = 800.0f;

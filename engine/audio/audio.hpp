@@ -1,10 +1,12 @@
 // Sound: sources on objects, a backend that plays them. Headless runs use the
-// recording backend, which keeps every request.
+// recording backend, which keeps every request. Each frame the engine tells the
+// backend where the listener (the view) and every source are (sound_stage.hpp).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/refs.hpp"
 
@@ -28,6 +30,17 @@ public:
     // Whether the source still plays its main clip.
     virtual bool isPlaying(const void* source) const = 0;
 
+    // A one-shot at a point of the world, `delay` seconds from now (an echo, a strike, a bird).
+    virtual void playAt(const SoundRef& clip, const Vec3& at, float volume = 1.0f, float delay = 0.0f) = 0;
+    // Starts (or, with an empty clip, fades out) the ambience layer `layer` of a world: a loop around the listener.
+    virtual void setAmbience(int layer, const SoundRef& clip, float volume) = 0;
+    // Where the listener is and faces (+Z forward); where a source is now; a source gone.
+    virtual void setListener(const Vec3&, const Quat&) {}
+    virtual void place(const void*, const Vec3&) {}
+    virtual void forget(const void*) {}
+    // The "FX" (effects and ambience) and "Music" settings' loudness, 0 … 1.
+    virtual void setBusGains(float, float) {}
+
 protected:
     const SoundLibrary* clips_ = nullptr;
 };
@@ -36,15 +49,31 @@ protected:
 // library, a clip it does not hold is logged once and plays silent.
 class RecordingAudio : public AudioBackend {
 public:
+    struct Placed {
+        std::string clip;
+        Vec3 at;
+        float delay;
+    };
+
     void play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume = 1.0f) override;
     void stop(const void* source) override;
     bool isPlaying(const void* source) const override;
-    // Names of the clips asked for, in order.
+    void playAt(const SoundRef& clip, const Vec3& at, float volume = 1.0f, float delay = 0.0f) override;
+    void setAmbience(int layer, const SoundRef& clip, float volume) override;
+    // Names of the clips asked for through sources, in order.
     const std::vector<std::string>& played() const { return played_; }
+    // The one-shots asked for at points of the world, in order (the latest
+    // kPlacedKept / 2 at least, once there have been more).
+    const std::vector<Placed>& placed() const { return placed_; }
+    static constexpr size_t kPlacedKept = 8192;
+    // The ambience layers sounding now, by layer (empty: none).
+    const std::vector<std::string>& ambience() const { return ambience_; }
 
 private:
     std::vector<std::string> played_;
     std::vector<const void*> playing_;
+    std::vector<Placed> placed_;
+    std::vector<std::string> ambience_;
 };
 
 // A sound source on an object.
@@ -54,6 +83,8 @@ public:
     bool playOnAwake = false;
     bool loop = false;
     float volume = 1.0f;  // 0 … 1, applied to what the source plays
+    SoundRef steps;       // played at the object's feet each `stride` metres it walks
+    float stride = 1.2f;
 
     static void describe(TypeBuilder<AudioSource>& t);
     void onEnable() override;

@@ -26,14 +26,25 @@ std::vector<float> resample(const std::vector<float>& in, int from, int to) {
 }
 }  // namespace
 
-void SoundLibrary::add(const std::string& name, Generate generate, float volume) {
-    clips_[name] = Clip{std::move(generate), {}, 0, volume};
+void SoundLibrary::add(const std::string& name, Generate generate, float volume, SoundKind kind) {
+    clips_[name] = Clip{std::move(generate), {}, 0, volume, kind};
     missing_.erase(name);
 }
 
-void SoundLibrary::add(const std::string& name, std::vector<float> samples, int sampleRate, float volume) {
-    clips_[name] = Clip{nullptr, std::move(samples), sampleRate, volume};
+void SoundLibrary::add(const std::string& name, std::vector<float> samples, int sampleRate, float volume,
+                       SoundKind kind) {
+    clips_[name] = Clip{nullptr, std::move(samples), sampleRate, volume, kind};
     missing_.erase(name);
+}
+
+SoundKind SoundLibrary::kind(std::string_view name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? SoundKind::Interface : it->second.kind;
+}
+
+const Ambience* SoundLibrary::ambience(std::string_view look) const {
+    auto it = ambience_.find(look);
+    return it == ambience_.end() ? nullptr : &it->second;
 }
 
 bool SoundLibrary::check(std::string_view name) const {

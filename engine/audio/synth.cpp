@@ -18,6 +18,29 @@ void Buffer::edges(float seconds) {
     }
 }
 
+void Buffer::loopSeam(float seconds) {
+    const size_t n = std::min(s.size() / 2, at(seconds));
+    if (n == 0) return;
+    const size_t keep = s.size() - n;
+    for (size_t i = 0; i < n; ++i) {
+        const float g = static_cast<float>(i) / static_cast<float>(n);
+        s[i] = s[i] * g + s[keep + i] * (1.0f - g);
+    }
+    s.resize(keep);
+}
+
+void burst(Buffer& b, Noise& n, float start, float length, float amp, float cutoff, float floor, float attack,
+           float decay) {
+    LowPass top(cutoff, b.rate), bottom(floor > 0 ? floor : 1.0f, b.rate);
+    const size_t i0 = b.at(start), i1 = b.at(start + length);
+    for (size_t i = i0; i < i1; ++i) {
+        const float t = b.t(i) - start;
+        const float x = top(n.next());
+        const float y = floor > 0 ? x - bottom(x) : x;
+        b.s[i] += amp * y * std::min(1.0f, t / std::max(attack, 1e-5f)) * std::exp(-t / decay);
+    }
+}
+
 void note(Buffer& b, float start, float length, float freq, float amp, std::initializer_list<float> harmonics,
           float attack, float decay) {
     const size_t i0 = b.at(start), i1 = b.at(start + length);

@@ -44,7 +44,15 @@ struct Buffer {
     void normalize(float peak);
     // Fades the first and last milliseconds, so no clip starts or ends with a click.
     void edges(float seconds = 0.002f);
+    // Folds the last `seconds` over the start, fading one into the other, and
+    // drops them: the rest loops without a seam.
+    void loopSeam(float seconds);
 };
+
+// A burst of filtered noise added at `start`: rising over `attack`, falling by
+// exp(-t / decay), its colour a one-pole low-pass at `cutoff` minus one at `floor` (0: none).
+void burst(Buffer& b, Noise& n, float start, float length, float amp, float cutoff, float floor, float attack,
+           float decay);
 
 // A tone of rising then falling loudness with a few harmonics, added at `start`.
 void note(Buffer& b, float start, float length, float freq, float amp, std::initializer_list<float> harmonics,

@@ -6,6 +6,7 @@
 #include "engine/animation/pose.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/sound_library.hpp"
+#include "engine/audio/sound_stage.hpp"
 #include "engine/core/device.hpp"
 #include "engine/core/log.hpp"
 #include "engine/gui/gui.hpp"
@@ -166,6 +167,9 @@ void Engine::frame(float dt) {
     }
     drawStoreNotice();
     gui_->endPass();
+
+    // Sound: where the listener and the sources are now, the settings, the world's ambience.
+    updateSound(*this);
 
     // What was removed goes now.
     purge();

@@ -23,6 +23,7 @@ public:
     ObjectRef runpoint2;
     ObjectRef runpoint3;        // where the stag stays
     SoundRef deathsound;
+    SoundRef fleeCall{"stag_call"};  // as it turns to flee, heard from where it is
 
 protected:
     // The fields both stags share, patrol included, for a member's describe.

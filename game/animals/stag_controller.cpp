@@ -3,6 +3,7 @@
 #include "game/animals/clips.hpp"
 #include "game/core/hunt_state.hpp"
 #include "kit/shot_state.hpp"
+#include "kit/sound_effects.hpp"
 
 namespace tl::game {
 
@@ -56,6 +57,7 @@ Routine Stag_Controller::Waitlook() {
     bulletfire = true;
     co_await wait(kLookSeconds);
     runmode = true;
+    kit::playEffect(*this, fleeCall);
     looking_ = false;
 }
 

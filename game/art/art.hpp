@@ -27,7 +27,14 @@ void registerGuns(MeshLibrary& meshes);
 void registerPoses(PoseTable& poses);
 // gunshot, click, clock_tick (one second, so a loop ticks once a second),
 // impact, mission_complete, mission_failed, the animal calls "<animal>_call"
-// and music_loop (16 s that loop without a seam).
+// and music_loop (16 s that loop without a seam); with them the menus' music
+// and the field's sounds below. Each is registered with its kind (sound_kind.hpp).
 void registerCalls(SoundLibrary& clips);
+// The menus' longer pieces: music_locker (gun locker and shop), music_trail
+// (the animal and level screens).
+void registerMusic(SoundLibrary& clips);
+// The worlds' ambience (day, night, snow), the gun's works (bolt_cycle,
+// reload, reload_close, scope_click), strike_ground and footstep.
+void registerWorldSounds(SoundLibrary& clips);
 
 }  // namespace tl::game

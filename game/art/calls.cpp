@@ -12,22 +12,37 @@ namespace {
 
 using namespace tl::synth;
 
+// A sharp report: a crack of a few milliseconds, the muzzle's body and thump,
+// and a long tail rolling away.
 std::vector<float> gunshot(int rate) {
-    Buffer b(rate, 1.3f);
+    Buffer b(rate, 2.2f);
     Noise n(7);
-    LowPass body(1800, rate), tail(700, rate), thumpFilter(400, rate);
+    LowPass body(2500, rate), tail(800, rate), roll(250, rate), thumpFilter(400, rate), crackLow(6000, rate);
     float phase = 0;
     for (size_t i = 0; i < b.s.size(); ++i) {
         const float t = b.t(i), w = n.next();
-        const float crack = w * std::exp(-t / 0.01f);
-        const float mid = body(w) * 2.2f * std::exp(-t / 0.11f);
-        phase += kTwoPi * (40.0f + 80.0f * std::exp(-t / 0.05f)) / static_cast<float>(rate);
-        const float thump = thumpFilter(std::sin(phase)) * 1.6f * std::exp(-t / 0.1f);
-        const float echo = tail(w) * 1.4f * std::exp(-t / 0.42f) * std::min(1.0f, t / 0.05f);
-        b.s[i] = crack + mid + thump + echo;
+        const float c = w - crackLow(w) * 0.5f;
+        const float crack = c * 1.6f * std::exp(-t / 0.0035f);
+        const float mid = body(w) * 2.4f * std::exp(-t / 0.06f);
+        phase += kTwoPi * (45.0f + 90.0f * std::exp(-t / 0.03f)) / static_cast<float>(rate);
+        const float thump = thumpFilter(std::sin(phase)) * 1.8f * std::exp(-t / 0.08f);
+        const float rise = std::min(1.0f, t / 0.04f);
+        const float rolling = (tail(w) * 1.2f * std::exp(-t / 0.35f) + roll(w) * 3.0f * std::exp(-t / 0.7f)) * rise;
+        b.s[i] = crack + mid + thump + rolling;
     }
     b.normalize(0.95f);
     b.edges(0.0005f);
+    return b.s;
+}
+
+// The shot come back from a far edge: no crack left, a dull smeared boom.
+std::vector<float> gunshotEcho(int rate) {
+    Buffer b(rate, 1.8f);
+    Noise n(9);
+    burst(b, n, 0.0f, 1.8f, 1.0f, 700, 60, 0.03f, 0.3f);
+    burst(b, n, 0.0f, 1.8f, 1.5f, 220, 0, 0.08f, 0.5f);
+    b.normalize(0.8f);
+    b.edges();
     return b.s;
 }
 
@@ -50,10 +65,11 @@ std::vector<float> clockTick(int rate) {
     return b.s;
 }
 
+// A bullet in an animal: duller than in the ground, a thump and no spray.
 std::vector<float> impact(int rate) {
     Buffer b(rate, 0.4f);
     Noise n(11);
-    LowPass lp(900, rate);
+    LowPass lp(450, rate);
     float phase = 0;
     for (size_t i = 0; i < b.s.size(); ++i) {
         const float t = b.t(i);
@@ -197,24 +213,27 @@ std::vector<float> musicLoop(int rate) {
 }  // namespace
 
 void registerCalls(SoundLibrary& clips) {
-    clips.add("gunshot", gunshot);
+    clips.add("gunshot", gunshot, 1.0f, SoundKind::Shot);
+    clips.add("gunshot_echo", gunshotEcho, 1.0f, SoundKind::Echo);
     clips.add("click", click);
     clips.add("clock_tick", clockTick);
-    clips.add("impact", impact);
+    clips.add("impact", impact, 1.0f, SoundKind::Strike);
     clips.add("mission_complete", [](int r) { return jingle(r, true); });
     clips.add("mission_failed", [](int r) { return jingle(r, false); });
-    clips.add("wolf_call", wolfCall);
-    clips.add("stag_call", [](int r) { return growl(r, 2.0f, 95.0f, 60.0f, 9.0f, 21); });
-    clips.add("rabbit_call", rabbitCall);
-    clips.add("boar_call", boarCall);
-    clips.add("duck_call", duckCall);
-    clips.add("eagle_call", eagleCall);
-    clips.add("lion_call", [](int r) { return growl(r, 2.2f, 70.0f, 70.0f, 14.0f, 31); });
-    clips.add("bear_call", [](int r) { return growl(r, 1.6f, 62.0f, 20.0f, 25.0f, 41); });
+    clips.add("wolf_call", wolfCall, 1.0f, SoundKind::Call);
+    clips.add("stag_call", [](int r) { return growl(r, 2.0f, 95.0f, 60.0f, 9.0f, 21); }, 1.0f, SoundKind::Call);
+    clips.add("rabbit_call", rabbitCall, 1.0f, SoundKind::Call);
+    clips.add("boar_call", boarCall, 1.0f, SoundKind::Call);
+    clips.add("duck_call", duckCall, 1.0f, SoundKind::Call);
+    clips.add("eagle_call", eagleCall, 1.0f, SoundKind::Call);
+    clips.add("lion_call", [](int r) { return growl(r, 2.2f, 70.0f, 70.0f, 14.0f, 31); }, 1.0f, SoundKind::Call);
+    clips.add("bear_call", [](int r) { return growl(r, 1.6f, 62.0f, 20.0f, 25.0f, 41); }, 1.0f, SoundKind::Call);
     // A charge starting: short, low and rising.
-    clips.add("growl", [](int r) { return growl(r, 1.1f, 55.0f, 45.0f, 22.0f, 51); });
+    clips.add("growl", [](int r) { return growl(r, 1.1f, 55.0f, 45.0f, 22.0f, 51); }, 1.0f, SoundKind::Call);
     // Under everything else, at half loudness unless assets.json says otherwise.
-    clips.add("music_loop", musicLoop, 0.5f);
+    clips.add("music_loop", musicLoop, 0.5f, SoundKind::Music);
+    registerMusic(clips);
+    registerWorldSounds(clips);
 }
 
 }  // namespace tl::game

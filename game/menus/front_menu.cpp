@@ -60,11 +60,23 @@ void bgmusic::describe(TypeBuilder<bgmusic>& t) {
     t.field("bgmusicaud", &bgmusic::bgmusicaud).field("clipLength", &bgmusic::clipLength);
 }
 
+// The piece of each group of screens: the gun locker and the shop share one,
+// the animal and level screens another (a change of screen within a group
+// carries it on); elsewhere the source's own clip.
+std::string_view pieceFor(std::string_view scene) {
+    for (std::string_view s : {scenes::kGunSelection, scenes::kGame, scenes::kMenu, scenes::kNewmenu_OLD})
+        if (scene == s) return "music_locker";
+    for (std::string_view s : {scenes::kAnimalSelection, scenes::kLevelSelection, scenes::kLevels, scenes::kNewmenu})
+        if (scene == s) return "music_trail";
+    return {};
+}
+
 void bgmusic::onUpdate() {
     auto* source = gameObject().getComponent<AudioSource>();
     if (!source) return;
     const int music = keys().getInt(keys::kMusic);
     if (music == kMusicOn && !source->isPlaying()) {
+        if (const std::string_view piece = pieceFor(engine().sceneName()); !piece.empty()) source->clip.name = piece;
         source->PlayOneShot(bgmusicaud);
         source->Play();
     } else if (music == kMusicStopped) {

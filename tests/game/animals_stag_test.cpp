@@ -170,6 +170,27 @@ TEST_P(StagTest, ItFleesOverItsRunPointsStaysAtTheLastAndCanDieThere) {
     EXPECT_EQ(labelTexts().size(), 1u);
 }
 
+TEST_P(StagTest, ItCallsAsItTurnsToFleeAndItsStepsAreHeardWhereItRuns) {
+    effects(1);
+    load();
+    stag->getComponent<AudioSource>()->steps.name = "footstep";
+    controller->runSpeed = 8;
+    shoot();
+    for (int i = 0; i < 600 && !controller->runmode; ++i) engine->frame();
+    ASSERT_TRUE(controller->runmode);
+    EXPECT_EQ(soundCount("stag_call"), 1);
+    const auto& audio = dynamic_cast<RecordingAudio&>(engine->audio());
+    const size_t before = audio.placed().size();
+    for (int i = 0; i < 60; ++i) {
+        const size_t seen = audio.placed().size();
+        engine->frame();
+        for (size_t k = seen; k < audio.placed().size(); ++k)
+            EXPECT_LT(flatDistance(*stag, audio.placed()[k].at), 0.2f) << "at its feet, as it steps";
+    }
+    EXPECT_GE(audio.placed().size() - before, 3u) << "a second's run at 8 m/s";
+    EXPECT_EQ(soundCount("stag_call"), 1) << "once";
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, StagTest,
                          ::testing::Values(StagKind{"Stag_Controller", "Head Shoot\n$50", "Body Shoot\n$25"},
                                            StagKind{"Stag_Controller_Snow", "Head Shoot \n$50", "Body Shoot \n$25"}),

@@ -309,6 +309,24 @@ TEST_F(FrontMenusTest, MusicFollowsTheMusicKey) {
     EXPECT_FALSE(source.isPlaying());
 }
 
+TEST_F(FrontMenusTest, EachGroupOfScreensPlaysItsOwnPiece) {
+    const struct {
+        const char* scene;
+        const char* piece;
+    } screens[] = {{"GunSelection", "music_locker"}, {"Menu", "music_locker"},     {"AnimalSelection", "music_trail"},
+                   {"LevelSelection", "music_trail"}, {"Newmenu", "music_trail"}};
+    for (const auto& s : screens) {
+        reset();
+        registerGameContent(*engine);
+        keys().setInt("Music", 1);
+        load(s.scene);
+        engine->frame();
+        const auto& played = sounds();
+        EXPECT_NE(std::find(played.begin(), played.end(), s.piece), played.end()) << s.scene;
+        EXPECT_TRUE(obj("MenuMusic").getComponent<AudioSource>()->isPlaying()) << s.scene;
+    }
+}
+
 TEST_F(FrontMenusTest, WaterSoundFollowsFxOnceAtStart) {
     for (int fx : {0, 1, 2}) {
         reset();

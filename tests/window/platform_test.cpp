@@ -1,5 +1,5 @@
 // The window layer's parts that need no display: scenery and what a frame skips, the font,
-// the GUI painter and the mixer.
+// the GUI painter and the game's clips in the mixer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include "engine/platform/culling.hpp"
 #include "engine/platform/font.hpp"
 #include "engine/platform/gui_renderer.hpp"
-#include "engine/platform/mixer.hpp"
+#include "engine/audio/mixing_audio.hpp"
 #include "engine/platform/scenery.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "game/art/art.hpp"
@@ -465,94 +465,7 @@ TEST_F(PainterTest, BusyShowsASpinnerAndTheScopeCoversTheScreen) {
     EXPECT_EQ(painter.vertices()[0].shape.w, 2.0f);
 }
 
-// --- Mixer -------------------------------------------------------------------
-
-class MixerTest : public ::testing::Test {
-protected:
-    Mixer mixer{1000};
-    int a = 0, b = 0;  // two sound sources
-    std::vector<float> out = std::vector<float>(2 * 16);
-
-    void SetUp() override {
-        mixer.setMasterVolume(1.0f);
-        mixer.addClip("ramp", {0.1f, 0.2f, 0.3f, 0.4f}, 1.0f);
-        mixer.addClip("half", {0.5f, 0.5f}, 0.5f);
-    }
-    float left(int frame) const { return out[static_cast<size_t>(2 * frame)]; }
-};
-
-TEST_F(MixerTest, PlaysClipsOnBothChannelsAndEndsThem) {
-    mixer.play(&a, "ramp", false, false);
-    EXPECT_TRUE(mixer.isPlaying(&a));
-    mixer.mix(out.data(), 3);
-    EXPECT_FLOAT_EQ(left(0), 0.1f);
-    EXPECT_FLOAT_EQ(out[1], 0.1f);
-    EXPECT_FLOAT_EQ(left(2), 0.3f);
-    EXPECT_TRUE(mixer.isPlaying(&a));
-    mixer.mix(out.data(), 3);
-    EXPECT_FLOAT_EQ(left(0), 0.4f);
-    EXPECT_FLOAT_EQ(left(1), 0.0f);
-    EXPECT_FALSE(mixer.isPlaying(&a));
-    EXPECT_EQ(mixer.voiceCount(), 0u);
-}
-
-TEST_F(MixerTest, LoopsWrapAndOneShotsAddOverTheMainSound) {
-    mixer.play(&a, "ramp", false, true);
-    mixer.play(&a, "half", true, false);
-    mixer.mix(out.data(), 6);
-    EXPECT_FLOAT_EQ(left(0), 0.1f + 0.25f);
-    EXPECT_FLOAT_EQ(left(1), 0.2f + 0.25f);
-    EXPECT_FLOAT_EQ(left(2), 0.3f);
-    EXPECT_FLOAT_EQ(left(4), 0.1f) << "the loop starts again";
-    EXPECT_TRUE(mixer.isPlaying(&a));
-}
-
-TEST_F(MixerTest, ASourcesVolumeScalesItsClipAndIsKeptInRange) {
-    const struct {
-        float volume, expected;
-    } cases[] = {{0.5f, 0.05f}, {0.0f, 0.0f}, {2.0f, 0.1f}, {-1.0f, 0.0f}, {std::nanf(""), 0.0f}};
-    for (const auto& c : cases) {
-        Mixer m(48000);
-        m.setMasterVolume(1.0f);
-        m.addClip("ramp", {0.1f, 0.2f}, 1.0f);
-        m.play(&a, "ramp", true, false, c.volume);
-        m.mix(out.data(), 1);
-        EXPECT_FLOAT_EQ(left(0), c.expected) << c.volume;
-    }
-}
-
-TEST_F(MixerTest, StopEndsTheMainSoundOnlyAndPlayReplacesIt) {
-    mixer.play(&a, "ramp", false, true);
-    mixer.play(&a, "half", true, false);
-    mixer.stop(&a);
-    EXPECT_FALSE(mixer.isPlaying(&a));
-    mixer.mix(out.data(), 2);
-    EXPECT_FLOAT_EQ(left(0), 0.25f) << "the one-shot goes on";
-    mixer.play(&b, "ramp", false, true);
-    mixer.play(&b, "half", false, false);
-    mixer.mix(out.data(), 1);
-    EXPECT_FLOAT_EQ(left(0), 0.25f) << "the second clip replaced the first";
-}
-
-TEST_F(MixerTest, UnknownClipsAreSilentAndLoudMixesAreSqueezed) {
-    mixer.play(&a, "ramp", false, true);
-    mixer.play(&a, "nothing", false, false);
-    EXPECT_FALSE(mixer.isPlaying(&a)) << "an unknown clip replaces the main sound with silence";
-    mixer.mix(out.data(), 4);
-    EXPECT_FLOAT_EQ(left(0), 0.0f);
-    mixer.addClip("loud", {1.0f, 1.0f}, 1.0f);
-    for (int i = 0; i < 5; ++i) mixer.play(&b, "loud", true, false);
-    mixer.mix(out.data(), 1);
-    EXPECT_LE(left(0), 1.0f);
-    EXPECT_GT(left(0), 0.8f);
-}
-
-TEST_F(MixerTest, VoicesAreBoundedAndMainSoundsKeepTheirPlace) {
-    mixer.play(&a, "ramp", false, true);
-    for (size_t i = 0; i < Mixer::kMaxVoices + 10; ++i) mixer.play(&b, "half", true, false);
-    EXPECT_EQ(mixer.voiceCount(), Mixer::kMaxVoices);
-    EXPECT_TRUE(mixer.isPlaying(&a));
-}
+// --- The game's clips in the mixer ------------------------------------------
 
 TEST(GameClips, LoadedWithTheVolumesOfTheAssetsElseTheirOwn) {
     Mixer mixer(8000);

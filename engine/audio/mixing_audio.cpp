@@ -1,0 +1,79 @@
+#include "engine/audio/mixing_audio.hpp"
+
+#include <algorithm>
+
+#include "engine/audio/sound_library.hpp"
+
+namespace tl {
+
+void loadClips(Mixer& mixer, const SoundLibrary& clips, const nlohmann::json& assets) {
+    const nlohmann::json* sounds = nullptr;
+    if (assets.is_object() && assets.contains("sounds") && assets["sounds"].is_object()) sounds = &assets["sounds"];
+    for (const std::string& name : clips.names()) {
+        float volume = clips.volume(name);
+        if (sounds && sounds->contains(name)) {
+            const auto& entry = (*sounds)[name];
+            if (entry.is_object() && entry.contains("volume") && entry["volume"].is_number())
+                volume = entry["volume"].get<float>();
+        }
+        mixer.addClip(name, clips.samples(name, mixer.sampleRate()), volume, clips.kind(name));
+    }
+}
+
+void MixingAudio::makeClips(const nlohmann::json& assets) {
+    if (mixer_ && clips_) loadClips(*mixer_, *clips_, assets);
+}
+
+void MixingAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume) {
+    RecordingAudio::play(source, clip, oneShot, loop, volume);
+    if (mixer_) mixer_->play(source, clip.name, oneShot, loop, volume);
+}
+
+void MixingAudio::stop(const void* source) {
+    RecordingAudio::stop(source);
+    if (mixer_) mixer_->stop(source);
+}
+
+bool MixingAudio::isPlaying(const void* source) const {
+    return mixer_ ? mixer_->isPlaying(source) : RecordingAudio::isPlaying(source);
+}
+
+void MixingAudio::playAt(const SoundRef& clip, const Vec3& at, float volume, float delay) {
+    RecordingAudio::playAt(clip, at, volume, delay);
+    if (mixer_) mixer_->playAt(clip.name, at, volume, delay);
+}
+
+void MixingAudio::setAmbience(int layer, const SoundRef& clip, float volume) {
+    RecordingAudio::setAmbience(layer, clip, volume);
+    if (!mixer_ || layer < 0 || layer >= static_cast<int>(std::size(layerKeys_))) return;
+    const void* key = &layerKeys_[layer];
+    if (clip.empty())
+        mixer_->stop(key);
+    else
+        mixer_->play(key, clip.name, false, true, volume);
+}
+
+void MixingAudio::setListener(const Vec3& position, const Quat& rotation) {
+    if (mixer_) mixer_->setListener(position, rotation);
+}
+
+void MixingAudio::place(const void* source, const Vec3& at) {
+    if (mixer_) mixer_->place(source, at);
+}
+
+void MixingAudio::forget(const void* source) {
+    if (mixer_) mixer_->forget(source);
+}
+
+void MixingAudio::setBusGains(float effects, float music) {
+    if (mixer_) mixer_->setBusGains(effects, music);
+}
+
+void MixingAudio::render(float* out, int frames) {
+    if (mixer_)
+        mixer_->mix(out, frames);
+    else
+        std::fill(out, out + 2 * std::max(frames, 0), 0.0f);
+}
+
+}  // namespace tl
