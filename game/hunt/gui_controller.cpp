@@ -342,7 +342,7 @@ void GUI_Controller::endWon() {
         recordMapWin(keys(), engine().sceneName(), hunt().mapHunt);
         hunt().adstatus = false;
         showInterstitial(engine());
-        log::line(kWinLog);
+        log::debug(kWinLog);
     }
     const std::array<int, 5> values = {headbonus, otherbonus, bonus, total, earn};
     drawSummary(kWonLines, values);
@@ -364,7 +364,7 @@ void GUI_Controller::endLost() {
             video.show();
         else
             showInterstitial(engine());
-        log::line(kFailLog);
+        log::debug(kFailLog);
     }
     const std::array<int, 4> values = {hunt().killedanimals, bonus, total, earn};
     drawSummary(kLostLines, values);
