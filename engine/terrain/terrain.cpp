@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/content_dir.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
@@ -91,8 +92,7 @@ std::vector<float> generate(int side, int seed, float roughness, float flatten) 
 
 std::filesystem::path contentDir(Engine& engine) {
     if (auto* files = dynamic_cast<FileSceneSource*>(engine.scenes())) return files->contentDir();
-    if (const char* env = std::getenv("TIMBERLINE_CONTENT"); env && *env) return env;
-    return TL_CONTENT_DIR;
+    return findContentDir().dir;
 }
 
 // Greyscale heights resampled bilinearly to side x side; empty with a reason when unreadable.
