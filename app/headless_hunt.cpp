@@ -94,7 +94,6 @@ int play(Engine& engine, DemoHunter& hunter) {
 
 int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
     const game::HuntState& state = game::huntState(engine);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it happens, also into a pipe
     std::string error;
     if (!launch(engine, request, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());

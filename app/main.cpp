@@ -8,6 +8,8 @@
 #include "engine/core/log.hpp"
 
 int main(int argc, char** argv) {
+    // Each printed line as it happens, also into a pipe (the headless hunt's progress).
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     tl::app::AppOptions options;
     std::string error;
     if (!tl::app::parseOptions(argc, argv, options, error)) {
