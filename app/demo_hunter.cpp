@@ -9,16 +9,11 @@
 #include "game/hunt/hit_receivers.hpp"
 #include "kit/gun_handle.hpp"
 #include "kit/input_controller.hpp"
+#include "kit/view.hpp"
 
 namespace tl::app {
 
 namespace {
-
-// The middle of an animal's body shape, where the hunter aims.
-Vec3 centre(const GameObject& a) {
-    const auto* shape = a.getComponent<Collider>();
-    return shape ? a.position() + a.rotation() * (a.localScale() * shape->center) : a.position();
-}
 
 kit::InputController* viewOf(Engine& engine) { return engine.findObjectOfType<kit::InputController>(); }
 
@@ -34,7 +29,7 @@ bool DemoHunter::inSight(const GameObject& animal) const {
     if (!view) return false;
     const Vec3 eye = view->viewPosition();
     RaycastHit hit;
-    return engine_.physics().raycast(eye, centre(animal) - eye, kInfinity, hit) && hit.object.get() == &animal;
+    return engine_.physics().raycast(eye, kit::aimPoint(animal) - eye, kInfinity, hit) && hit.object.get() == &animal;
 }
 
 // An animal in sight that has not died yet, of the hinted kind first, nearest
@@ -51,7 +46,7 @@ GameObject* DemoHunter::pickTarget() {
     const Vec3 eye = view->viewPosition();
     std::sort(live.begin(), live.end(), [&](GameObject* a, GameObject* b) {
         if (wanted(a) != wanted(b)) return wanted(a);
-        return glm::length(centre(*a) - eye) < glm::length(centre(*b) - eye);
+        return glm::length(kit::aimPoint(*a) - eye) < glm::length(kit::aimPoint(*b) - eye);
     });
     for (int round = 0; round < 2; ++round) {
         for (GameObject* a : live)
@@ -63,7 +58,7 @@ GameObject* DemoHunter::pickTarget() {
 
 void DemoHunter::fireAt(GameObject& animal, const Vec3& velocity) {
     kit::InputController* view = viewOf(engine_);
-    const Vec3 now = centre(animal);
+    const Vec3 now = kit::aimPoint(animal);
     const kit::GunHandle* gun = view->gun();
     if (!gun) return;
     const float flight = glm::length(now - view->viewPosition()) / std::max(gun->bulletValues().shootingForce, 1.0f);
@@ -108,7 +103,7 @@ void DemoHunter::act() {
     // The target is followed every frame, so its velocity is one frame's move.
     Vec3 velocity{0.0f};
     if (animal) {
-        const Vec3 now = centre(*animal);
+        const Vec3 now = kit::aimPoint(*animal);
         velocity = (now - lastCentre_) / std::max(engine_.time().deltaTime, 1e-4f);
         lastCentre_ = now;
     }
@@ -122,7 +117,7 @@ void DemoHunter::act() {
         shotsAtTarget_ = 0;
         killsBefore_ = kills();
         hitAt_ = -1.0;
-        if (animal) lastCentre_ = centre(*animal);
+        if (animal) lastCentre_ = kit::aimPoint(*animal);
         return;  // a frame more, to see where it is going
     }
     fireAt(*animal, velocity);

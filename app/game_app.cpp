@@ -27,7 +27,8 @@ namespace tl::app {
 const char* usage() {
     return "usage: timberline [options]\n"
            "  (no mode)           play in a window\n"
-           "  --headless          play one hunt without a window and print what happened\n"
+           "  --headless          a built-in hunter plays one hunt without a window; the\n"
+           "                      countdown, each kill and the summary are printed\n"
            "  --driver            take automation commands on standard input (docs/protocol.md)\n"
            "  --window            with --driver: draw every step in a window; allows screenshots\n"
            "  --show-colliders    in a window, draw the collider shapes of objects without a model\n"
@@ -38,7 +39,7 @@ const char* usage() {
            "  --memory-store      keep no progress\n"
            "  --seed N            start the random source from N (0 to 18446744073709551615),\n"
            "                      so a run can be repeated (default: a fixed seed; play in\n"
-           "                      the window takes the clock and logs it)\n"
+           "                      the window takes the clock, shown with --verbose)\n"
            "  --content DIR       read scenes and assets from DIR (default: $TIMBERLINE_CONTENT,\n"
            "                      else ../share/timberline beside the binary, else, for a\n"
            "                      binary in the build tree, the source tree's content)\n"

@@ -23,7 +23,7 @@ struct AppOptions {
     bool memoryStore = false;       // keep nothing between runs
     std::filesystem::path content;  // content folder; empty: found as engine/core/content_dir.hpp says
     bool driver = false;            // take automation commands on standard input
-    bool headless = false;          // play one hunt without a window and print what happened
+    bool headless = false;          // the built-in hunter plays one hunt without a window, printed
     bool window = false;            // with --driver: draw each step in a window, allow screenshots
     bool showColliders = false;     // the window draws collider shapes of objects without a model
     std::optional<uint64_t> seed;   // the random source's start; none: the fixed default, the clock when playing in the window
@@ -60,7 +60,8 @@ std::vector<std::string> menuScenes(const Engine& engine);
 bool boot(Engine& engine, const AppOptions& options, std::string& error);
 // Presses the running hunt's Start as its button does; false without a hunt.
 bool startHunt(Engine& engine);
-// Plays one hunt headless to its end and prints what happened.
+// Plays one hunt headless to its end with the built-in hunter (app/demo_hunter.hpp)
+// and prints the countdown, each kill and the labelled summary.
 int runHeadlessHunt(Engine& engine, const LaunchRequest& request);
 
 }  // namespace tl::app
