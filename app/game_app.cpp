@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/content_dir.hpp"
 #include "engine/core/device.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_loader.hpp"
@@ -26,7 +27,8 @@ namespace tl::app {
 const char* usage() {
     return "usage: timberline [options]\n"
            "  (no mode)           play in a window\n"
-           "  --headless          play one hunt without a window and print what happened\n"
+           "  --headless          a built-in hunter plays one hunt without a window; the\n"
+           "                      countdown, each kill and the summary are printed\n"
            "  --driver            take automation commands on standard input (docs/protocol.md)\n"
            "  --window            with --driver: draw every step in a window; allows screenshots\n"
            "  --show-colliders    in a window, draw the collider shapes of objects without a model\n"
@@ -37,10 +39,13 @@ const char* usage() {
            "  --memory-store      keep no progress\n"
            "  --seed N            start the random source from N (0 to 18446744073709551615),\n"
            "                      so a run can be repeated (default: a fixed seed; play in\n"
-           "                      the window takes the clock and logs it)\n"
+           "                      the window takes the clock, shown with --verbose)\n"
            "  --content DIR       read scenes and assets from DIR (default: $TIMBERLINE_CONTENT,\n"
-           "                      else the content folder of the source tree)\n"
+           "                      else ../share/timberline beside the binary, else, for a\n"
+           "                      binary in the build tree, the source tree's content)\n"
            "  --test-ads          a simulated ad network, as on a phone (ads shown in the window)\n"
+           "  --verbose           also show the debug lines (ad calls, libraries' start-up)\n"
+           "  --version           print the version\n"
            "  --help              this text\n";
 }
 
@@ -109,6 +114,10 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
             LaunchRequest r;
             if (!number(n, r.number)) return false;
             out.launch = r;
+        } else if (a == "--verbose") {
+            out.verbose = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {
@@ -119,22 +128,21 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
     return true;
 }
 
-std::filesystem::path contentDir(const AppOptions& options) {
-    if (!options.content.empty()) return options.content;
-    if (const char* env = std::getenv("TIMBERLINE_CONTENT"); env && *env) return env;
-    return TL_CONTENT_DIR;
-}
+std::filesystem::path contentDir(const AppOptions& options) { return findContentDir(options.content).dir; }
+
+const char* version() { return TL_VERSION; }
 
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options) { return makeGameEngine(options, EngineConfig{}); }
 
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config) {
     game::registerAllTypes();
     if (!options.memoryStore) config.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
-    config.scenes = std::make_unique<FileSceneSource>(contentDir(options));
+    const std::filesystem::path content = contentDir(options);
+    config.scenes = std::make_unique<FileSceneSource>(content);
     if (options.seed) config.seed = *options.seed;
     auto engine = std::make_unique<Engine>(std::move(config));
     std::string error;
-    game::loadGameSettings(*engine, contentDir(options), error);  // a bad file is logged; its defaults stay
+    game::loadGameSettings(*engine, content, error);  // a bad file is logged; its defaults stay
     game::installGameServices(*engine);
     game::registerGameContent(*engine);
     if (options.simulatedAds) {
@@ -185,50 +193,6 @@ bool startHunt(Engine& engine) {
                 return true;
             }
     return player->sendMessage("StartBtn") > 0;
-}
-
-namespace {
-void printSummary(Engine& engine) {
-    for (const DrawCall& c : engine.gui().lastPass())
-        if (c.kind == DrawKind::Label && c.text.find(": ") != std::string::npos) std::printf("  %s\n", c.text.c_str());
-}
-}  // namespace
-
-int runHeadlessHunt(Engine& engine, const LaunchRequest& request) {
-    using game::GUI_Controller;
-    const game::HuntState& state = game::huntState(engine);
-    std::string error;
-    if (!launch(engine, request, error)) {
-        std::fprintf(stderr, "timberline: %s\n", error.c_str());
-        return 2;
-    }
-    engine.frame();
-    if (engine.sceneName().empty()) {
-        std::fprintf(stderr, "timberline: the hunt's scene did not load\n");
-        return 1;
-    }
-    std::printf("Hunt: %s in %s, %d to kill in %d s. \"%s\"\n", huntKind(request).c_str(), engine.sceneName().c_str(),
-                state.totalanimals, state.time_Limit, state.hint.c_str());
-    if (!startHunt(engine)) {
-        std::fprintf(stderr, "timberline: the scene has no hunt controller\n");
-        return 1;
-    }
-    std::printf("Start pressed. Nobody shoots in a printed hunt, so the clock runs out.\n");
-    int lastShown = -1;
-    const int maxFrames = 60 * 60 * 10;
-    for (int f = 0; f < maxFrames && !state.missionfailed && !state.missionsuccess; ++f) {
-        engine.frame();
-        const auto* hunt = engine.findObjectOfType<GUI_Controller>();
-        if (hunt && !hunt->start && hunt->timeCount > 0 && hunt->timeCount != lastShown && hunt->timeCount % 5 == 0) {
-            lastShown = hunt->timeCount;
-            std::printf("  %d s left\n", lastShown);
-        }
-    }
-    engine.frame();  // the end panel's pass
-    std::printf("%s\n", state.missionsuccess ? "Mission complete." : "Mission failed.");
-    printSummary(engine);
-    std::printf("Cash: %d\n", engine.keys().getInt(game::keys::kEarnings));
-    return 0;
 }
 
 }  // namespace tl::app

@@ -21,14 +21,16 @@ struct LaunchRequest {
 struct AppOptions {
     std::filesystem::path store;    // key store file; empty: the default place
     bool memoryStore = false;       // keep nothing between runs
-    std::filesystem::path content;  // content folder; empty: the built-in one
+    std::filesystem::path content;  // content folder; empty: found as engine/core/content_dir.hpp says
     bool driver = false;            // take automation commands on standard input
-    bool headless = false;          // play one hunt without a window and print what happened
+    bool headless = false;          // the built-in hunter plays one hunt without a window, printed
     bool window = false;            // with --driver: draw each step in a window, allow screenshots
     bool showColliders = false;     // the window draws collider shapes of objects without a model
     std::optional<uint64_t> seed;   // the random source's start; none: the fixed default, the clock when playing in the window
     std::optional<LaunchRequest> launch;
     bool simulatedAds = false;      // --test-ads: a simulated ad network; the device reports Android
+    bool verbose = false;           // debug lines on standard error too
+    bool version = false;
     bool help = false;
 };
 
@@ -36,7 +38,9 @@ struct AppOptions {
 bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::string& error);
 // The usage text.
 const char* usage();
-// The content folder: the option, else $TIMBERLINE_CONTENT, else the built-in one.
+// The version, "major.minor.patch" (the project's, from CMake).
+const char* version();
+// The content folder (engine/core/content_dir.hpp); empty when none is found.
 std::filesystem::path contentDir(const AppOptions& options);
 // An engine with the game's components, the key store and the scene files.
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options);
@@ -56,7 +60,8 @@ std::vector<std::string> menuScenes(const Engine& engine);
 bool boot(Engine& engine, const AppOptions& options, std::string& error);
 // Presses the running hunt's Start as its button does; false without a hunt.
 bool startHunt(Engine& engine);
-// Plays one hunt headless to its end and prints what happened.
+// Plays one hunt headless to its end with the built-in hunter (app/demo_hunter.hpp)
+// and prints the countdown, each kill and the labelled summary.
 int runHeadlessHunt(Engine& engine, const LaunchRequest& request);
 
 }  // namespace tl::app

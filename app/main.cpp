@@ -4,8 +4,12 @@
 #include "app/driver.hpp"
 #include "app/game_app.hpp"
 #include "app/window_app.hpp"
+#include "engine/core/content_dir.hpp"
+#include "engine/core/log.hpp"
 
 int main(int argc, char** argv) {
+    // Each printed line as it happens, also into a pipe (the headless hunt's progress).
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     tl::app::AppOptions options;
     std::string error;
     if (!tl::app::parseOptions(argc, argv, options, error)) {
@@ -16,6 +20,18 @@ int main(int argc, char** argv) {
         std::fputs(tl::app::usage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("timberline %s\n", tl::app::version());
+        return 0;
+    }
+    tl::log::setVerbose(options.verbose);
+    // No content, no game: say so once, naming where it was looked for.
+    const tl::ContentLookup content = tl::findContentDir(options.content);
+    if (content.dir.empty()) {
+        std::fprintf(stderr, "timberline: %s\n", content.error.c_str());
+        return 1;
+    }
+    options.content = content.dir;
     if (options.window && !options.driver) {
         std::fprintf(stderr, "timberline: --window goes with --driver\n%s", tl::app::usage());
         return 2;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/driver.hpp"
+#include "app/stderr_hold.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/sdl_audio.hpp"
@@ -43,12 +44,17 @@ WindowApp::WindowApp() : started_(Clock::now()) {}
 WindowApp::~WindowApp() = default;
 
 bool WindowApp::open(const platform::WindowConfig& config, const Json& assets, std::string& error) {
-    if (!window_.open(config, error)) return false;
+    return openWindow(config, error) && initDrawing(assets, error);
+}
+
+bool WindowApp::openWindow(const platform::WindowConfig& config, std::string& error) { return window_.open(config, error); }
+
+bool WindowApp::initDrawing(const Json& assets, std::string& error) {
     if (!renderer_.init(error) || !gui_.init(platform::GuiTheme::fromAssets(assets), platform::defaultFontFile(), error)) {
         window_.close();
         return false;
     }
-    log::line("window: " + std::to_string(window_.width()) + "x" + std::to_string(window_.height()) + " on " +
+    log::debug("window: " + std::to_string(window_.width()) + "x" + std::to_string(window_.height()) + " on " +
               window_.videoDriver() + ", " + window_.glDescription());
     return true;
 }
@@ -130,8 +136,12 @@ platform::WindowConfig windowConfig(WindowUse use) {
 }
 
 bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& error) {
+    const StandardErrorHold hold;
+    // The window before the sound: without a screen there is nothing to hear,
+    // and one line says why.
+    if (!app_.openWindow(windowConfig(use), error)) return false;
     engine_ = makeWindowEngine(options, use == WindowUse::Play);
-    if (!app_.open(windowConfig(use), engineAssets(*engine_), error)) return false;
+    if (!app_.initDrawing(engineAssets(*engine_), error)) return false;
     app_.renderer().setShowColliders(options.showColliders);
     engine_->gui().setScreenSize(static_cast<float>(app_.window().width()), static_cast<float>(app_.window().height()));
     return true;
@@ -141,14 +151,14 @@ int runWindowed(const AppOptions& options) {
     GameWindow w;
     std::string error;
     if (!w.open(options, WindowUse::Play, error)) {
-        std::fprintf(stderr, "timberline: %s\n  (--headless plays a hunt without a window)\n", error.c_str());
+        std::fprintf(stderr, "timberline: %s; --headless plays without one\n", error.c_str());
         return 1;
     }
     Engine& engine = w.engine();
     // Play differs from run to run; the log keeps the seed, so --seed repeats a run.
     if (!options.seed) {
         engine.random().seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-        log::line("random seed " + std::to_string(engine.random().seedValue()));
+        log::debug("random seed " + std::to_string(engine.random().seedValue()));
     }
     if (!boot(engine, options, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());

@@ -9,6 +9,7 @@
 #include "kit/hit_receiver.hpp"
 #include "kit/input_controller.hpp"
 #include "kit/shot_state.hpp"
+#include "kit/view.hpp"
 
 namespace tl::kit {
 
@@ -42,12 +43,6 @@ float number(const Json& r, const char* key) {
     const double v = args::number(r, key);
     if (std::abs(v) > 1e6) fail(std::string("\"") + key + "\" must be a number within a million");
     return static_cast<float>(v);
-}
-
-// Where to aim at an object: the middle of its shape when it has one.
-Vec3 aimPoint(const GameObject& o) {
-    if (const auto* c = o.getComponent<Collider>()) return o.position() + o.rotation() * (o.localScale() * c->center);
-    return o.position();
 }
 
 Json view(const InputController& p) { return {{"yaw", p.yaw}, {"pitch", p.pitch}}; }

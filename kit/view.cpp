@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/core/engine.hpp"
 
@@ -22,6 +23,11 @@ YawPitch yawPitchOf(const Vec3& d) {
 }
 
 Vec3 viewDirection(float yaw, float pitch) { return viewRotation(yaw, pitch) * kForward; }
+
+Vec3 aimPoint(const GameObject& o) {
+    if (const auto* c = o.getComponent<Collider>()) return o.position() + o.rotation() * (o.localScale() * c->center);
+    return o.position();
+}
 
 Camera* viewCamera(GameObject& object) {
     if (auto* c = object.getComponent<Camera>()) return c;

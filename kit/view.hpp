@@ -23,6 +23,9 @@ YawPitch yawPitchOf(const Vec3& direction);
 // The unit direction of yaw and pitch.
 Vec3 viewDirection(float yaw, float pitch);
 
+// Where to aim at an object: the middle of its shape when it has one.
+Vec3 aimPoint(const GameObject& object);
+
 // The object's Camera, added when it has none: how the kit shows the engine where
 // its view is (nullptr only when the engine's types are not registered).
 Camera* viewCamera(GameObject& object);

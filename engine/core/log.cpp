@@ -1,6 +1,8 @@
 #include "engine/core/log.hpp"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <deque>
 
 namespace tl::log {
@@ -11,14 +13,28 @@ std::deque<std::string>& lines() {
     return kept;
 }
 bool echoOn = true;
-}  // namespace
+bool verboseOn = false;
+int echoFd = STDERR_FILENO;
 
-void line(std::string_view text) {
+void keep(std::string_view text, bool shown) {
     auto& kept = lines();
     kept.emplace_back(text);
     if (kept.size() > kKept) kept.pop_front();
-    if (echoOn) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    if (!echoOn || !shown) return;
+    // One write a line, so lines of two threads do not interleave.
+    std::string out(text);
+    out += '\n';
+    for (size_t done = 0; done < out.size();) {
+        const ssize_t n = ::write(echoFd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
 }
+}  // namespace
+
+void line(std::string_view text) { keep(text, true); }
+void debug(std::string_view text) { keep(text, verboseOn); }
 
 std::vector<std::string> tail(size_t count) {
     auto& kept = lines();
@@ -28,6 +44,9 @@ std::vector<std::string> tail(size_t count) {
 
 void clear() { lines().clear(); }
 void setEcho(bool echo) { echoOn = echo; }
+void setVerbose(bool on) { verboseOn = on; }
+bool verbose() { return verboseOn; }
+void setEchoDescriptor(int fd) { echoFd = fd; }
 
 bool contains(std::string_view text) {
     for (const auto& l : lines())

@@ -1,8 +1,8 @@
 #include "engine/scene/file_source.hpp"
 
-#include <cstdlib>
 #include <memory>
 
+#include "engine/core/content_dir.hpp"
 #include "engine/scene/build_order.hpp"
 #include "engine/scene/content_text.hpp"
 #include "engine/scene/scene_build.hpp"
@@ -98,8 +98,7 @@ GameObject* FileSceneSource::instantiate(Engine& engine, const TemplateData& dat
 
 std::filesystem::path contentDir(const Engine& engine) {
     if (const auto* files = dynamic_cast<const FileSceneSource*>(engine.scenes())) return files->contentDir();
-    if (const char* env = std::getenv("TIMBERLINE_CONTENT"); env && *env) return env;
-    return TL_CONTENT_DIR;
+    return findContentDir().dir;
 }
 
 }  // namespace tl

@@ -83,7 +83,7 @@ void NewAdmob::onEnable() {
             listen(ad);
     }
     subscribed_ = true;
-    log::line("Events Registered");
+    log::debug("Events Registered");
 }
 
 void NewAdmob::onDisable() {
@@ -93,7 +93,7 @@ void NewAdmob::onDisable() {
         listening_.clear();
     }
     subscribed_ = false;
-    log::line("Events Unregistered");
+    log::debug("Events Unregistered");
 }
 
 void NewAdmob::listen(const std::shared_ptr<services::Ad>& ad) {
@@ -122,7 +122,7 @@ void NewAdmob::listen(const std::shared_ptr<services::Ad>& ad) {
 
 void NewAdmob::BannerStart(std::string AdUnitId) {
     if (!onAndroid()) {
-        log::line("Banner Start Called");
+        log::debug("Banner Start Called");
         return;
     }
     BannerCalled = true;
@@ -135,7 +135,7 @@ void NewAdmob::BannerStart(std::string AdUnitId) {
 
 void NewAdmob::InterstitialStart(std::string AdUnitId) {
     if (!onAndroid()) {
-        log::line("Interstitial Start Called");
+        log::debug("Interstitial Start Called");
         return;
     }
     InterstitialUnitId = AdUnitId;
@@ -147,7 +147,7 @@ void NewAdmob::InterstitialStart(std::string AdUnitId) {
 
 void NewAdmob::RequestRewardedVideo(std::string AdUnitId) {
     if (!onAndroid()) {
-        log::line("Reward Video Start Called");
+        log::debug("Reward Video Start Called");
         return;
     }
     RewardVideoId = AdUnitId;
@@ -160,7 +160,7 @@ void NewAdmob::RequestRewardedVideo(std::string AdUnitId) {
 
 void NewAdmob::ShowInterstitialAs(bool exitAd, const char* offAndroidLine) {
     if (!onAndroid()) {
-        log::line(offAndroidLine);
+        log::debug(offAndroidLine);
         return;
     }
     InterstitialExitAd = exitAd;
@@ -181,7 +181,7 @@ void NewAdmob::ShowExitInterstitial() { ShowInterstitialAs(true, "Exit Ads Calle
 void NewAdmob::ShowRewardVideo(ObjectRef listener) {
     AdmobInfo.CallBackListener = listener;
     if (!onAndroid()) {
-        log::line("Show Reward Video Callen");
+        log::debug("Show Reward Video Callen");
         return;
     }
     if (rewardBasedVideo && rewardBasedVideo->isLoaded())
@@ -276,7 +276,7 @@ double NewAdmob::rewardedVideoRetryIn() const {
 
 void NewAdmob::RepositionBanner(int Position) {
     if (!onAndroid()) {
-        log::line("RepositionBanner Called");
+        log::debug("RepositionBanner Called");
         return;
     }
     if (BannerCached && BannerAd) BannerAd->destroy();
@@ -286,7 +286,7 @@ void NewAdmob::RepositionBanner(int Position) {
 
 void NewAdmob::ResizeBanner(services::AdSize Size) {
     if (!onAndroid()) {
-        log::line("ResizeBanner Called");
+        log::debug("ResizeBanner Called");
         return;
     }
     if (BannerCached && BannerAd) BannerAd->destroy();
@@ -296,7 +296,7 @@ void NewAdmob::ResizeBanner(services::AdSize Size) {
 
 void NewAdmob::ChangeBannerId(std::string NewUnitId) {
     if (!onAndroid()) {
-        log::line("ChangeBannerId Called");
+        log::debug("ChangeBannerId Called");
         return;
     }
     if (BannerCached && BannerAd) BannerAd->destroy();
@@ -307,7 +307,7 @@ void NewAdmob::ChangeBannerPosition(int Position) { BannerPosition = Position; }
 
 void NewAdmob::HideBanner() {
     if (!onAndroid()) {
-        log::line("HideBanner Called");
+        log::debug("HideBanner Called");
         return;
     }
     if (BannerAd) BannerAd->hide();
@@ -315,7 +315,7 @@ void NewAdmob::HideBanner() {
 
 void NewAdmob::ShowBanner() {
     if (!onAndroid()) {
-        log::line("ShowBanner Called");
+        log::debug("ShowBanner Called");
         return;
     }
     if (BannerAd) BannerAd->show();

@@ -36,7 +36,7 @@ void VodraAdsPlug::StartAds(std::string id, bool TestAds) {
     TestMode = TestAds;
     GameId = id;
     services::videoAds(engine()).initialize(id, TestAds);
-    log::line("VodraAdsInitze");
+    log::debug("VodraAdsInitze");
 }
 
 void VodraAdsPlug::ShowReward(ObjectRef go) {
@@ -51,15 +51,15 @@ void VodraAdsPlug::ShowReward(ObjectRef go) {
 void VodraAdsPlug::HandleShowResult(services::ShowResult result) {
     switch (result) {
         case services::ShowResult::Failed:
-            log::line(std::string("error: ") + kFailedLoad);
+            log::debug(std::string("error: ") + kFailedLoad);
             reason = kFailedLoad;
             break;
         case services::ShowResult::Skipped:
-            log::line("warning: Video was skipped.");
+            log::debug("warning: Video was skipped.");
             reason = kSkipped;
             break;
         case services::ShowResult::Finished:
-            log::line("Video completed. User rewarded " + std::to_string(rewardQty) + " credits.");
+            log::debug("Video completed. User rewarded " + std::to_string(rewardQty) + " credits.");
             reason = kComplete;
             break;
     }

@@ -346,7 +346,7 @@ void GUI_Controller::endWon() {
         }
         hunt().adstatus = false;
         showInterstitial(engine());
-        log::line(kWinLog);
+        log::debug(kWinLog);
     }
     const std::array<int, 5> values = {headbonus, otherbonus, bonus, total, earn};
     drawSummary(kWonLines, values);
@@ -368,7 +368,7 @@ void GUI_Controller::endLost() {
             video.show();
         else
             showInterstitial(engine());
-        log::line(kFailLog);
+        log::debug(kFailLog);
     }
     const std::array<int, 4> values = {hunt().killedanimals, bonus, total, earn};
     drawSummary(kLostLines, values);

@@ -194,7 +194,7 @@ void StagInstantiate::describe(TypeBuilder<StagInstantiate>& t) {
 
 void StagInstantiate::onStart() {
     engine().setTimeScale(1.0f);
-    log::line(std::to_string(keys().getInt(stagFlag(1))));
+    log::debug(std::to_string(keys().getInt(stagFlag(1))));
     applyEvery(*this, kStagRows, &S::player);
 }
 

@@ -45,12 +45,12 @@ void OnMenuNotify::onUpdate() {
 
 void OnMenuNotify::PlayGame() {
     engine().setTimeScale(1.0f);
-    log::line("PlayGame");
+    log::debug("PlayGame");
     engine().loadScene(scenes::kLevels);
 }
 
 void OnMenuNotify::dispMenu() {
-    log::line("dispMenu");
+    log::debug("dispMenu");
     engine().loadScene(scenes::kMainmenu);
 }
 
