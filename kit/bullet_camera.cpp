@@ -15,7 +15,7 @@ namespace {
 constexpr Vec3 kDrawnBulletTint{4.0f, 3.4f, 2.0f};
 // A few centimetres made out from the camera's distance; its streak ends well
 // ahead of the camera, and what it flies at stays in sight above it.
-constexpr float kDrawnBulletScale = 2.5f;
+constexpr float kDrawnBulletScale = 3.0f;
 
 GameObject* rootOf(GameObject* o) {
     while (o && o->parent()) o = o->parent();

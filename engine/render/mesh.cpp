@@ -198,7 +198,8 @@ void MeshBuilder::ellipsoid(const Vec3& c, const Vec3& r, const Vec3& color, int
     if (faceted_) flatten(first);
 }
 
-void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments) {
+void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments,
+                       bool caps) {
     const Vec3 axis = b - a;
     const float length = glm::length(axis);
     if (length <= 0.0f) return;
@@ -220,7 +221,7 @@ void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const V
         quad(i, i + 2, i + 3, i + 1);
     }
     auto cap = [&](const Vec3& center, float r, const Vec3& n) {
-        if (r <= 0.0f) return;
+        if (r <= 0.0f || !caps) return;
         const uint32_t mid = vertex(center, n, color);
         for (int j = 0; j <= segments; ++j) {
             const float t = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);

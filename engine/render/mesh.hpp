@@ -91,7 +91,9 @@ public:
     void ellipsoid(const Vec3& center, const Vec3& radii, const Vec3& color, int segments = 12, int rings = 8,
                    const Quat& rotation = Quat{1, 0, 0, 0});
     // A closed tube from `a` (radius ra) to `b` (radius rb); rb 0 makes a cone.
-    void tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments = 8);
+    // Without `caps` its ends stay open (a far figure's limb, whose ends are hidden).
+    void tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments = 8,
+              bool caps = true);
     // A capsule along Y: full height including the caps.
     void capsule(const Vec3& center, float radius, float height, const Vec3& color, int segments = 12);
     // A lumpy flat-shaded stone; `seed` picks its shape; `splits` 2 (128 faces) or fewer.

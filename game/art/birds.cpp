@@ -45,9 +45,9 @@ void duck(MeshBuilder& b) {
     const Vec3 body{0.6f, 0.55f, 0.48f}, chest{0.45f, 0.26f, 0.16f}, green{0.07f, 0.38f, 0.2f},
         beak{0.93f, 0.76f, 0.14f}, wing{0.44f, 0.38f, 0.32f}, tip{0.3f, 0.26f, 0.22f}, orange{0.95f, 0.5f, 0.1f};
     b.setFaceted(true);
-    const int n = near(b) ? 9 : 4;
-    b.ellipsoid({0, 0.2f, 0}, {0.11f, 0.09f, 0.21f}, body, n, near(b) ? 6 : 3);
-    b.ellipsoid({0, 0.2f, 0.12f}, {0.095f, 0.085f, 0.11f}, chest, n, near(b) ? 6 : 3);
+    const int n = near(b) ? 12 : 4;
+    b.ellipsoid({0, 0.2f, 0}, {0.11f, 0.09f, 0.21f}, body, n, near(b) ? 8 : 3);
+    b.ellipsoid({0, 0.2f, 0.12f}, {0.095f, 0.085f, 0.11f}, chest, n, near(b) ? 8 : 3);
     b.tube({0, 0.2f, -0.18f}, {0, 0.22f, -0.3f}, 0.06f, 0.0f, Vec3{0.15f}, near(b) ? 6 : 3);
     // The head nods on its neck as the wings beat.
     b.beginJoint(Joint::Neck, {0, 0.23f, 0.17f}, 0.0f);
@@ -61,8 +61,12 @@ void duck(MeshBuilder& b) {
     // The feet trail under the tail, down to the figure's floor.
     for (float s : {-1.0f, 1.0f}) {
         b.beginJoint(Joint::Hip, {s * 0.04f, 0.12f, -0.04f}, s < 0.0f ? 0.0f : 0.5f, Vec3{0.0f}, s);
-        b.tube({s * 0.04f, 0.12f, -0.04f}, {s * 0.04f, 0.03f, -0.06f}, 0.012f, 0.009f, orange, near(b) ? 5 : 3);
-        b.box({s * 0.04f, 0.012f, -0.05f}, {0.025f, 0.012f, 0.03f}, orange);
+        if (near(b)) {
+            b.tube({s * 0.04f, 0.12f, -0.04f}, {s * 0.04f, 0.03f, -0.06f}, 0.012f, 0.009f, orange, 5);
+            b.box({s * 0.04f, 0.012f, -0.05f}, {0.025f, 0.012f, 0.03f}, orange);
+        } else {
+            b.tube({s * 0.04f, 0.12f, -0.04f}, {s * 0.04f, 0.0f, -0.06f}, 0.012f, 0.012f, orange, 3, false);
+        }
         b.endPart();
     }
 }

@@ -23,7 +23,7 @@ void bullet(MeshBuilder& b) {
     const Vec3 brass{0.3f, 0.22f, 0.1f};
     b.tube({0, 0, -0.012f}, {0, 0, 0.008f}, 0.0042f, 0.0042f, brass, 8);
     b.tube({0, 0, 0.008f}, {0, 0, 0.02f}, 0.0042f, 0.0f, brass, 8);
-    b.tube({0, 0, -0.5f}, {0, 0, -0.013f}, 0.0f, 0.0035f, kWhite, 6);
+    b.tube({0, 0, -0.4f}, {0, 0, -0.013f}, 0.0f, 0.0065f, kWhite, 6);
 }
 
 void muzzleFlash(MeshBuilder& b) {

@@ -67,9 +67,9 @@ void antlers(MeshBuilder& b) {
         const Vec3 p0{s * 0.07f, 1.88f, 0.86f}, p1{s * 0.24f, 2.2f, 0.8f}, p2{s * 0.36f, 2.52f, 0.66f},
             p3{s * 0.31f, 2.8f, 0.5f};
         const int n = near(b) ? 5 : 3;
-        b.tube(p0, p1, 0.035f, 0.03f, kBone, n);
-        b.tube(p1, p2, 0.03f, 0.025f, kBone, n);
-        b.tube(p2, p3, 0.025f, 0.01f, kBone, n);
+        b.tube(p0, p1, 0.035f, 0.03f, kBone, n, near(b));
+        b.tube(p1, p2, 0.03f, 0.025f, kBone, n, near(b));
+        b.tube(p2, p3, 0.025f, 0.01f, kBone, n, near(b));
         if (!near(b)) continue;
         b.tube({s * 0.12f, 1.98f, 0.84f}, {s * 0.16f, 2.08f, 1.04f}, 0.022f, 0.004f, kBone, 4);
         b.tube({s * 0.22f, 2.16f, 0.8f}, {s * 0.26f, 2.32f, 1.0f}, 0.022f, 0.004f, kBone, 4);
@@ -103,7 +103,7 @@ void rabbit(MeshBuilder& b) {
 void boar(MeshBuilder& b) {
     b.setFaceted(true);
     art::quadruped(b, kBoarShape, kBoar, [](MeshBuilder& h) {
-        h.tube({0, 0.47f, 1.0f}, {0, 0.46f, 1.04f}, 0.085f, 0.08f, kBoar.light, near(h) ? 8 : 3);  // the snout's disc
+        h.tube({0, 0.47f, 1.0f}, {0, 0.46f, 1.04f}, 0.085f, 0.08f, kBoar.light, near(h) ? 8 : 3, near(h));  // the snout's disc
         if (!near(h)) return;
         for (float s : {-1.0f, 1.0f})
             h.tube({s * 0.08f, 0.44f, 0.92f}, {s * 0.13f, 0.56f, 0.97f}, 0.022f, 0.0f, kIvory, 4);

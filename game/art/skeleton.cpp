@@ -23,23 +23,30 @@ void ear(MeshBuilder& b, const Quadruped& q, const Palette& p, float s) {
     const Vec3 root{s * q.headR.x * 0.55f, q.head.y + q.headR.y * 0.7f, q.head.z - q.headR.z * 0.3f};
     const Vec3 tip = root + Vec3{s * q.ear.x * 0.9f, q.ear.y * 2.0f, -q.ear.z};
     b.beginJoint(Joint::Ear, root, 0.0f, q.neckRoot, s, Vec3{0, 0, 1});
-    b.tube(root, tip, q.ear.x, 0.0f, p.coat, round(b, 5));
-    if (near(b)) b.tube(root + Vec3{0, 0, 0.004f}, glm::mix(root, tip, 0.8f) + Vec3{0, 0, 0.004f}, q.ear.x * 0.6f, 0.0f,
-                        p.light, 4);
+    if (near(b)) {
+        b.tube(root, tip, q.ear.x, 0.0f, p.coat, 5);
+        b.tube(root + Vec3{0, 0, 0.004f}, glm::mix(root, tip, 0.8f) + Vec3{0, 0, 0.004f}, q.ear.x * 0.6f, 0.0f,
+               p.light, 4);
+    } else {
+        // Far away an ear is a blade, seen from either side.
+        const Vec3 front = root + Vec3{0, 0, q.ear.x}, back = root - Vec3{0, 0, q.ear.x};
+        b.triangle(front, back, tip, p.coat);
+        b.triangle(back, front, tip, p.coat);
+    }
     b.endPart();
 }
 
 void neckAndHead(MeshBuilder& b, const Quadruped& q, const Palette& p, const Adds& extra) {
     b.beginJoint(Joint::Neck, q.neckRoot, 0.0f, Vec3{0.0f}, 1.0f);
     const Vec3 throat = glm::mix(q.neckRoot, q.head, 0.85f);
-    b.tube(q.neckRoot, throat, q.neckR, q.neckR * 0.75f, p.coat, round(b, 7));
+    b.tube(q.neckRoot, throat, q.neckR, q.neckR * 0.75f, p.coat, round(b, 7), near(b));
     if (near(b)) b.tube(q.neckRoot + Vec3{0, -q.neckR * 0.35f, q.neckR * 0.3f}, throat + Vec3{0, -q.neckR * 0.3f, 0},
                         q.neckR * 0.7f, q.neckR * 0.45f, p.light, 6);
     b.ellipsoid(q.head, q.headR, p.coat, round(b, 8), near(b) ? 6 : 3);
     // The muzzle runs ahead and a little down from the skull.
     const Vec3 root = q.head + Vec3{0, -q.headR.y * 0.2f, q.headR.z * 0.6f};
     const Vec3 nose = root + Vec3{0, -q.muzzle * 0.35f, q.muzzle};
-    b.tube(root, nose, q.muzzleR, q.muzzleR * 0.7f, p.light, round(b, 7));
+    b.tube(root, nose, q.muzzleR, q.muzzleR * 0.7f, p.light, round(b, 7), near(b));
     if (near(b)) {
         b.ellipsoid(nose, Vec3{q.muzzleR * 0.72f, q.muzzleR * 0.6f, q.muzzleR * 0.4f}, p.dark, 6, 4);
         eyes(b, q.head + Vec3{q.headR.x * 0.8f, q.headR.y * 0.25f, q.headR.z * 0.45f}, q.headR.x * 0.18f);
@@ -54,8 +61,12 @@ void tail(MeshBuilder& b, const Quadruped& q, const Palette& p) {
     const Vec3 root{0.0f, q.haunch.y + q.haunchR.y * 0.5f, q.haunch.z - q.haunchR.z * 0.9f};
     const Vec3 tip = root + q.tail * Vec3{0.0f, -std::sin(q.tailDroop), -std::cos(q.tailDroop)};
     b.beginJoint(Joint::Tail, root, 0.0f, Vec3{0.0f}, 1.0f, Vec3{0, 1, 0});
-    b.tube(root, glm::mix(root, tip, 0.7f), q.tailR, q.tailR * 0.8f, p.coat, round(b, 5));
-    b.tube(glm::mix(root, tip, 0.7f), tip, q.tailR * 0.8f, q.tailR * 0.3f, p.shade, round(b, 5));
+    if (near(b)) {
+        b.tube(root, glm::mix(root, tip, 0.7f), q.tailR, q.tailR * 0.8f, p.coat, 5);
+        b.tube(glm::mix(root, tip, 0.7f), tip, q.tailR * 0.8f, q.tailR * 0.3f, p.shade, 5);
+    } else {
+        b.tube(root, tip, q.tailR, q.tailR * 0.4f, p.coat, 3, false);
+    }
     b.endPart();
 }
 
@@ -74,11 +85,16 @@ void leg(MeshBuilder& b, const Vec3& hip, float knee, float thigh, float shin, f
     const float footH = hooves ? 0.07f * top : 0.05f * top;
     const Vec3 ankle{hip.x, footH, hip.z + (hind ? -0.1f : 0.03f) * top};
     b.beginJoint(Joint::Hip, hip, phase, Vec3{0.0f}, side);
-    b.tube(hip + Vec3{0, thigh * 0.6f, 0}, joint, thigh, shin * 1.1f, coat, round(b, 6));
+    b.tube(hip + Vec3{0, thigh * 0.6f, 0}, joint, thigh, shin * 1.1f, coat, round(b, 6), near(b));
     if (near(b) && hind) b.ellipsoid(glm::mix(hip, joint, 0.3f), Vec3{thigh * 1.1f, thigh * 1.8f, thigh * 1.4f}, coat, 7, 5);
     b.beginJoint(Joint::Knee, joint, phase, hip, side);
-    b.tube(joint, ankle, shin * 1.05f, shin * 0.75f, coat, round(b, 6));
     const Vec3 ground{ankle.x, 0.0f, ankle.z + (hooves ? 0.01f : 0.03f)};
+    if (!near(b)) {  // far away the lower leg runs down to the ground, the foot's colour at its end unseen
+        b.tube(joint, ground, shin * 1.05f, shin * 0.8f, coat, 3, false);
+        b.endPart();
+        return;
+    }
+    b.tube(joint, ankle, shin * 1.05f, shin * 0.75f, coat, round(b, 6));
     if (hooves)
         b.tube(ankle, ground, shin * 0.8f, shin * 0.95f, foot, round(b, 5));
     else
