@@ -25,12 +25,12 @@ void wings(MeshBuilder& b, const Wing& w) {
         const Vec3 elbow = root + Vec3{s * w.inner, 0.02f, -w.sweep * 0.3f};
         const Vec3 tip = elbow + Vec3{s * w.outer, 0.02f, -w.sweep * 0.7f};
         b.beginJoint(Joint::Wing, root, 0.0f, Vec3{0.0f}, s, Vec3{0, 0, 1});
-        b.ellipsoid(glm::mix(root, elbow, 0.5f), {w.inner * 0.58f, 0.022f, w.chord * 0.5f}, w.color, n, r);
+        b.ellipsoid(glm::mix(root, elbow, 0.55f), {w.inner * 0.62f, 0.022f, w.chord * 0.5f}, w.color, n, r);
         if (near(b))  // the covert feathers, a shade lighter along the front edge
             b.ellipsoid(glm::mix(root, elbow, 0.5f) + Vec3{0, 0.012f, w.chord * 0.15f},
                         {w.inner * 0.5f, 0.016f, w.chord * 0.28f}, glm::mix(w.color, Vec3{1.0f}, 0.15f), 6, 3);
         b.beginJoint(Joint::WingTip, elbow, 0.0f, root, s, Vec3{0, 0, 1});
-        b.ellipsoid(glm::mix(elbow, tip, 0.45f), {w.outer * 0.55f, 0.018f, w.chord * 0.38f}, w.tip, n, r);
+        b.ellipsoid(glm::mix(elbow, tip, 0.4f), {w.outer * 0.62f, 0.018f, w.chord * 0.4f}, w.tip, n, r);
         if (near(b))
             for (int f = 0; f < w.fingers; ++f) {
                 const float z = -0.05f * static_cast<float>(f);

@@ -46,7 +46,7 @@ void neckAndHead(MeshBuilder& b, const Quadruped& q, const Palette& p, const Add
     // The muzzle runs ahead and a little down from the skull.
     const Vec3 root = q.head + Vec3{0, -q.headR.y * 0.2f, q.headR.z * 0.6f};
     const Vec3 nose = root + Vec3{0, -q.muzzle * 0.35f, q.muzzle};
-    b.tube(root, nose, q.muzzleR, q.muzzleR * 0.7f, p.light, round(b, 7), near(b));
+    b.tube(root, nose, q.muzzleR, q.muzzleR * 0.7f, glm::mix(p.coat, p.light, 0.5f), round(b, 7), near(b));
     if (near(b)) {
         b.ellipsoid(nose, Vec3{q.muzzleR * 0.72f, q.muzzleR * 0.6f, q.muzzleR * 0.4f}, p.dark, 6, 4);
         eyes(b, q.head + Vec3{q.headR.x * 0.8f, q.headR.y * 0.25f, q.headR.z * 0.45f}, q.headR.x * 0.18f);
@@ -86,7 +86,9 @@ void leg(MeshBuilder& b, const Vec3& hip, float knee, float thigh, float shin, f
     const Vec3 ankle{hip.x, footH, hip.z + (hind ? -0.1f : 0.03f) * top};
     b.beginJoint(Joint::Hip, hip, phase, Vec3{0.0f}, side);
     b.tube(hip + Vec3{0, thigh * 0.6f, 0}, joint, thigh, shin * 1.1f, coat, round(b, 6), near(b));
-    if (near(b) && hind) b.ellipsoid(glm::mix(hip, joint, 0.3f), Vec3{thigh * 1.1f, thigh * 1.8f, thigh * 1.4f}, coat, 7, 5);
+    // The thigh's (or the shoulder's) muscle over the bone.
+    if (near(b))
+        b.ellipsoid(glm::mix(hip, joint, 0.3f), Vec3{thigh * 1.1f, thigh * 1.8f, thigh * (hind ? 1.4f : 1.1f)}, coat, 7, 5);
     b.beginJoint(Joint::Knee, joint, phase, hip, side);
     const Vec3 ground{ankle.x, 0.0f, ankle.z + (hooves ? 0.01f : 0.03f)};
     if (!near(b)) {  // far away the lower leg runs down to the ground, the foot's colour at its end unseen
@@ -94,6 +96,7 @@ void leg(MeshBuilder& b, const Vec3& hip, float knee, float thigh, float shin, f
         b.endPart();
         return;
     }
+    b.ellipsoid(joint, Vec3{shin * 1.15f}, coat, 6, 4);  // the knee, so it bends without a gap
     b.tube(joint, ankle, shin * 1.05f, shin * 0.75f, coat, round(b, 6));
     if (hooves)
         b.tube(ankle, ground, shin * 0.8f, shin * 0.95f, foot, round(b, 5));
@@ -107,14 +110,15 @@ void quadruped(MeshBuilder& b, const Quadruped& q, const Palette& p, const Adds&
     // The body: chest and haunches, a belly between them, the back a shade darker.
     b.ellipsoid(q.chest, q.chestR, p.coat, round(b, 10), near(b) ? 7 : 3);
     b.ellipsoid(q.haunch, q.haunchR, p.coat, round(b, 10), near(b) ? 7 : 3);
+    // The barrel between them, so the body reads as one from the side.
+    const Vec3 mid = glm::mix(q.chest, q.haunch, 0.5f);
+    const float gap = std::abs(q.chest.z - q.haunch.z);
+    b.ellipsoid(mid, Vec3{q.chestR.x * 0.9f, q.chestR.y * 0.86f, gap * 0.85f}, p.coat, round(b, 10), near(b) ? 6 : 3);
     if (near(b)) {
-        const Vec3 mid = glm::mix(q.chest, q.haunch, 0.5f);
-        b.ellipsoid(mid + Vec3{0, -q.chestR.y * 0.25f, 0}, Vec3{q.chestR.x * 0.85f, q.chestR.y * 0.7f,
-                    std::abs(q.chest.z - q.haunch.z) * 0.6f}, p.light, 8, 5);
-        b.ellipsoid(mid + Vec3{0, q.chestR.y * 0.55f, 0}, Vec3{q.chestR.x * 0.6f, q.chestR.y * 0.35f,
-                    std::abs(q.chest.z - q.haunch.z) * 0.75f}, p.shade, 8, 4);
-        b.ellipsoid(q.chest + Vec3{0, -q.chestR.y * 0.1f, q.chestR.z * 0.5f}, q.chestR * Vec3{0.7f, 0.75f, 0.5f},
-                    p.light, 8, 5);
+        b.ellipsoid(mid + Vec3{0, q.chestR.y * 0.62f, 0}, Vec3{q.chestR.x * 0.5f, q.chestR.y * 0.3f, gap * 0.8f},
+                    p.shade, 8, 4);
+        b.ellipsoid(q.chest + Vec3{0, -q.chestR.y * 0.1f, q.chestR.z * 0.5f}, q.chestR * Vec3{0.7f, 0.75f, 0.52f},
+                    glm::mix(p.coat, p.light, 0.6f), 8, 5);
     }
     for (float s : {-1.0f, 1.0f}) {
         leg(b, {s * q.legX, q.legTop, q.shoulderZ}, q.knee, q.thigh, q.shin, gaitPhase(s, false, q.bounds), false, q.hooves,
