@@ -29,7 +29,8 @@ void wings(MeshBuilder& b, const Wing& w) {
         if (near(b))  // the covert feathers, a shade lighter along the front edge
             b.ellipsoid(glm::mix(root, elbow, 0.5f) + Vec3{0, 0.012f, w.chord * 0.15f},
                         {w.inner * 0.5f, 0.016f, w.chord * 0.28f}, glm::mix(w.color, Vec3{1.0f}, 0.15f), 6, 3);
-        b.beginJoint(Joint::WingTip, elbow, 0.0f, root, s, Vec3{0, 0, 1});
+        // Far away the wing beats as one piece.
+        if (near(b)) b.beginJoint(Joint::WingTip, elbow, 0.0f, root, s, Vec3{0, 0, 1});
         b.ellipsoid(glm::mix(elbow, tip, 0.4f), {w.outer * 0.62f, 0.018f, w.chord * 0.4f}, w.tip, n, r);
         if (near(b))
             for (int f = 0; f < w.fingers; ++f) {

@@ -119,12 +119,12 @@ void lion(MeshBuilder& b) {
         h.ellipsoid({0, 1.06f, 0.78f}, {0.34f, 0.38f, 0.24f}, kLion.shade, near(h) ? 10 : 4, near(h) ? 7 : 3);
         if (near(h)) h.ellipsoid({0, 0.86f, 0.7f}, {0.2f, 0.22f, 0.2f}, kLion.shade, 8, 5);
     });
-    // The tuft at the tail's end.
+    // The tuft at the tail's end (on the still tail far away, too small to show).
+    if (!near(b)) return;
     const float droop = kLionShape.tailDroop, len = kLionShape.tail;
     const Vec3 root{0, kLionShape.haunch.y + kLionShape.haunchR.y * 0.5f, kLionShape.haunch.z - kLionShape.haunchR.z * 0.9f};
     b.beginJoint(Joint::Tail, root, 0.0f, Vec3{0.0f}, 1.0f, Vec3{0, 1, 0});
-    b.ellipsoid(root + len * Vec3{0, -std::sin(droop), -std::cos(droop)}, Vec3{0.06f, 0.08f, 0.06f}, kLion.shade,
-                near(b) ? 6 : 3, near(b) ? 4 : 3);
+    b.ellipsoid(root + len * Vec3{0, -std::sin(droop), -std::cos(droop)}, Vec3{0.06f, 0.08f, 0.06f}, kLion.shade, 6, 4);
     b.endPart();
 }
 

@@ -47,6 +47,7 @@ void stock(MeshBuilder& b, const GunLook& g) {
     const float y = kBore;
     switch (g.kind) {
         case Stock::Sporter:
+            b.tube({0, y - 0.012f, -0.2f}, {0, y - 0.012f, -0.02f}, 0.02f, 0.019f, g.stock, 8);   // wrist
             b.tube({0, y - 0.03f, -0.12f}, {0, y - 0.05f, -0.44f}, 0.024f, 0.034f, g.stock, 8);   // butt
             b.box({0, y - 0.02f, -0.32f}, {0.018f, 0.018f, 0.1f}, g.stock);                     // comb
             b.box({0, y - 0.055f, -0.455f}, {0.022f, 0.055f, 0.012f}, g.trim);                  // pad

@@ -22,8 +22,8 @@ int round(const MeshBuilder& b, int n) { return near(b) ? n : 3; }
 void ear(MeshBuilder& b, const Quadruped& q, const Palette& p, float s) {
     const Vec3 root{s * q.headR.x * 0.55f, q.head.y + q.headR.y * 0.7f, q.head.z - q.headR.z * 0.3f};
     const Vec3 tip = root + Vec3{s * q.ear.x * 0.9f, q.ear.y * 2.0f, -q.ear.z};
-    b.beginJoint(Joint::Ear, root, 0.0f, q.neckRoot, s, Vec3{0, 0, 1});
     if (near(b)) {
+        b.beginJoint(Joint::Ear, root, 0.0f, q.neckRoot, s, Vec3{0, 0, 1});
         b.tube(root, tip, q.ear.x, 0.0f, p.coat, 5);
         b.tube(root + Vec3{0, 0, 0.004f}, glm::mix(root, tip, 0.8f) + Vec3{0, 0, 0.004f}, q.ear.x * 0.6f, 0.0f,
                p.light, 4);
@@ -33,7 +33,7 @@ void ear(MeshBuilder& b, const Quadruped& q, const Palette& p, float s) {
         b.triangle(front, back, tip, p.coat);
         b.triangle(back, front, tip, p.coat);
     }
-    b.endPart();
+    if (near(b)) b.endPart();
 }
 
 void neckAndHead(MeshBuilder& b, const Quadruped& q, const Palette& p, const Adds& extra) {
@@ -52,22 +52,26 @@ void neckAndHead(MeshBuilder& b, const Quadruped& q, const Palette& p, const Add
         eyes(b, q.head + Vec3{q.headR.x * 0.8f, q.headR.y * 0.25f, q.headR.z * 0.45f}, q.headR.x * 0.18f);
     }
     if (extra) extra(b);
+    // Far away the ears ride on the head as it is, and so cost no draw of their own.
+    if (!near(b))
+        for (float s : {-1.0f, 1.0f}) ear(b, q, p, s);
     b.endPart();
-    for (float s : {-1.0f, 1.0f}) ear(b, q, p, s);
+    if (near(b))
+        for (float s : {-1.0f, 1.0f}) ear(b, q, p, s);
 }
 
 void tail(MeshBuilder& b, const Quadruped& q, const Palette& p) {
     if (q.tail <= 0.0f) return;
     const Vec3 root{0.0f, q.haunch.y + q.haunchR.y * 0.5f, q.haunch.z - q.haunchR.z * 0.9f};
     const Vec3 tip = root + q.tail * Vec3{0.0f, -std::sin(q.tailDroop), -std::cos(q.tailDroop)};
-    b.beginJoint(Joint::Tail, root, 0.0f, Vec3{0.0f}, 1.0f, Vec3{0, 1, 0});
     if (near(b)) {
+        b.beginJoint(Joint::Tail, root, 0.0f, Vec3{0.0f}, 1.0f, Vec3{0, 1, 0});
         b.tube(root, glm::mix(root, tip, 0.7f), q.tailR, q.tailR * 0.8f, p.coat, 5);
         b.tube(glm::mix(root, tip, 0.7f), tip, q.tailR * 0.8f, q.tailR * 0.3f, p.shade, 5);
     } else {
-        b.tube(root, tip, q.tailR, q.tailR * 0.4f, p.coat, 3, false);
+        b.tube(root, tip, q.tailR, q.tailR * 0.4f, p.coat, 3, false);  // still, with the body
     }
-    b.endPart();
+    if (near(b)) b.endPart();
 }
 
 }  // namespace
@@ -88,15 +92,15 @@ void leg(MeshBuilder& b, const Vec3& hip, float knee, float thigh, float shin, f
     b.tube(hip + Vec3{0, thigh * 0.6f, 0}, joint, thigh, shin * 1.1f, coat, round(b, 6), near(b));
     // The thigh's (or the shoulder's) muscle over the bone.
     if (near(b))
-        b.ellipsoid(glm::mix(hip, joint, 0.3f), Vec3{thigh * 1.1f, thigh * 1.8f, thigh * (hind ? 1.4f : 1.1f)}, coat, 7, 5);
-    b.beginJoint(Joint::Knee, joint, phase, hip, side);
+        b.ellipsoid(glm::mix(hip, joint, 0.3f), Vec3{thigh * 1.1f, thigh * 1.8f, thigh * (hind ? 1.4f : 1.1f)}, coat, 6, 4);
     const Vec3 ground{ankle.x, 0.0f, ankle.z + (hooves ? 0.01f : 0.03f)};
-    if (!near(b)) {  // far away the lower leg runs down to the ground, the foot's colour at its end unseen
+    if (!near(b)) {  // far away the leg is one rigid part down to the ground, the foot unseen
         b.tube(joint, ground, shin * 1.05f, shin * 0.8f, coat, 3, false);
         b.endPart();
         return;
     }
-    b.ellipsoid(joint, Vec3{shin * 1.15f}, coat, 6, 4);  // the knee, so it bends without a gap
+    b.beginJoint(Joint::Knee, joint, phase, hip, side);
+    b.ellipsoid(joint, Vec3{shin * 1.15f}, coat, 5, 3);  // the knee, so it bends without a gap
     b.tube(joint, ankle, shin * 1.05f, shin * 0.75f, coat, round(b, 6));
     if (hooves)
         b.tube(ankle, ground, shin * 0.8f, shin * 0.95f, foot, round(b, 5));
@@ -108,18 +112,20 @@ void leg(MeshBuilder& b, const Vec3& hip, float knee, float thigh, float shin, f
 
 void quadruped(MeshBuilder& b, const Quadruped& q, const Palette& p, const Adds& head) {
     // The body: chest and haunches, a belly between them, the back a shade darker.
-    b.ellipsoid(q.chest, q.chestR, p.coat, round(b, 10), near(b) ? 7 : 3);
-    b.ellipsoid(q.haunch, q.haunchR, p.coat, round(b, 10), near(b) ? 7 : 3);
+    b.ellipsoid(q.chest, q.chestR, p.coat, round(b, 9), near(b) ? 6 : 3);
+    b.ellipsoid(q.haunch, q.haunchR, p.coat, round(b, 9), near(b) ? 6 : 3);
     // The barrel between them, so the body reads as one from the side.
     const Vec3 mid = glm::mix(q.chest, q.haunch, 0.5f);
     const float gap = std::abs(q.chest.z - q.haunch.z);
-    b.ellipsoid(mid, Vec3{q.chestR.x * 0.9f, q.chestR.y * 0.86f, gap * 0.85f}, p.coat, round(b, 10), near(b) ? 6 : 3);
+    b.ellipsoid(mid, Vec3{q.chestR.x * 0.9f, q.chestR.y * 0.86f, gap * 0.85f}, p.coat, round(b, 8), near(b) ? 5 : 3);
     if (near(b)) {
         b.ellipsoid(mid + Vec3{0, q.chestR.y * 0.62f, 0}, Vec3{q.chestR.x * 0.5f, q.chestR.y * 0.3f, gap * 0.8f},
                     p.shade, 8, 4);
         b.ellipsoid(q.chest + Vec3{0, -q.chestR.y * 0.1f, q.chestR.z * 0.5f}, q.chestR * Vec3{0.7f, 0.75f, 0.52f},
                     glm::mix(p.coat, p.light, 0.6f), 8, 5);
     }
+    // Far away the tail is still, drawn with the body before the parts.
+    if (!near(b)) tail(b, q, p);
     for (float s : {-1.0f, 1.0f}) {
         leg(b, {s * q.legX, q.legTop, q.shoulderZ}, q.knee, q.thigh, q.shin, gaitPhase(s, false, q.bounds), false, q.hooves,
             p.coat, p.dark);
@@ -127,7 +133,7 @@ void quadruped(MeshBuilder& b, const Quadruped& q, const Palette& p, const Adds&
             p.dark);
     }
     neckAndHead(b, q, p, head);
-    tail(b, q, p);
+    if (near(b)) tail(b, q, p);
 }
 
 }  // namespace tl::game::art

@@ -130,7 +130,10 @@ TEST_F(Art, WalkersHaveLegsThatSwingFromTheirTops) {
             EXPECT_TRUE(partner) << "a leg half a stride from the one at " << leg->phase;
         }
         EXPECT_EQ(hips(*engine.meshes().findFar(name)).size(), legs) << "far away too";
-        EXPECT_EQ(engine.meshes().findFar(name)->parts.size(), m.parts.size()) << "the same skeleton far away";
+        // Far away, fewer parts to draw: the legs and the head still move, the rest rides on them.
+        const MeshData& far = *engine.meshes().findFar(name);
+        EXPECT_LT(far.parts.size(), m.parts.size());
+        EXPECT_EQ(std::count_if(far.parts.begin(), far.parts.end(), [](const MeshPart& p) { return p.joint == Joint::Neck; }), 1);
     }
     EXPECT_TRUE(hips(mesh("eagle")).empty()) << "the eagle flies";
 }
