@@ -95,7 +95,7 @@ void leg(MeshBuilder& b, const Vec3& hip, float knee, float thigh, float shin, f
         b.ellipsoid(glm::mix(hip, joint, 0.3f), Vec3{thigh * 1.1f, thigh * 1.8f, thigh * (hind ? 1.4f : 1.1f)}, coat, 6, 4);
     const Vec3 ground{ankle.x, 0.0f, ankle.z + (hooves ? 0.01f : 0.03f)};
     if (!near(b)) {  // far away the leg is one rigid part down to the ground, the foot unseen
-        b.tube(joint, ground, shin * 1.05f, shin * 0.8f, coat, 3, false);
+        b.tube(joint, ground, shin * 1.4f, shin * 1.2f, coat, 3, false);
         b.endPart();
         return;
     }

@@ -49,11 +49,12 @@ const PoseCase kBirdPoses[] = {{"flap", "fly", 0.1f}, {"glide", "fly", 2.6f}, {"
 struct Species {
     const char* mesh;
     bool bird;
-    float aim;  // height of the middle of the figure
+    float aim;   // height of the middle of the figure
+    float near;  // metres, the strongest scope filled
 };
-const Species kSpecies[] = {{"stag", false, 1.3f}, {"wolf", false, 0.6f}, {"rabbit", false, 0.2f},
-                            {"boar", false, 0.5f}, {"lion", false, 0.8f}, {"bear", false, 0.9f},
-                            {"duck", true, 0.2f},  {"eagle", true, 0.2f}};
+const Species kSpecies[] = {{"stag", false, 1.3f, 35.0f}, {"wolf", false, 0.6f, 25.0f}, {"rabbit", false, 0.2f, 10.0f},
+                            {"boar", false, 0.5f, 25.0f}, {"lion", false, 0.8f, 30.0f}, {"bear", false, 0.9f, 30.0f},
+                            {"duck", true, 0.2f, 12.0f},  {"eagle", true, 0.2f, 20.0f}};
 
 class FiguresTest : public WindowTest {
 protected:
@@ -73,7 +74,7 @@ protected:
     GameObject& place(const Species& s, float distance) {
         GameObject* player = engine->findWithTag("Player");
         const Vec3 eye = player->position();
-        const Vec3 ahead = glm::normalize(Vec3{player->forward().x, 0.0f, player->forward().z});
+        const Vec3 ahead = openBearing(eye, glm::normalize(Vec3{player->forward().x, 0.0f, player->forward().z}));
         Vec3 at = eye + ahead * distance;
         at.y = s.bird ? eye.y + 1.0f : engine->terrain()->sampleHeight(at);
         if (!figure_) {
@@ -91,6 +92,22 @@ protected:
         player->setRotation(lookRotation(at + Vec3{0, s.aim, 0} - eye));
         return *figure_;
     }
+    // The first way round from `forward` in which no rise hides the ground 100 m out.
+    Vec3 openBearing(const Vec3& eye, const Vec3& forward) const {
+        const Terrain& ground = *engine->terrain();
+        for (int step = 2; step < 38; ++step) {  // straight ahead a pine stands in the way
+            const Vec3 way = glm::angleAxis(glm::radians(10.0f * static_cast<float>(step)), kUp) * forward;
+            Vec3 end = eye + way * 100.0f;
+            end.y = ground.sampleHeight(end) + 0.3f;
+            bool open = true;
+            for (float t = 0.05f; t < 1.0f && open; t += 0.02f) {
+                const Vec3 p = glm::mix(eye, end, t);
+                open = ground.sampleHeight(p) < p.y - 0.2f;
+            }
+            if (open) return way;
+        }
+        return forward;
+    }
     void pose(const char* clip, float seconds) {
         auto* clips = figure_->getComponent<Animation>();
         clips->Stop();
@@ -104,15 +121,15 @@ TEST_F(FiguresTest, EverySpeciesInEveryPoseNearAndAt100Metres) {
     const float strongest = *kit::zoomForGun(7), middle = *kit::zoomForGun(3);
     struct Range {
         const char* name;
-        float distance, zoom;
-        int half, times;  // the part kept round the figure
-    } ranges[] = {{"near", 35.0f, strongest, 300, 1}, {"100m", 100.0f, middle, 60, 3}};
+        float distance, zoom;  // 0: the species' own near distance
+        int half, times;       // the part kept round the figure
+    } ranges[] = {{"near", 0.0f, strongest, 300, 1}, {"100m", 100.0f, middle, 60, 3}};
     for (const Species& s : kSpecies) {
         hunt("wolf", 1);
         start(0.5);
         figure_ = nullptr;
         for (const Range& r : ranges) {
-            GameObject& fig = place(s, s.bird ? r.distance * 0.5f : r.distance);
+            GameObject& fig = place(s, r.distance > 0.0f ? r.distance : s.near);
             clearField();
             const float fov = kit::fieldOfViewFor(platform::Renderer::kDefaultFov, r.zoom);
             for (const PoseCase& p : s.bird ? std::span<const PoseCase>(kBirdPoses) : std::span<const PoseCase>(kWalkerPoses)) {
