@@ -56,7 +56,7 @@ float flickAt(float t) {
 void addJoints(Pose& p, PoseKind kind, float w, float t, float phase) {
     switch (kind) {
         case PoseKind::Walk:
-            p.bend += w * 1.4f;
+            p.bend += w * 2.0f;
             p.graze += w * 0.05f * std::sin(2.0f * phase);  // the head nods with each step
             p.flick += w * 0.12f * std::sin(phase);
             break;
@@ -190,7 +190,7 @@ float partAngle(const Pose& pose, const MeshPart& part) {
         // Bent back while the leg comes forward (the foot clears the ground), folded when slack.
         case Joint::Knee:
             return -pose.bend * std::max(0.0f, along(pose.stride, part.phase, true)) - kLimpKnee * pose.limp;
-        case Joint::Neck: return pose.graze;
+        case Joint::Neck: return part.reach * pose.graze;
         case Joint::Ear:
         case Joint::Tail: return pose.flick;
         case Joint::Wing: return along(pose.beat, part.phase);
@@ -207,7 +207,8 @@ glm::mat4 partMatrix(const Pose& pose, const MeshPart& part) {
         // The head lies ahead of the neck's root: nose down is the other way round from a foot forward.
         case Joint::Neck: return turnAbout(part.pivot, angle, part.axis);
         case Joint::Ear:
-            return turnAbout(part.parent, pose.graze, kSide) * turnAbout(part.pivot, -part.side * angle, part.axis);
+            return turnAbout(part.parent, part.reach * pose.graze, kSide) *
+                   turnAbout(part.pivot, -part.side * angle, part.axis);
         case Joint::Tail: return turnAbout(part.pivot, angle, part.axis);
         case Joint::Wing: return turnAbout(part.pivot, part.side * angle, part.axis);
         case Joint::WingTip: {

@@ -75,12 +75,13 @@ void MeshBuilder::beginPart(const Vec3& pivot, float phase, const Vec3& axis) {
 }
 
 void MeshBuilder::beginJoint(Joint joint, const Vec3& pivot, float phase, const Vec3& parent, float side,
-                             const Vec3& axis) {
+                             const Vec3& axis, float reach) {
     beginPart(pivot, phase, axis);
     MeshPart& part = out_.parts.back();
     part.joint = joint;
     part.parent = Vec3(transform_ * glm::vec4(parent, 1.0f));
     part.side = side;
+    part.reach = reach;
 }
 
 void MeshBuilder::flatten(size_t firstIndex) {

@@ -49,6 +49,7 @@ struct MeshPart {
     Joint joint = Joint::Hip;
     Vec3 parent{0.0f};         // the pivot of the joint it rides on (knee, ear, wing tip)
     float side = 1.0f;         // +1 on the figure's right (+X), -1 on its left: mirrors sideways turns
+    float reach = 1.0f;        // the share of the pose's turn it takes (a long neck dips further)
 };
 
 struct MeshData {
@@ -79,7 +80,7 @@ public:
     // The same for a joint of a figure's skeleton; `parent` is the pivot of the
     // joint it rides on, `side` which side of the figure it is on.
     void beginJoint(Joint joint, const Vec3& pivot, float phase, const Vec3& parent = Vec3{0.0f},
-                    float side = 1.0f, const Vec3& axis = Vec3{1.0f, 0.0f, 0.0f});
+                    float side = 1.0f, const Vec3& axis = Vec3{1.0f, 0.0f, 0.0f}, float reach = 1.0f);
     // While on, shapes are added with flat faces (one normal a triangle): the
     // figures' faceted look. Off by default.
     void setFaceted(bool on) { faceted_ = on; }

@@ -34,6 +34,7 @@ struct Quadruped {
     Vec3 ear;                // half size: width, height, depth
     float tail, tailR;       // length, radius at the root
     float tailDroop;         // radians below straight back
+    float graze = 1.0f;      // how far the neck dips of the pose's graze: a tall grazer's further
     bool bounds = false;     // a hopper's legs go in pairs, fore and hind, not one by one
 };
 
