@@ -12,6 +12,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/render/model.hpp"
 #include "engine/terrain/terrain.hpp"
+#include "game/shop/gun_select.hpp"
 #include "kit/gun_tables.hpp"
 #include "tests/window/window_fixture.hpp"
 
@@ -158,13 +159,17 @@ TEST_F(FiguresTest, EverySpeciesInEveryPoseNearAndAt100Metres) {
 TEST_F(FiguresTest, EveryRifleInTheLocker) {
     ASSERT_TRUE(engine->loadSceneNow("GunSelection"));
     engine->frame();
+    auto* locker = engine->findObjectOfType<game::Gun_Select>();
+    ASSERT_NE(locker, nullptr);
     for (int n = 1; n <= 7; ++n) {
         SCOPED_TRACE(n);
-        for (int m = 1; m <= 7; ++m)
-            if (GameObject* g = engine->find("Guns/Gun" + std::to_string(m))) g->setActive(m == n);
+        locker->no = n;  // the page the locker's arrows turn to
         engine->frame();
+        ASSERT_TRUE(engine->find("Guns/Gun" + std::to_string(n))->activeSelf());
         const Picture shown = screen();
-        keepAround(shown, "rifle_gun" + std::to_string(n), width() / 2, height() / 2, height() / 2, 1);
+        std::filesystem::create_directories(kDir);
+        std::string error;
+        platform::writePng(kDir / ("rifle_gun" + std::to_string(n) + ".png"), shown.width, shown.height, shown.rgba, error);
     }
 }
 
