@@ -53,8 +53,9 @@ void stock(MeshBuilder& b, const GunLook& g) {
             b.box({0, y - 0.055f, -0.455f}, {0.022f, 0.055f, 0.012f}, g.trim);                  // pad
             break;
         case Stock::Thumbhole:
-            b.box({0, y + 0.0f, -0.3f}, {0.018f, 0.015f, 0.16f}, g.stock);                     // top bar and cheek
+            b.box({0, y + 0.0f, -0.27f}, {0.018f, 0.015f, 0.19f}, g.stock);                    // top bar and cheek
             b.box({0, y - 0.07f, -0.34f}, {0.018f, 0.014f, 0.12f}, g.stock);                   // lower bar
+            b.tube({0, y - 0.07f, -0.22f}, {0, y - 0.1f, -0.1f}, 0.016f, 0.017f, g.stock, 6);   // down to the grip
             b.box({0, y - 0.035f, -0.46f}, {0.022f, 0.055f, 0.02f}, g.trim);                   // butt plate
             break;
         case Stock::Chassis:
