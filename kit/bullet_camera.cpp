@@ -13,7 +13,9 @@ namespace tl::kit {
 
 namespace {
 constexpr Vec3 kDrawnBulletTint{4.0f, 3.4f, 2.0f};
-constexpr float kDrawnBulletScale = 1.6f;  // seen from close by, a little larger than the shot's tracer
+// A few centimetres made out from the camera's distance; its streak ends well
+// ahead of the camera, and what it flies at stays in sight above it.
+constexpr float kDrawnBulletScale = 3.0f;
 
 GameObject* rootOf(GameObject* o) {
     while (o && o->parent()) o = o->parent();
@@ -57,7 +59,7 @@ void BulletCamera::showShot(const Vec3& from, const Vec3& to, ObjectRef struck) 
     target = struck;
     if (GameObject* root = rootOf(struck.get())) targetRoot = root->ref();
     const Vec3 dir = to - from;
-    drawn_ = ShotEffect::spawn(engine(), kTracerMesh, kDrawnBulletTint, kDrawnBulletScale, from, to, dir,
+    drawn_ = ShotEffect::spawn(engine(), kBulletMesh, kDrawnBulletTint, kDrawnBulletScale, from, to, dir,
                                std::max(flightSeconds, 0.01f))
                  .object();
     viewLeft = std::max(flightSeconds, 0.0f) + std::max(holdSeconds, 0.0f);

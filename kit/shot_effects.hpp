@@ -22,6 +22,8 @@ inline constexpr std::string_view kTracerMesh = "tracer";
 inline constexpr std::string_view kMuzzleFlashMesh = "muzzle_flash";
 inline constexpr std::string_view kDustMesh = "dust";
 inline constexpr std::string_view kHitMarkMesh = "hit_mark";
+// The kill camera's bullet: a small bullet with a short streak behind it, seen from close by.
+inline constexpr std::string_view kBulletMesh = "bullet";
 
 class ShotEffect : public tl::Component {
 public:

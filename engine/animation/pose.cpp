@@ -13,6 +13,14 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kToppleSeconds = 0.6f;
 constexpr float kFallPitch = 1.0f;  // radians, nose down
 constexpr float kWalkSwing = 0.32f, kRunSwing = 0.6f;  // legs' swing either way, radians
+constexpr float kGrazeDip = 0.95f;    // neck down to the grass, radians
+constexpr float kGrazeCycle = 7.0f;   // seconds: down, nibbling, up, looking round
+constexpr float kFlickEvery = 1.9f;   // seconds between flicks of ears and tail
+constexpr float kLimpKnee = 0.7f, kLimpSag = 0.35f;  // a dead figure's lower legs fold, its legs sag
+constexpr float kBeat = 0.85f;        // the wings' beat either way, radians
+constexpr float kTipLag = 0.12f;      // cycles a wing's tip trails its wing
+constexpr float kGlideCycle = 3.2f;   // seconds: flapping, then a glide on still wings
+const Vec3 kSide{1.0f, 0.0f, 0.0f};   // the figure's left-right axis, the legs' and the neck's hinge
 
 // The poses that end in a lasting position.
 bool lasting(PoseKind k) { return k == PoseKind::Death || k == PoseKind::Fall; }
@@ -20,10 +28,60 @@ bool lasting(PoseKind k) { return k == PoseKind::Death || k == PoseKind::Fall; }
 float settle(float t) { return glm::smoothstep(0.0f, 1.0f, std::min(t / kToppleSeconds, 1.0f)); }
 
 void addEnd(Pose& p, PoseKind kind, float amount) {
-    if (kind == PoseKind::Death)
+    if (kind == PoseKind::Death) {
         p.roll += amount * kPi * 0.5f;
-    else
+        // The legs go slack as it falls: spread fore and aft, knees folding.
+        p.limp += amount;
+        p.stride += amount * Vec2{0.35f, 0.25f};
+        p.graze += amount * 0.3f;
+    } else {
         p.pitch += amount * kFallPitch;
+    }
+}
+
+// 0 up, 1 down, over one graze cycle: lower, nibble, raise, look round.
+float grazeDip(float t) {
+    const float c = std::fmod(t, kGrazeCycle) / kGrazeCycle;
+    const float down = glm::smoothstep(0.05f, 0.2f, c) * (1.0f - glm::smoothstep(0.6f, 0.75f, c));
+    return down * (0.92f + 0.08f * std::sin(2.0f * kPi * 3.0f * t));
+}
+
+// A quick twitch every few seconds.
+float flickAt(float t) {
+    const float c = std::fmod(t, kFlickEvery) / 0.25f;
+    return c < 1.0f ? std::sin(kPi * c) : 0.0f;
+}
+
+// The joints besides the hips and the whole body, per pose; `phase` is the gait's, radians.
+void addJoints(Pose& p, PoseKind kind, float w, float t, float phase) {
+    switch (kind) {
+        case PoseKind::Walk:
+            p.bend += w * 2.0f;
+            p.graze += w * 0.05f * std::sin(2.0f * phase);  // the head nods with each step
+            p.flick += w * 0.12f * std::sin(phase);
+            break;
+        case PoseKind::Run:
+            p.bend += w * 1.6f;
+            p.graze += w * (0.15f + 0.08f * std::sin(2.0f * phase));  // head low, as in a charge
+            p.flick += w * 0.25f;
+            break;
+        case PoseKind::Graze:
+            p.graze += w * kGrazeDip * grazeDip(t);
+            p.flick += w * 0.6f * flickAt(t);
+            // A slow shift of weight from foot to foot.
+            p.stride += w * 0.03f * Vec2{std::sin(2.0f * kPi * 0.2f * t), std::cos(2.0f * kPi * 0.2f * t)};
+            break;
+        case PoseKind::Attack: p.graze += w * 0.25f; break;
+        case PoseKind::Flap: {
+            // A few beats, then a glide on wings held out.
+            const float c = std::fmod(t, kGlideCycle) / kGlideCycle;
+            const float flapping = 1.0f - glm::smoothstep(0.6f, 0.7f, c) + glm::smoothstep(0.93f, 1.0f, c);
+            p.beat += w * kBeat * flapping * Vec2{std::sin(phase), std::cos(phase)};
+            p.stride += w * 0.05f * Vec2{std::sin(phase), std::cos(phase)};  // the feet trail
+            break;
+        }
+        default: break;
+    }
 }
 
 }  // namespace
@@ -54,6 +112,7 @@ Pose poseFor(const std::vector<ClipState>& clips, float height, const PoseTable&
         const float w = c.weight, t = c.time;
         switch (kind) {
             case PoseKind::Still: break;
+            case PoseKind::Graze: addJoints(p, kind, w, t, 0.0f); break;
             case PoseKind::Death:
             case PoseKind::Fall: addEnd(p, kind, w * settle(t)); break;
             case PoseKind::Run: {
@@ -62,6 +121,7 @@ Pose poseFor(const std::vector<ClipState>& clips, float height, const PoseTable&
                 p.lift += w * 0.05f * height * std::abs(std::sin(phase));
                 p.pitch += w * 0.07f * std::sin(phase);
                 p.stride += w * kRunSwing * Vec2{std::sin(phase), std::cos(phase)};
+                addJoints(p, kind, w, t, phase);
                 break;
             }
             case PoseKind::Walk: {
@@ -69,17 +129,20 @@ Pose poseFor(const std::vector<ClipState>& clips, float height, const PoseTable&
                 p.lift += w * 0.02f * height * std::abs(std::sin(phase));
                 p.pitch += w * 0.025f * std::sin(phase);
                 p.stride += w * kWalkSwing * Vec2{std::sin(phase), std::cos(phase)};
+                addJoints(p, kind, w, t, phase);
                 break;
             }
             case PoseKind::Attack: {
                 const float length = c.length > 0.0f ? c.length : 1.0f;
                 p.pitch += w * 0.25f * std::sin(kPi * std::fmod(t, length) / length);
+                addJoints(p, kind, w, t, 0.0f);
                 break;
             }
             case PoseKind::Flap: {
                 const float phase = 2.0f * kPi * 3.0f * t;
                 p.lift += w * 0.04f * height * (0.5f + 0.5f * std::sin(phase));
                 p.pitch -= w * 0.03f * std::cos(phase);
+                addJoints(p, kind, w, t, phase);
                 break;
             }
         }
@@ -96,19 +159,64 @@ glm::mat4 poseMatrix(const Pose& pose, float height) {
     return m;
 }
 
+namespace {
+
+// A sin(phase + offset) of a phasor, expanded so the weighted phasor serves every part; `cosine` its cos.
+float along(const Vec2& phasor, float cycles, bool cosine = false) {
+    const float offset = 2.0f * kPi * cycles;
+    return cosine ? phasor.y * std::cos(offset) - phasor.x * std::sin(offset)
+                  : phasor.x * std::cos(offset) + phasor.y * std::sin(offset);
+}
+
+glm::mat4 turnAbout(const Vec3& pivot, float angle, const Vec3& axis) {
+    if (angle == 0.0f) return glm::mat4(1.0f);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), pivot);
+    m = glm::rotate(m, angle, axis);
+    return glm::translate(m, -pivot);
+}
+
+// A hip's turn about `pivot`: the swing (forward: its foot towards +Z), and slack, the sag to the ground side.
+glm::mat4 hipMatrix(const Pose& pose, const MeshPart& part, const Vec3& pivot) {
+    glm::mat4 m = turnAbout(pivot, -along(pose.stride, part.phase), part.axis);
+    if (pose.limp > 0.0f) m = turnAbout(pivot, -kLimpSag * pose.limp, Vec3{0, 0, 1}) * m;
+    return m;
+}
+
+}  // namespace
+
 float partAngle(const Pose& pose, const MeshPart& part) {
-    // A sin(phase + offset), expanded so the weighted phasor serves every part.
-    const float offset = 2.0f * kPi * part.phase;
-    return pose.stride.x * std::cos(offset) + pose.stride.y * std::sin(offset);
+    switch (part.joint) {
+        case Joint::Hip: return along(pose.stride, part.phase);
+        // Bent back while the leg comes forward (the foot clears the ground), folded when slack.
+        case Joint::Knee:
+            return -pose.bend * std::max(0.0f, along(pose.stride, part.phase, true)) - kLimpKnee * pose.limp;
+        case Joint::Neck: return part.reach * pose.graze;
+        case Joint::Ear:
+        case Joint::Tail: return pose.flick;
+        case Joint::Wing: return along(pose.beat, part.phase);
+        case Joint::WingTip: return 0.7f * along(pose.beat, part.phase + kTipLag);
+    }
+    return 0.0f;
 }
 
 glm::mat4 partMatrix(const Pose& pose, const MeshPart& part) {
     const float angle = partAngle(pose, part);
-    if (angle == 0.0f) return glm::mat4(1.0f);
-    // Forward for a part on a figure facing +Z: its foot swings towards +Z.
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), part.pivot);
-    m = glm::rotate(m, -angle, part.axis);
-    return glm::translate(m, -part.pivot);
+    switch (part.joint) {
+        case Joint::Hip: return hipMatrix(pose, part, part.pivot);
+        case Joint::Knee: return hipMatrix(pose, part, part.parent) * turnAbout(part.pivot, -angle, part.axis);
+        // The head lies ahead of the neck's root: nose down is the other way round from a foot forward.
+        case Joint::Neck: return turnAbout(part.pivot, angle, part.axis);
+        case Joint::Ear:
+            return turnAbout(part.parent, part.reach * pose.graze, kSide) *
+                   turnAbout(part.pivot, -part.side * angle, part.axis);
+        case Joint::Tail: return turnAbout(part.pivot, angle, part.axis);
+        case Joint::Wing: return turnAbout(part.pivot, part.side * angle, part.axis);
+        case Joint::WingTip: {
+            const float wing = along(pose.beat, part.phase);
+            return turnAbout(part.parent, part.side * wing, part.axis) * turnAbout(part.pivot, part.side * angle, part.axis);
+        }
+    }
+    return glm::mat4(1.0f);
 }
 
 }  // namespace tl

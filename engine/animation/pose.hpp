@@ -25,6 +25,7 @@ enum class PoseKind {
     Death,   // topples onto its side and stays down after the clip
     Flap,    // a bird's quick rise and sink with each wing beat
     Fall,    // tips nose down and stays so after the clip
+    Graze,   // stands; the head goes down to graze and up again, ears and tail flick
 };
 
 // Which pose each clip means.
@@ -50,15 +51,23 @@ struct Pose {
     // The legs' swing as a phasor (amplitude times sine and cosine of the
     // gait's phase), so weighted clips add up; see partAngle.
     Vec2 stride{0.0f};
+    // The joints of a figure's skeleton (see Joint) besides the hips.
+    float bend = 0.0f;    // knees: their bend as a share of the hip's swing while the leg comes forward
+    float graze = 0.0f;   // neck down, radians
+    float flick = 0.0f;   // ears and tail, radians
+    float limp = 0.0f;    // 0..1: the legs slack, as in death
+    Vec2 beat{0.0f};      // the wings' beat as a phasor, as stride is the legs'
 };
 
 // The weighted pose of the playing clips of a figure of mesh `mesh`, `height` metres tall.
 Pose poseFor(const std::vector<ClipState>& clips, float height, const PoseTable& table, std::string_view mesh);
 // The pose as a transform in the figure's space (feet on the origin, facing +Z).
 glm::mat4 poseMatrix(const Pose& pose, float height);
-// How far a part of the figure turns in this pose, radians (forward positive).
+// How far a part of the figure turns in this pose, radians (forward positive):
+// a hip's swing, a knee's bend, a neck's dip, an ear's or a wing's lift.
 float partAngle(const Pose& pose, const MeshPart& part);
-// The part's own turn about its pivot, in the figure's space (before poseMatrix).
+// The part's turn in the figure's space (before poseMatrix): about its pivot,
+// after the joint it rides on.
 glm::mat4 partMatrix(const Pose& pose, const MeshPart& part);
 
 }  // namespace tl

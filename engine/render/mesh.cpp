@@ -74,6 +74,40 @@ void MeshBuilder::beginPart(const Vec3& pivot, float phase, const Vec3& axis) {
     inPart_ = true;
 }
 
+void MeshBuilder::beginJoint(Joint joint, const Vec3& pivot, float phase, const Vec3& parent, float side,
+                             const Vec3& axis, float reach) {
+    beginPart(pivot, phase, axis);
+    MeshPart& part = out_.parts.back();
+    part.joint = joint;
+    part.parent = Vec3(transform_ * glm::vec4(parent, 1.0f));
+    part.side = side;
+    part.reach = reach;
+}
+
+void MeshBuilder::flatten(size_t firstIndex) {
+    const size_t end = out_.indices.size();
+    std::vector<uint32_t> corners(out_.indices.begin() + static_cast<std::ptrdiff_t>(firstIndex), out_.indices.end());
+    out_.indices.resize(firstIndex);
+    // The smooth shape's own vertices stay unused behind: drop them when they were this shape's alone.
+    uint32_t lowest = static_cast<uint32_t>(out_.vertices.size());
+    for (uint32_t i : corners) lowest = std::min(lowest, i);
+    std::vector<Vertex> smooth(out_.vertices.begin() + lowest, out_.vertices.end());
+    out_.vertices.resize(lowest);
+    for (size_t t = 0; t + 2 < end - firstIndex; t += 3) {
+        const Vertex &a = smooth[corners[t] - lowest], &b = smooth[corners[t + 1] - lowest],
+                     &c = smooth[corners[t + 2] - lowest];
+        const Vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
+        const float len = glm::length(turn);
+        if (len < 1e-9f) continue;  // a pole's sliver
+        const Vec3 n = turn / len;  // already wound to face out
+        const auto base = static_cast<uint32_t>(out_.vertices.size());
+        out_.vertices.push_back({a.position, n, a.color});
+        out_.vertices.push_back({b.position, n, b.color});
+        out_.vertices.push_back({c.position, n, c.color});
+        out_.indices.insert(out_.indices.end(), {base, base + 1, base + 2});
+    }
+}
+
 void MeshBuilder::endPart() {
     if (!inPart_) return;
     MeshPart& part = out_.parts.back();
@@ -145,6 +179,7 @@ void MeshBuilder::ellipsoid(const Vec3& c, const Vec3& r, const Vec3& color, int
                             const Quat& rotation) {
     segments = detailed(segments, 4);
     rings = detailed(rings, 3);
+    const size_t first = out_.indices.size();
     const auto base = static_cast<uint32_t>(out_.vertices.size());
     for (int i = 0; i <= rings; ++i) {
         const float phi = kPi * static_cast<float>(i) / static_cast<float>(rings);
@@ -161,13 +196,16 @@ void MeshBuilder::ellipsoid(const Vec3& c, const Vec3& r, const Vec3& color, int
             const uint32_t b = a + row;
             quad(a, a + 1, b + 1, b);
         }
+    if (faceted_) flatten(first);
 }
 
-void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments) {
+void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments,
+                       bool caps) {
     const Vec3 axis = b - a;
     const float length = glm::length(axis);
     if (length <= 0.0f) return;
     segments = detailed(segments, 3);
+    const size_t first = out_.indices.size();
     const Vec3 d = axis / length;
     Vec3 u, v;
     perpendiculars(d, u, v);
@@ -184,7 +222,7 @@ void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const V
         quad(i, i + 2, i + 3, i + 1);
     }
     auto cap = [&](const Vec3& center, float r, const Vec3& n) {
-        if (r <= 0.0f) return;
+        if (r <= 0.0f || !caps) return;
         const uint32_t mid = vertex(center, n, color);
         for (int j = 0; j <= segments; ++j) {
             const float t = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
@@ -197,12 +235,14 @@ void MeshBuilder::tube(const Vec3& a, const Vec3& b, float ra, float rb, const V
     };
     cap(a, ra, -d);
     cap(b, rb, d);
+    if (faceted_) flatten(first);
 }
 
 void MeshBuilder::capsule(const Vec3& c, float radius, float height, const Vec3& color, int segments) {
     segments = detailed(segments, 4);
     const float half = std::max(0.0f, height * 0.5f - radius);
     const int rings = segments / 2 * 2;
+    const size_t first = out_.indices.size();
     const auto base = static_cast<uint32_t>(out_.vertices.size());
     // A sphere split at its equator, the halves pushed apart by the straight part.
     for (int i = 0; i <= rings + 1; ++i) {
@@ -222,6 +262,7 @@ void MeshBuilder::capsule(const Vec3& c, float radius, float height, const Vec3&
             const uint32_t b = a + row;
             quad(a, a + 1, b + 1, b);
         }
+    if (faceted_) flatten(first);
 }
 
 void MeshBuilder::rock(const Vec3& c, float radius, const Vec3& color, uint32_t seed, int splits) {

@@ -27,6 +27,18 @@ struct Vertex {
     Vec3 color;
 };
 
+// Which joint of a figure's small skeleton a part hangs on; a pose turns each
+// its own way. A knee, an ear and a wing's tip ride on the joint above them.
+enum class Joint : uint8_t {
+    Hip,      // upper leg, swung by the gait
+    Knee,     // lower leg and hoof, on its hip
+    Neck,     // neck and head: down to graze, nodding with the gait
+    Ear,      // on the neck
+    Tail,
+    Wing,     // inner wing, beating
+    WingTip,  // outer wing, on its wing, a little behind the beat
+};
+
 // A piece of a figure that a pose turns on its own (a leg): a run of the
 // mesh's indices, turned about its pivot.
 struct MeshPart {
@@ -34,6 +46,10 @@ struct MeshPart {
     Vec3 axis{1.0f, 0.0f, 0.0f};
     float phase = 0.0f;        // of the gait, in cycles: parts half a cycle apart swing opposite ways
     uint32_t firstIndex = 0, indexCount = 0;
+    Joint joint = Joint::Hip;
+    Vec3 parent{0.0f};         // the pivot of the joint it rides on (knee, ear, wing tip)
+    float side = 1.0f;         // +1 on the figure's right (+X), -1 on its left: mirrors sideways turns
+    float reach = 1.0f;        // the share of the pose's turn it takes (a long neck dips further)
 };
 
 struct MeshData {
@@ -61,6 +77,14 @@ public:
     // What is added between these is one part (see MeshPart), pivot and axis in the current transform.
     void beginPart(const Vec3& pivot, float phase, const Vec3& axis = Vec3{1.0f, 0.0f, 0.0f});
     void endPart();
+    // The same for a joint of a figure's skeleton; `parent` is the pivot of the
+    // joint it rides on, `side` which side of the figure it is on.
+    void beginJoint(Joint joint, const Vec3& pivot, float phase, const Vec3& parent = Vec3{0.0f},
+                    float side = 1.0f, const Vec3& axis = Vec3{1.0f, 0.0f, 0.0f}, float reach = 1.0f);
+    // While on, shapes are added with flat faces (one normal a triangle): the
+    // figures' faceted look. Off by default.
+    void setFaceted(bool on) { faceted_ = on; }
+    bool faceted() const { return faceted_; }
 
     // A box by its centre and half extents; flat faces.
     void box(const Vec3& center, const Vec3& half, const Vec3& color);
@@ -68,7 +92,9 @@ public:
     void ellipsoid(const Vec3& center, const Vec3& radii, const Vec3& color, int segments = 12, int rings = 8,
                    const Quat& rotation = Quat{1, 0, 0, 0});
     // A closed tube from `a` (radius ra) to `b` (radius rb); rb 0 makes a cone.
-    void tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments = 8);
+    // Without `caps` its ends stay open (a far figure's limb, whose ends are hidden).
+    void tube(const Vec3& a, const Vec3& b, float ra, float rb, const Vec3& color, int segments = 8,
+              bool caps = true);
     // A capsule along Y: full height including the caps.
     void capsule(const Vec3& center, float radius, float height, const Vec3& color, int segments = 12);
     // A lumpy flat-shaded stone; `seed` picks its shape; `splits` 2 (128 faces) or fewer.
@@ -82,11 +108,14 @@ private:
     void face(uint32_t i, uint32_t j, uint32_t k);
     void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
     int detailed(int n, int least) const;
+    // Rebuilds the triangles from `firstIndex` on with a vertex triple of their own and their face's normal.
+    void flatten(size_t firstIndex);
     MeshData& out_;
     glm::mat4 transform_{1.0f};
     glm::mat3 normalMatrix_{1.0f};
     float detail_ = 1.0f;
     bool inPart_ = false;
+    bool faceted_ = false;
 };
 
 // Unit shapes: a box of full size 1, a sphere of radius 1 (colour white; the renderer tints).

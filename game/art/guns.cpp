@@ -1,3 +1,6 @@
+// The seven rifles of the locker and the shop, one builder over a row each:
+// stock and grip, receiver and bolt, barrel and muzzle, magazine, scope on
+// its rings. Materials: wood, blued steel and synthetic (docs/art.md).
 #include "game/art/art.hpp"
 
 #include <array>
@@ -6,58 +9,117 @@ namespace tl::game {
 
 namespace {
 
-// What tells the seven guns apart, row n-1 for gun n: lengths in metres along
-// +Z (the muzzle), the stock's colour, the scope's size, a box magazine, a bipod.
+enum class Stock { Sporter, Thumbhole, Chassis };
+enum class Muzzle { Crown, Brake, Flash };
+
+// What tells the seven guns apart, row n-1 for gun n: lengths in metres along +Z (the muzzle).
 struct GunLook {
-    float barrel;     // from the receiver to the muzzle
-    float barrelR;    // barrel radius
-    float scopeLen;   // 0: iron sights
-    float scopeR;
-    Vec3 stock;
-    bool magazine;
+    float barrel;    // from the receiver to the muzzle
+    float barrelR;   // radius at the muzzle
+    float scopeLen;
+    float scopeR;    // the main tube's; the objective bell is larger
+    Vec3 stock, trim;  // the stock's material and its grip, pad and cheek
+    Stock kind;
+    Muzzle muzzle;
+    bool magazine;   // a box under the receiver
     bool bipod;
-    bool thumbhole;   // a skeleton stock instead of a solid one
+    bool bolt;       // a bolt handle, else a charging handle
 };
 
-constexpr Vec3 kWood{0.45f, 0.27f, 0.12f}, kOlive{0.3f, 0.33f, 0.2f}, kBlack{0.1f, 0.1f, 0.11f},
-    kTan{0.62f, 0.52f, 0.36f}, kGrey{0.35f, 0.36f, 0.38f};
-constexpr Vec3 kSteel{0.22f, 0.23f, 0.25f}, kGlass{0.2f, 0.35f, 0.5f};
+constexpr Vec3 kWalnut{0.42f, 0.24f, 0.11f}, kBirch{0.62f, 0.4f, 0.2f}, kOlive{0.3f, 0.33f, 0.2f},
+    kBlack{0.09f, 0.09f, 0.1f}, kTan{0.64f, 0.54f, 0.38f}, kGrey{0.33f, 0.34f, 0.36f}, kRubber{0.05f, 0.05f, 0.05f};
+constexpr Vec3 kBlued{0.12f, 0.13f, 0.17f}, kSteel{0.3f, 0.31f, 0.33f}, kGlass{0.22f, 0.45f, 0.62f};
 
 constexpr std::array<GunLook, 7> kGuns{{
-    {0.55f, 0.012f, 0.25f, 0.025f, kWood, false, false, false},   // M24:Sniper
-    {0.6f, 0.013f, 0.22f, 0.022f, kWood, true, false, true},      // Dragunov
-    {0.5f, 0.018f, 0.3f, 0.03f, kGrey, true, false, false},       // Magnum
-    {0.45f, 0.014f, 0.28f, 0.028f, kTan, true, false, false},     // Scar35 mod
-    {0.62f, 0.013f, 0.34f, 0.03f, kOlive, true, true, false},     // ScoutSSG
-    {0.7f, 0.02f, 0.38f, 0.035f, kBlack, true, true, false},      // Badger
-    {0.8f, 0.016f, 0.45f, 0.04f, kBlack, true, true, true},       // AR 25:Sniper
+    {0.56f, 0.009f, 0.3f, 0.013f, kWalnut, kRubber, Stock::Sporter, Muzzle::Crown, false, false, true},    // M24
+    {0.6f, 0.01f, 0.22f, 0.012f, kBirch, kBlack, Stock::Thumbhole, Muzzle::Flash, true, false, false},     // Dragunov
+    {0.5f, 0.012f, 0.32f, 0.015f, kGrey, kBlack, Stock::Sporter, Muzzle::Brake, true, false, true},        // Magnum
+    {0.45f, 0.01f, 0.28f, 0.014f, kTan, kBlack, Stock::Chassis, Muzzle::Flash, true, false, false},        // Scar35
+    {0.62f, 0.01f, 0.34f, 0.015f, kOlive, kBlack, Stock::Sporter, Muzzle::Crown, true, true, true},        // ScoutSSG
+    {0.7f, 0.013f, 0.38f, 0.017f, kBlack, kTan, Stock::Chassis, Muzzle::Brake, true, true, true},          // Badger
+    {0.8f, 0.012f, 0.45f, 0.018f, kBlack, kGrey, Stock::Thumbhole, Muzzle::Brake, true, true, true},       // AR 25
 }};
 
-// A rifle lying along +Z, its lowest point on the origin's plane.
-void rifle(MeshBuilder& b, const GunLook& g) {
-    const float y = 0.12f;  // the bore's height
-    b.box({0, y, 0}, {0.025f, 0.03f, 0.16f}, kSteel);                           // receiver
-    b.tube({0, y, 0.16f}, {0, y, 0.16f + g.barrel}, g.barrelR * 1.6f, g.barrelR, kSteel, 8);
-    b.box({0, y - 0.02f, 0.2f}, {0.03f, 0.025f, 0.18f}, g.stock);               // fore-end
-    b.box({0, y - 0.06f, -0.05f}, {0.015f, 0.05f, 0.02f}, g.stock);             // grip
-    if (g.thumbhole) {
-        b.box({0, y + 0.005f, -0.3f}, {0.02f, 0.015f, 0.14f}, g.stock);
-        b.box({0, y - 0.06f, -0.34f}, {0.02f, 0.015f, 0.12f}, g.stock);
-        b.box({0, y - 0.03f, -0.45f}, {0.025f, 0.05f, 0.02f}, g.stock);
+constexpr float kBore = 0.12f;  // the bore's height over the plane the gun lies on
+
+// Butt, comb and wrist down to the grip; the receiver's rear is at z = -0.08.
+void stock(MeshBuilder& b, const GunLook& g) {
+    const float y = kBore;
+    switch (g.kind) {
+        case Stock::Sporter:
+            b.tube({0, y - 0.012f, -0.2f}, {0, y - 0.012f, -0.02f}, 0.02f, 0.019f, g.stock, 8);   // wrist
+            b.tube({0, y - 0.03f, -0.12f}, {0, y - 0.05f, -0.44f}, 0.024f, 0.034f, g.stock, 8);   // butt
+            b.box({0, y - 0.02f, -0.32f}, {0.018f, 0.018f, 0.1f}, g.stock);                     // comb
+            b.box({0, y - 0.055f, -0.455f}, {0.022f, 0.055f, 0.012f}, g.trim);                  // pad
+            break;
+        case Stock::Thumbhole:
+            b.box({0, y + 0.0f, -0.27f}, {0.018f, 0.015f, 0.19f}, g.stock);                    // top bar and cheek
+            b.box({0, y - 0.07f, -0.34f}, {0.018f, 0.014f, 0.12f}, g.stock);                   // lower bar
+            b.tube({0, y - 0.07f, -0.22f}, {0, y - 0.1f, -0.1f}, 0.016f, 0.017f, g.stock, 6);   // down to the grip
+            b.box({0, y - 0.035f, -0.46f}, {0.022f, 0.055f, 0.02f}, g.trim);                   // butt plate
+            break;
+        case Stock::Chassis:
+            b.tube({0, y - 0.005f, -0.1f}, {0, y - 0.005f, -0.4f}, 0.013f, 0.013f, kBlued, 6);  // buffer tube
+            b.box({0, y - 0.03f, -0.38f}, {0.02f, 0.05f, 0.07f}, g.stock);                     // butt
+            b.box({0, y + 0.03f, -0.37f}, {0.016f, 0.012f, 0.06f}, g.trim);                    // cheek rest
+            b.box({0, y - 0.03f, -0.455f}, {0.022f, 0.055f, 0.008f}, kRubber);
+            break;
+    }
+    // The pistol grip, raked back, and the trigger in its guard.
+    b.tube({0, y - 0.03f, -0.07f}, {0, y - 0.1f, -0.1f}, 0.016f, 0.018f, g.kind == Stock::Sporter ? g.stock : g.trim, 6);
+    b.box({0, y - 0.045f, -0.02f}, {0.006f, 0.016f, 0.028f}, kBlued);
+    b.box({0, y - 0.035f, -0.03f}, {0.003f, 0.012f, 0.003f}, kSteel);
+}
+
+void action(MeshBuilder& b, const GunLook& g) {
+    const float y = kBore;
+    b.tube({0, y, -0.09f}, {0, y, 0.12f}, 0.02f, 0.02f, kBlued, 10);                // receiver
+    b.box({0, y - 0.018f, 0.1f}, {0.026f, 0.022f, 0.2f}, g.stock);                  // fore-end
+    if (g.kind == Stock::Chassis)                                                   // its rail
+        b.box({0, y + 0.008f, 0.24f}, {0.022f, 0.022f, 0.12f}, g.trim);
+    if (g.bolt) {
+        b.tube({0.018f, y, -0.04f}, {0.06f, y - 0.03f, -0.05f}, 0.004f, 0.004f, kSteel, 5);
+        b.ellipsoid({0.064f, y - 0.033f, -0.05f}, Vec3{0.009f}, kBlued, 6, 4);
     } else {
-        b.box({0, y - 0.03f, -0.32f}, {0.025f, 0.045f, 0.16f}, g.stock);
+        b.box({0.022f, y + 0.006f, 0.02f}, {0.01f, 0.005f, 0.008f}, kSteel);
     }
-    if (g.scopeLen > 0) {
-        const float sy = y + 0.03f + g.scopeR + 0.015f;
-        b.tube({0, sy, -g.scopeLen / 2}, {0, sy, g.scopeLen / 2}, g.scopeR, g.scopeR, kBlack, 10);
-        b.ellipsoid({0, sy, g.scopeLen / 2}, {g.scopeR, g.scopeR, 0.005f}, kGlass, 8, 4);
-        for (float z : {-0.06f, 0.06f}) b.box({0, y + 0.035f, z}, {0.01f, 0.012f, 0.01f}, kBlack);
+    if (g.magazine) b.box({0, y - 0.06f, 0.02f}, {0.014f, 0.04f, 0.035f}, kBlack);
+    const float end = 0.12f + g.barrel;
+    b.tube({0, y, 0.12f}, {0, y, end}, g.barrelR * 1.7f, g.barrelR, kBlued, 8);
+    switch (g.muzzle) {
+        case Muzzle::Crown: b.tube({0, y, end}, {0, y, end + 0.01f}, g.barrelR * 1.1f, g.barrelR * 0.8f, kSteel, 8); break;
+        case Muzzle::Brake:
+            b.box({0, y, end + 0.035f}, {g.barrelR * 1.9f, g.barrelR * 1.5f, 0.035f}, kBlued);
+            for (float z : {0.02f, 0.045f}) b.box({0, y, end + z}, {g.barrelR * 2.1f, g.barrelR * 0.7f, 0.006f}, kSteel);
+            break;
+        case Muzzle::Flash: b.tube({0, y, end}, {0, y, end + 0.06f}, g.barrelR * 1.4f, g.barrelR * 1.6f, kBlack, 6); break;
     }
-    if (g.magazine) b.box({0, y - 0.07f, 0.05f}, {0.018f, 0.04f, 0.04f}, kBlack);
     if (g.bipod)
         for (float s : {-1.0f, 1.0f})
-            b.tube({0, y - 0.03f, 0.34f}, {s * 0.07f, 0.0f, 0.42f}, 0.006f, 0.006f, kBlack, 5);
-    b.box({0, y - 0.035f, 0.02f}, {0.012f, 0.012f, 0.03f}, kSteel);             // trigger guard
+            b.tube({0, y - 0.04f, 0.32f}, {s * 0.06f, 0.004f, 0.4f}, 0.005f, 0.005f, kBlack, 5);
+}
+
+// The scope: tube, objective and eye bells with their lenses, turrets, and the two rings that hold it.
+void scope(MeshBuilder& b, const GunLook& g) {
+    const float y = kBore + 0.02f + g.scopeR * 1.6f + 0.012f, half = g.scopeLen / 2, r = g.scopeR;
+    b.tube({0, y, -half * 0.6f}, {0, y, half * 0.55f}, r, r, kBlack, 10);
+    b.tube({0, y, half * 0.55f}, {0, y, half}, r, r * 1.6f, kBlack, 10);             // objective bell
+    b.tube({0, y, -half}, {0, y, -half * 0.6f}, r * 1.3f, r, kBlack, 10);            // eyepiece
+    b.tube({0, y, half}, {0, y, half + 0.002f}, r * 1.4f, r * 1.4f, kGlass, 10);
+    b.tube({0, y, -half - 0.002f}, {0, y, -half}, r * 1.1f, r * 1.1f, kGlass, 8);
+    b.tube({0, y + r, 0.0f}, {0, y + r + 0.012f, 0.0f}, r * 0.55f, r * 0.55f, kBlack, 6);   // elevation turret
+    b.tube({r, y, 0.0f}, {r + 0.012f, y, 0.0f}, r * 0.55f, r * 0.55f, kBlack, 6);           // windage
+    for (float z : {-half * 0.4f, half * 0.35f}) {
+        b.tube({0, y, z - 0.008f}, {0, y, z + 0.008f}, r * 1.15f, r * 1.15f, kSteel, 8);
+        b.box({0, (kBore + y - r) / 2, z}, {0.008f, (y - r - kBore) / 2, 0.008f}, kSteel);
+    }
+}
+
+void rifle(MeshBuilder& b, const GunLook& g) {
+    b.setFaceted(true);
+    stock(b, g);
+    action(b, g);
+    scope(b, g);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@ namespace tl::game {
 void registerPoses(PoseTable& poses) {
     using namespace clips;
     const std::pair<std::string_view, PoseKind> table[] = {
+        {kIdle, PoseKind::Graze},
+        {kIdle4Legs, PoseKind::Graze},
         {kWalk, PoseKind::Walk},
         {kRun, PoseKind::Run},
         {kRunCapital, PoseKind::Run},
@@ -22,7 +24,6 @@ void registerPoses(PoseTable& poses) {
         {kFallingToHitTheFloor, PoseKind::Fall},
         {kHitTheGround, PoseKind::Fall},
     };
-    // The idles (kIdle, kIdle4Legs) stand still.
     for (const auto& [clip, kind] : table) poses.set(std::string(clip), kind);
 }
 

@@ -191,9 +191,15 @@ TEST_F(Poses, WalkAndRunSwingPartsAboutTheirPivotsOpposite) {
     }
     EXPECT_GT(walkMost, 0.2f);
     EXPECT_GT(runMost, walkMost);
-    // Standing, dying or half faded into a walk: still legs, or half the swing.
-    for (const char* still : {"idle", "die", "bite"})
+    // Standing, biting or half faded into a walk: still legs, or half the swing.
+    for (const char* still : {"idle", "bite"})
         EXPECT_EQ(partAngle(pose({clip(still, 0.3f)}), left), 0.0f) << still;
+    // Dying, the legs go slack once and lie so: fore and hind spread apart, not swinging.
+    const float slack = partAngle(pose({clip("die", 2.0f)}), left);
+    EXPECT_NEAR(partAngle(pose({clip("die", 3.0f)}), left), slack, 1e-6f);
+    EXPECT_NEAR(partAngle(pose({clip("die", 2.0f)}), right), -slack, 1e-6f);
+    EXPECT_GT(std::abs(slack), 0.1f);
+    EXPECT_LT(std::abs(partAngle(pose({clip("die", 0.01f)}), left)), 0.01f) << "it starts from the standing legs";
     const float full = partAngle(pose({clip("walk", 0.1f)}), left);
     EXPECT_NEAR(partAngle(pose({clip("walk", 0.1f, 0.5f)}), left), full * 0.5f, 1e-5f);
 }

@@ -41,7 +41,8 @@ TEST_F(Art, FiguresStandOnTheGroundFacingForwardAtTheirSizes) {
     const std::vector<std::string> expected = {"bear", "boar", "duck", "eagle", "lion", "rabbit", "stag", "wolf"};
     // Besides the figures: the guns, and what a shot leaves behind, by the names the kit asks for.
     const std::set<std::string> shot = {std::string(kit::kDustMesh), std::string(kit::kHitMarkMesh),
-                                        std::string(kit::kMuzzleFlashMesh), std::string(kit::kTracerMesh)};
+                                        std::string(kit::kMuzzleFlashMesh), std::string(kit::kTracerMesh),
+                                        std::string(kit::kBulletMesh)};
     std::vector<std::string> animals;
     std::set<std::string> effects;
     for (const std::string& n : engine.meshes().names()) {
@@ -96,27 +97,73 @@ TEST_F(Art, TheSevenGunsLieAlongZEachItsOwnShape) {
     EXPECT_GT(lengths[6], lengths[0]) << "the AR 25 is the longest of the line";
 }
 
-// Walk and run swing the legs: every walker has legs as parts, reaching the ground from above.
+// Walk and run swing the legs: every walker has legs of a hip part (and a knee
+// part riding on it), reaching the ground from above; each leg has a partner
+// half a stride away, so the legs swing in turn and never all one way.
 TEST_F(Art, WalkersHaveLegsThatSwingFromTheirTops) {
     const std::pair<const char*, size_t> walkers[] = {{"wolf", 4}, {"stag", 4}, {"boar", 4}, {"lion", 4},
-                                                      {"bear", 4}, {"rabbit", 2}, {"duck", 2}};
+                                                      {"bear", 4}, {"rabbit", 4}, {"duck", 2}};
+    auto hips = [](const MeshData& m) {
+        std::vector<const MeshPart*> out;
+        for (const MeshPart& p : m.parts)
+            if (p.joint == Joint::Hip) out.push_back(&p);
+        return out;
+    };
     for (const auto& [name, legs] : walkers) {
         SCOPED_TRACE(name);
         const MeshData& m = mesh(name);
-        ASSERT_EQ(m.parts.size(), legs);
-        size_t forward = 0;
-        for (const MeshPart& leg : m.parts) {
-            ASSERT_GT(leg.indexCount, 0u);
-            float lowest = leg.pivot.y;
-            for (uint32_t i = leg.firstIndex; i < leg.firstIndex + leg.indexCount; ++i)
-                lowest = std::min(lowest, m.vertices[m.indices[i]].position.y);
+        const auto legParts = hips(m);
+        ASSERT_EQ(legParts.size(), legs);
+        for (const MeshPart* leg : legParts) {
+            ASSERT_GT(leg->indexCount, 0u);
+            // The leg is its hip and the knee that rides on it.
+            float lowest = leg->pivot.y;
+            for (const MeshPart& p : m.parts) {
+                if (&p != leg && !(p.joint == Joint::Knee && p.parent == leg->pivot)) continue;
+                for (uint32_t i = p.firstIndex; i < p.firstIndex + p.indexCount; ++i)
+                    lowest = std::min(lowest, m.vertices[m.indices[i]].position.y);
+            }
             EXPECT_LT(lowest, 0.03f) << "the leg reaches the ground";
-            forward += leg.phase == 0.0f;
+            const bool partner = std::any_of(legParts.begin(), legParts.end(), [&](const MeshPart* o) {
+                return std::abs(std::fmod(o->phase - leg->phase + 1.5f, 1.0f)) < 1e-4f;
+            });
+            EXPECT_TRUE(partner) << "a leg half a stride from the one at " << leg->phase;
         }
-        EXPECT_EQ(forward * 2, legs) << "half the legs swing forward while the others swing back";
-        EXPECT_EQ(engine.meshes().findFar(name)->parts.size(), legs) << "far away too";
+        EXPECT_EQ(hips(*engine.meshes().findFar(name)).size(), legs) << "far away too";
+        // Far away, fewer parts to draw: the legs and the head still move, the rest rides on them.
+        const MeshData& far = *engine.meshes().findFar(name);
+        EXPECT_LT(far.parts.size(), m.parts.size());
+        EXPECT_EQ(std::count_if(far.parts.begin(), far.parts.end(), [](const MeshPart& p) { return p.joint == Joint::Neck; }), 1);
     }
-    EXPECT_TRUE(mesh("eagle").parts.empty()) << "the eagle flies";
+    EXPECT_TRUE(hips(mesh("eagle")).empty()) << "the eagle flies";
+}
+
+// Every species carries its whole skeleton: a neck with the head, ears (birds
+// aside) and a tail; knees on every four-legged walker; two-part wings on birds.
+TEST_F(Art, EveryFigureHasItsJoints) {
+    struct Case {
+        const char* name;
+        size_t knees, necks, ears, tails, wings, tips;
+    } cases[] = {
+        {"wolf", 4, 1, 2, 1, 0, 0}, {"stag", 4, 1, 2, 1, 0, 0}, {"rabbit", 4, 1, 2, 1, 0, 0},
+        {"boar", 4, 1, 2, 1, 0, 0}, {"lion", 4, 1, 2, 2, 0, 0},  {"bear", 4, 1, 2, 1, 0, 0},
+        {"duck", 0, 1, 0, 0, 2, 2}, {"eagle", 0, 1, 0, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<Joint, size_t> n;
+        for (const MeshPart& p : mesh(c.name).parts) ++n[p.joint];
+        EXPECT_EQ(n[Joint::Knee], c.knees);
+        EXPECT_EQ(n[Joint::Neck], c.necks);
+        EXPECT_EQ(n[Joint::Ear], c.ears);
+        EXPECT_EQ(n[Joint::Tail], c.tails);
+        EXPECT_EQ(n[Joint::Wing], c.wings);
+        EXPECT_EQ(n[Joint::WingTip], c.tips);
+        const size_t near = mesh(c.name).triangleCount(), far = engine.meshes().findFar(c.name)->triangleCount();
+        EXPECT_GE(near, 300u);
+        EXPECT_LE(near, 1600u);
+        EXPECT_LE(far * 4, near) << "the far model is a small share of the near one";
+    }
 }
 
 // Back faces are culled, so every triangle must turn towards the side its normals point to.
@@ -156,7 +203,7 @@ ClipState clip(const std::string& name, float time, float weight = 1.0f) {
 TEST_F(Art, EveryClipOfTheScenesHasItsPose) {
     const std::map<std::string, PoseKind> expected = {
         {"walk", PoseKind::Walk},           {"run", PoseKind::Run},        {"Run", PoseKind::Run},
-        {"idle", PoseKind::Still},          {"idle4Legs", PoseKind::Still}, {"bite", PoseKind::Attack},
+        {"idle", PoseKind::Graze},          {"idle4Legs", PoseKind::Graze}, {"bite", PoseKind::Attack},
         {"clawsAttackCombo", PoseKind::Attack}, {"2LegsBiteAttack", PoseKind::Attack}, {"die", PoseKind::Death},
         {"death", PoseKind::Death},         {"4LegsDeath", PoseKind::Death},
         {"fly", PoseKind::Flap},            {"flyNormal", PoseKind::Flap}, {"falling", PoseKind::Fall},

@@ -1,0 +1,156 @@
+// The game's figures moved by the poses their clips mean, joint by joint:
+// what a hunter sees of a walk, a graze, a death and a wing beat.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "game/art/art.hpp"
+
+namespace tl::game {
+namespace {
+
+ClipState clip(const std::string& name, float time) {
+    ClipState c;
+    c.name = name;
+    c.time = time;
+    c.weight = 1.0f;
+    c.playing = true;
+    return c;
+}
+
+class ArtPoses : public ::testing::Test {
+protected:
+    void SetUp() override { registerGameContent(engine); }
+    const MeshData& mesh(const std::string& name) { return *engine.meshes().find(name); }
+    Pose pose(const std::string& name, float t, const std::string& figure = "stag") {
+        return poseFor({clip(name, t)}, 2.8f, engine.poses(), figure);
+    }
+    // The lowest point of a part, posed, in the figure's space.
+    static float lowest(const MeshData& m, const MeshPart& part, const glm::mat4& at) {
+        float y = 1e9f;
+        for (uint32_t i = part.firstIndex; i < part.firstIndex + part.indexCount; ++i)
+            y = std::min(y, (at * glm::vec4(m.vertices[m.indices[i]].position, 1.0f)).y);
+        return y;
+    }
+    Engine engine;
+};
+
+struct Swing {
+    float least = 1e9f, most = -1e9f;
+    void add(float v) { least = std::min(least, v), most = std::max(most, v); }
+    float range() const { return most - least; }
+};
+
+// One stride of the walk (1/1.6 s), sampled: every leg swings at the hip and
+// bends at the knee, fore and hind of a side a quarter apart, the pairs
+// opposite, each foot lifted while it comes forward; the body rises and sinks.
+TEST_F(ArtPoses, AWalkingStagSwingsItsLegsInTurnAndBobs) {
+    const MeshData& stag = mesh("stag");
+    constexpr int kSamples = 64;
+    constexpr float kStride = 1.0f / 1.6f;
+    std::map<const MeshPart*, std::vector<float>> hip;  // the hip's angle, sample by sample
+    std::map<const MeshPart*, Swing> knee, foot;
+    Swing lift;
+    for (int i = 0; i < kSamples; ++i) {
+        const Pose p = pose("walk", kStride * static_cast<float>(i) / kSamples);
+        lift.add(p.lift);
+        for (const MeshPart& part : stag.parts) {
+            if (part.joint == Joint::Hip) hip[&part].push_back(partAngle(p, part));
+            if (part.joint == Joint::Knee) {
+                knee[&part].add(partAngle(p, part));
+                foot[&part].add(lowest(stag, part, partMatrix(p, part)));
+            }
+        }
+    }
+    ASSERT_EQ(hip.size(), 4u);
+    ASSERT_EQ(knee.size(), 4u);
+    EXPECT_GT(lift.range(), 0.02f) << "the body bobs";
+    auto correlation = [](const std::vector<float>& a, const std::vector<float>& b) {
+        float ab = 0, aa = 0, bb = 0;
+        for (size_t i = 0; i < a.size(); ++i) ab += a[i] * b[i], aa += a[i] * a[i], bb += b[i] * b[i];
+        return ab / std::sqrt(aa * bb);
+    };
+    for (const auto& [part, angles] : hip) {
+        EXPECT_GT(*std::max_element(angles.begin(), angles.end()) - *std::min_element(angles.begin(), angles.end()), 0.5f)
+            << "a hip swings both ways";
+        for (const auto& [other, theirs] : hip) {
+            if (other == part) continue;
+            const bool sameSide = (other->pivot.x < 0) == (part->pivot.x < 0);
+            const bool sameEnd = (other->pivot.z > 0) == (part->pivot.z > 0);
+            const float c = correlation(angles, theirs);
+            if (sameEnd) EXPECT_LT(c, -0.95f) << "the two fore (or hind) legs swing opposite ways";
+            if (sameSide) EXPECT_NEAR(c, 0.0f, 0.1f) << "fore and hind of a side a quarter stride apart";
+        }
+    }
+    for (const auto& [part, bend] : knee) {
+        EXPECT_GT(bend.range(), 0.2f) << "a knee bends and straightens";
+        EXPECT_LE(bend.most, 1e-5f) << "never the wrong way";
+        EXPECT_LT(foot[part].least, 0.05f) << "the hoof comes down to the ground";
+        EXPECT_GT(foot[part].most, 0.08f) << "and is lifted clear of it";
+    }
+}
+
+// Standing, the head goes down to the grass and comes up again; the ears flick.
+TEST_F(ArtPoses, AnIdleStagGrazesAndFlicksItsEars) {
+    const MeshData& stag = mesh("stag");
+    const auto neck = std::find_if(stag.parts.begin(), stag.parts.end(), [](const MeshPart& p) { return p.joint == Joint::Neck; });
+    ASSERT_NE(neck, stag.parts.end());
+    // The muzzle: the neck part's point furthest ahead.
+    Vec3 nose{0.0f, 0.0f, -1e9f};
+    for (uint32_t i = neck->firstIndex; i < neck->firstIndex + neck->indexCount; ++i)
+        if (const Vec3& v = stag.vertices[stag.indices[i]].position; v.z > nose.z && std::abs(v.x) < 0.05f) nose = v;
+    Swing head, ears;
+    for (float t = 0.0f; t < 7.0f; t += 0.05f) {
+        const Pose p = pose("idle", t);
+        EXPECT_NE(p.stride, Vec2{0.0f}) << "the parts are drawn posed";
+        head.add((partMatrix(p, *neck) * glm::vec4(nose, 1.0f)).y);
+        ears.add(p.flick);
+    }
+    EXPECT_LT(head.least, 0.5f) << "the muzzle near the grass";
+    EXPECT_GT(head.most, 1.5f) << "and up again, looking round";
+    EXPECT_GT(ears.range(), 0.3f);
+}
+
+// Dead, the figure lies on its side and its legs are slack: knees folded, still, staying so.
+TEST_F(ArtPoses, ADeadWolfsLegsGoSlack) {
+    const MeshData& wolf = mesh("wolf");
+    const Pose early = pose("die", 0.02f, "wolf"), fallen = pose("die", 0.6f, "wolf"), later = pose("die", 3.0f, "wolf");
+    EXPECT_LT(early.limp, 0.05f);
+    EXPECT_NEAR(fallen.limp, 1.0f, 1e-4f) << "slack within the fall";
+    for (const MeshPart& part : wolf.parts) {
+        if (part.joint != Joint::Knee) continue;
+        EXPECT_LT(partAngle(fallen, part), -0.5f) << "knees folded";
+        EXPECT_EQ(partMatrix(fallen, part), partMatrix(later, part)) << "and lying so";
+    }
+}
+
+// A bird's wings beat up and down about the shoulder, the tips trailing, then glide.
+TEST_F(ArtPoses, BirdsBeatTheirWingsAndGlide) {
+    for (const char* bird : {"duck", "eagle"}) {
+        SCOPED_TRACE(bird);
+        const MeshData& m = mesh(bird);
+        const MeshPart* right = nullptr;
+        for (const MeshPart& p : m.parts)
+            if (p.joint == Joint::Wing && p.side > 0) right = &p;
+        ASSERT_NE(right, nullptr);
+        Swing beat, glide;
+        for (float t = 0.0f; t < 1.0f; t += 0.02f) beat.add(partAngle(pose("fly", t, bird), *right));
+        for (float t = 2.4f; t < 2.9f; t += 0.02f) glide.add(partAngle(pose("fly", t, bird), *right));
+        EXPECT_GT(beat.range(), 1.2f) << "up and down";
+        EXPECT_LT(glide.range(), 0.05f) << "held still in the glide";
+        // Up for the right wing is up for the left: mirrored by side.
+        const Pose up = pose("fly", 1.0f / 12.0f, bird);
+        for (const MeshPart& p : m.parts)
+            if (p.joint == Joint::Wing) {
+                const Vec3 tip = p.pivot + Vec3{p.side * 0.3f, 0, 0};
+                EXPECT_GT((partMatrix(up, p) * glm::vec4(tip, 1.0f)).y, tip.y + 0.1f) << "side " << p.side;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace tl::game
