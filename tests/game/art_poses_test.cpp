@@ -82,8 +82,12 @@ TEST_F(ArtPoses, AWalkingStagSwingsItsLegsInTurnAndBobs) {
             const bool sameSide = (other->pivot.x < 0) == (part->pivot.x < 0);
             const bool sameEnd = (other->pivot.z > 0) == (part->pivot.z > 0);
             const float c = correlation(angles, theirs);
-            if (sameEnd) EXPECT_LT(c, -0.95f) << "the two fore (or hind) legs swing opposite ways";
-            if (sameSide) EXPECT_NEAR(c, 0.0f, 0.1f) << "fore and hind of a side a quarter stride apart";
+            if (sameEnd) {
+                EXPECT_LT(c, -0.95f) << "the two fore (or hind) legs swing opposite ways";
+            }
+            if (sameSide) {
+                EXPECT_NEAR(c, 0.0f, 0.1f) << "fore and hind of a side a quarter stride apart";
+            }
         }
     }
     for (const auto& [part, bend] : knee) {
