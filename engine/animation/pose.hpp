@@ -57,6 +57,12 @@ struct Pose {
     float flick = 0.0f;   // ears and tail, radians
     float limp = 0.0f;    // 0..1: the legs slack, as in death
     Vec2 beat{0.0f};      // the wings' beat as a phasor, as stride is the legs'
+
+    // True when some joint is turned, so the figure's parts must be placed one by one.
+    bool movesJoints() const {
+        return stride != Vec2{0.0f} || beat != Vec2{0.0f} || bend != 0.0f || graze != 0.0f || flick != 0.0f ||
+               limp != 0.0f;
+    }
 };
 
 // The weighted pose of the playing clips of a figure of mesh `mesh`, `height` metres tall.

@@ -113,7 +113,7 @@ void Renderer::addModel(const Engine& engine, const Model& model) {
     }
     ++stats_.shapes;
     const uint32_t whole = place(m);
-    if (shape.parts.empty() || pose.stride == Vec2{0.0f}) {
+    if (shape.parts.empty() || !pose.movesJoints()) {
         g.surfaces.add(MaterialId::Figure, distance, shape.mesh, 0, static_cast<uint32_t>(shape.mesh.indexCount()), whole,
                        model.tint);
         return;
