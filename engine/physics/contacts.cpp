@@ -49,6 +49,10 @@ void BulletWorld::step(float dt) {
     }
     syncIfMoved();
     reported_.clear();
+    // Without bodies a sub-step moves nothing and finds no touch (fixed shapes
+    // are never paired with each other), so a hunt whose animals only walk
+    // skips them; the shapes moved stay where rays see them.
+    if (bodies_.empty() && touching_.empty() && dispatcher_->getNumManifolds() == 0) n = 0;
     for (int i = 0; i < n; ++i) {
         const float f = static_cast<float>(i + 1) / static_cast<float>(n);
         // The broad phase files a box that was not touched for two of its passes
