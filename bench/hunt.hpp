@@ -3,6 +3,7 @@
 // play under way. The clock is lengthened after the launch, so the hunt still
 // runs after the many frames a benchmark times; nobody shoots, so it runs
 // until the hunter is killed (which the benchmarks report as an error).
+// With BENCH_LOG set, the engine's log is printed.
 #pragma once
 
 #include <filesystem>

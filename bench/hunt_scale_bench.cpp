@@ -82,6 +82,7 @@ void BM_HuntScale(benchmark::State& state) {
         content = contentWithCopies(builtIn, animalNames(*plain), copies);
     }
     auto engine = tl::bench::startRunningHunt(kHunt, copies > 1 ? content : builtIn, error);
+    if (!content.empty()) fs::remove_all(content);  // the scene is loaded
     if (!engine) {
         state.SkipWithError(error.c_str());
         return;
@@ -94,8 +95,6 @@ void BM_HuntScale(benchmark::State& state) {
     state.counters["animals"] = n;
     state.counters["per_animal"] =
         benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    engine.reset();
-    if (!content.empty()) fs::remove_all(content);
 }
 BENCHMARK(BM_HuntScale)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
