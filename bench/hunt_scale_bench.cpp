@@ -10,6 +10,7 @@
 
 #include "bench/hunt.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/physics/physics.hpp"
 
 namespace {
 
@@ -68,7 +69,9 @@ fs::path contentWithCopies(const fs::path& from, const std::set<std::string>& an
     return to;
 }
 
-void BM_HuntScale(benchmark::State& state) {
+// `aim`: a ray along the hunter's view every frame, as a scope's aim would
+// cast, so the shapes that moved are re-read every frame.
+void runHunt(benchmark::State& state, bool aim) {
     const int copies = static_cast<int>(state.range(0));
     std::string error;
     const fs::path builtIn = tl::app::contentDir({});
@@ -88,7 +91,13 @@ void BM_HuntScale(benchmark::State& state) {
         return;
     }
     const tl::game::HuntState& hunt = tl::game::huntState(*engine);
-    for (auto _ : state) engine->frame();
+    const tl::GameObject* hunter = engine->findWithTag("Player");
+    tl::PhysicsWorld& world = engine->physics();
+    tl::RaycastHit hit;
+    for (auto _ : state) {
+        engine->frame();
+        if (aim) benchmark::DoNotOptimize(world.raycast(hunter->position(), hunter->forward(), 1000.0f, hit));
+    }
     if (hunt.gameover) state.SkipWithError("the hunt ended while timing");
 
     const int n = tl::bench::activeAnimals(*engine);
@@ -96,6 +105,9 @@ void BM_HuntScale(benchmark::State& state) {
     state.counters["per_animal"] =
         benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void BM_HuntScale(benchmark::State& state) { runHunt(state, false); }
 BENCHMARK(BM_HuntScale)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+void BM_HuntScaleAiming(benchmark::State& state) { runHunt(state, true); }
+BENCHMARK(BM_HuntScaleAiming)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
