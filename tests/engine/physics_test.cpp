@@ -254,12 +254,13 @@ TEST_F(PhysicsTest, AnObjectMovedAndRemovedInOneFrameIsGoneFromTheWorld) {
 TEST_F(PhysicsTest, ABodyAfterFramesWithoutBodiesFallsAndTouches) {
     GameObject& floor = shape("floor", "box", {0, 0, 0}, nullptr, [](Collider& c) { c.size = {20, 1, 20}; });
     ContactLog& log = engine.addComponent<ContactLog>(floor, "PhysicsTest_ContactLog");
-    for (int i = 0; i < 60; ++i) {
-        floor.setPosition({0, 0, 0.01f * static_cast<float>(i % 2)});
+    // It slides away meanwhile: the body must find it where it went.
+    for (int i = 1; i <= 60; ++i) {
+        floor.setPosition({0.5f * static_cast<float>(i), 0, 0});
         engine.frame();
     }
     EXPECT_TRUE(log.contacts.empty());
-    GameObject& ball = body("ball", "sphere", {0, 3, 0});
+    GameObject& ball = body("ball", "sphere", {30, 3, 0});
     frames(120);
     EXPECT_NEAR(ball.position().y, 1.0f, 0.05f);  // resting on the floor's top at 0.5
     ASSERT_EQ(log.contacts.size(), 1u);
