@@ -1,33 +1,31 @@
-// One frame of a running hunt scene with every animal it holds, headless.
+// One frame of a running hunt with every animal its scene holds, headless.
 // Compare the time with the 16.7 ms of a frame at 60 frames a second.
 #include <benchmark/benchmark.h>
 
-#include "app/game_app.hpp"
-#include "engine/core/log.hpp"
-#include "engine/store/key_store.hpp"
+#include "bench/hunt.hpp"
 
 namespace {
 
-void BM_HuntFrame(benchmark::State& state, const char* scene) {
-    tl::log::setEcho(false);
-    tl::app::AppOptions options;
-    options.memoryStore = true;
-    auto engine = tl::app::makeGameEngine(options);
-    engine->keys().setInt("FX", 1);
-    if (!engine->loadSceneNow(scene)) {
-        state.SkipWithError("scene did not load");
+void BM_HuntFrame(benchmark::State& state, const char* animal, int number) {
+    std::string error;
+    auto engine = tl::bench::startRunningHunt({animal, number}, {}, error);
+    if (!engine) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    // Every animal of the scene takes part, as in the busiest hunt.
-    for (tl::GameObject* root : engine->roots())
-        if (root->tag() != "Untagged" && root->tag() != "Player") root->setActive(true);
-    if (tl::GameObject* player = engine->findWithTag("Player")) player->sendMessage("StartBtn");
-    engine->stepSeconds(1.0);
+    const tl::game::HuntState& hunt = tl::game::huntState(*engine);
     for (auto _ : state) engine->frame();
+    if (hunt.gameover) state.SkipWithError("the hunt ended while timing");
+
+    const int n = tl::bench::activeAnimals(*engine);
+    state.counters["animals"] = n;
+    state.counters["per_animal"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK_CAPTURE(BM_HuntFrame, Level5, "Level5");
-BENCHMARK_CAPTURE(BM_HuntFrame, Level1, "Level1");
-BENCHMARK_CAPTURE(BM_HuntFrame, Level4, "Level4");
+// Level5, Level1 and Level4, the busiest hunt scenes.
+BENCHMARK_CAPTURE(BM_HuntFrame, Level5, "stag", 3);
+BENCHMARK_CAPTURE(BM_HuntFrame, Level1, "wolf", 3);
+BENCHMARK_CAPTURE(BM_HuntFrame, Level4, "wolf", 1);
 
 }  // namespace

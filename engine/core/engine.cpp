@@ -349,6 +349,19 @@ void Engine::keepAlive(GameObject& object) {
     object.keepAlive_ = true;
 }
 
+void Engine::watchTransform(GameObject& object) {
+    for (GameObject* o = &object; o && !o->watched_; o = o->parent_) o->watched_ = true;
+}
+
+void Engine::takeMoved(std::vector<GameObject*>& out) {
+    out.clear();
+    out.swap(movedWatched_);
+    std::erase_if(out, [](GameObject* o) {
+        o->moveListed_ = false;
+        return o->removed_;
+    });
+}
+
 void Engine::purge() {
     if (!anyRemoved_) return;
     anyRemoved_ = false;
@@ -359,6 +372,7 @@ void Engine::purge() {
     std::erase_if(toStart_, dead);
     std::erase_if(built_, dead);
     std::erase_if(rootList_, [](GameObject* o) { return o->removed_; });
+    std::erase_if(movedWatched_, [](GameObject* o) { return o->removed_; });
     for (Slot& s : slots_) {
         GameObject* o = s.object.get();
         if (!o || !o->removed_) continue;

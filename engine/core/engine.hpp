@@ -220,6 +220,14 @@ public:
     bool hasPhysics() const { return physics_ != nullptr; }
     // Goes up whenever any object's transform is set (physics re-reads poses only then).
     uint64_t transformEpoch() const { return transformEpoch_; }
+    // Objects whose moves the physics follows: once `object` is watched, a
+    // transform set on it or on any object above it puts that object on the
+    // list of moved ones (once until the list is taken). The physics takes
+    // the list and walks only what moved.
+    void watchTransform(GameObject& object);
+    // Hands over the moved objects since the last call (none removed) and empties the list.
+    void takeMoved(std::vector<GameObject*>& out);
+    bool anyMoved() const { return !movedWatched_.empty(); }
     // The one random source of this engine (seeded from the config).
     Random& random() { return random_; }
     // The terrain most recently enabled that is still active, or nullptr.
@@ -294,6 +302,7 @@ private:
     int buildDepth_ = 0;
     bool anyRemoved_ = false;
     uint64_t transformEpoch_ = 0;
+    std::vector<GameObject*> movedWatched_;  // see watchTransform
 
     std::string sceneName_;
     int sceneIndex_ = -1;

@@ -102,7 +102,13 @@ void GameObject::setPose(const Vec3& p, const Quat& q) {
     touch();
 }
 
-void GameObject::touch() { ++engine_->transformEpoch_; }
+void GameObject::touch() {
+    ++engine_->transformEpoch_;
+    if (watched_ && !moveListed_) {
+        moveListed_ = true;
+        engine_->movedWatched_.push_back(this);
+    }
+}
 
 void GameObject::setParent(GameObject* parent) {
     if (parent == parent_ || parent == this) return;
@@ -119,6 +125,8 @@ void GameObject::setParent(GameObject* parent) {
         parent_->details_->children.push_back(this);
     else
         engine_->rootList_.push_back(this);
+    if (watched_)
+        for (GameObject* p = parent_; p && !p->watched_; p = p->parent_) p->watched_ = true;
     setPosition(worldPos);
     setRotation(worldRot);
     refreshActive(parent_ ? parent_->activeInHierarchy_ : true);

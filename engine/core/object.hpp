@@ -90,6 +90,8 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_ && !removed_; }
     void setActive(bool on);
     bool removed() const { return removed_; }
+    // Whether it or an object below it has its moves followed (Engine::watchTransform).
+    bool transformWatched() const { return watched_; }
 
     ObjectRef ref() const;
     Engine& engine() const { return *engine_; }
@@ -146,7 +148,7 @@ private:
     friend class Engine;
     explicit GameObject(Engine* engine) : engine_(engine) {}
     void refreshActive(bool parentActive);
-    // Counts a transform change with the engine (physics re-reads poses only after one).
+    // Counts a transform change with the engine, and lists a watched object once.
     void touch();
     // A point of this object's local space in the world, and back.
     Vec3 pointToWorld(const Vec3& local) const;
@@ -173,7 +175,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool removed_ = false;
-    bool keepAlive_ = false;
+    bool keepAlive_ : 1 = false;
+    bool watched_ : 1 = false;     // it, or an object below it, is watched (see Engine::watchTransform)
+    bool moveListed_ : 1 = false;  // on the engine's list of moved watched objects
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

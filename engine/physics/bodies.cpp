@@ -65,7 +65,9 @@ void BulletWorld::addBody(Rigidbody& rb) {
     applySettings(b);
     if (!rb.isKinematic) b.body->setLinearVelocity(bt(rb.velocity_));
     rb.slot_ = &b;
+    b.order = nextOrder_++;
     bodies_.push_back(std::move(owned));
+    watch(b.object, &b);
     world_->addRigidBody(b.body.get(), kGroup, kMask);
     // Take over the shapes below; the alone ones join this family, so re-add them.
     std::vector<ShapeSlot*> found;
@@ -80,6 +82,7 @@ void BulletWorld::removeBody(Rigidbody& rb) {
     if (!bp) return;
     BodySlot& b = *bp;
     rb.slot_ = nullptr;  // from here bodyFor no longer sees it
+    unwatch(b.object, &b);
     rb.velocity_ = Vec3{0.0f};
     world_->removeRigidBody(b.body.get());
     std::erase(kinematicMoved_, &b);

@@ -47,7 +47,12 @@ void BulletWorld::step(float dt) {
     } else {
         accumulator_ = std::max(0.0, accumulator_ - n * kFixedStep);
     }
-    syncIfMoved();
+    // Without bodies a sub-step moves nothing and finds no touch (fixed shapes
+    // are never paired with each other), so a hunt whose animals only walk
+    // skips them, and what moved is re-read by the next ray or step that needs it.
+    const bool idle = bodies_.empty() && touching_.empty() && dispatcher_->getNumManifolds() == 0;
+    if (idle) n = 0;
+    else syncIfMoved();
     reported_.clear();
     for (int i = 0; i < n; ++i) {
         const float f = static_cast<float>(i + 1) / static_cast<float>(n);
@@ -76,7 +81,7 @@ void BulletWorld::step(float dt) {
     for (ShapeSlot* s : solosMoved_) s->moved = false;
     solosMoved_.clear();
     writeBack();
-    syncIfMoved();  // shapes that follow moved bodies (their triggers, children) catch up
+    if (!idle) syncIfMoved();  // shapes that follow moved bodies (their triggers, children) catch up
 
     // Handlers may remove objects, and with them shapes: deliver from a copy.
     std::vector<Report> reports;

@@ -62,6 +62,8 @@ struct Family {
 struct Carrier {
     BulletWorld* world = nullptr;
     bool isBody = false;
+    bool marked = false;       // its object, or one above it, moved since the last sync
+    uint64_t order = 0;        // the order it (re)entered the world in; syncs go in this order
     Family* family = nullptr;  // solo shapes and bodies
 };
 
@@ -190,7 +192,12 @@ private:
     void reshapeBody(BodySlot& b);
     void applySettings(BodySlot& b);
     void syncIfMoved();
-    void syncAll();
+    void watch(GameObject* object, Carrier* c);
+    void unwatch(GameObject* object, Carrier* c);
+    void markBelow(GameObject& object);
+    void mark(Carrier& c);
+    void syncSolo(ShapeSlot& s);
+    void syncBody(BodySlot& b, Touched& touched);
     void writeBack();
     void gatherTouches();
     void deliver(const ObjectRef& to, const ObjectRef& from, const Vec3& point, const Vec3& normal);
@@ -217,11 +224,16 @@ private:
     std::vector<BodySlot*> kinematicMoved_;
     std::vector<ShapeSlot*> solosMoved_;  // fixed shapes moved since the last step
     std::unordered_map<GameObject*, std::unique_ptr<Family>> families_;
+    // The shapes and bodies of each object, found when it or one above it moves.
+    std::unordered_map<GameObject*, std::vector<Carrier*>> watchers_;
+    std::vector<GameObject*> moved_;       // taken from the engine at a sync
+    std::vector<ShapeSlot*> markedSolos_;  // to sync, during a sync
+    std::vector<BodySlot*> markedBodies_;
     std::vector<std::unique_ptr<btCollisionShape>> retired_;  // old shapes kept until their body is reshaped
 
     uint64_t nextSerial_ = 1;
+    uint64_t nextOrder_ = 1;
     double accumulator_ = 0.0;
-    uint64_t syncedEpoch_ = ~uint64_t{0};
     std::vector<Touch> current_;
     std::vector<PairKey> touching_;  // sorted: pairs touching at the last sub-step
     std::vector<PairKey> reported_;  // pairs reported in this step

@@ -83,6 +83,7 @@ void BulletWorld::addSolo(ShapeSlot& s, GameObject* familyObject) {
     s.lastRot = s.object->rotation();
     s.solo->setWorldTransform(soloTransform(s));
     world_->addCollisionObject(s.solo.get(), kGroup, kMask);
+    s.order = nextOrder_++;
     solos_.push_back(&s);
     if (s.terrain && !s.trigger) terrains_.push_back(&s);
 }
@@ -110,6 +111,7 @@ void BulletWorld::addCollider(Collider& c) {
     if (!buildShape(s)) return;
     c.slot_ = &s;
     shapes_.push_back(std::move(owned));
+    watch(s.object, &s);
     Touched touched;
     place(s, touched, false);
     finish(touched);
@@ -119,6 +121,7 @@ void BulletWorld::removeCollider(Collider& c) {
     ShapeSlot* s = c.slot_;
     if (!s) return;
     c.slot_ = nullptr;
+    unwatch(s->object, s);
     Touched touched;
     detach(*s, touched);
     finish(touched);  // the body lets go of the shape before it is freed

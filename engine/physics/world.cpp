@@ -11,6 +11,10 @@ BulletWorld::BulletWorld(Engine& engine) : engine_(engine) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // A moved box is filed reaching its own size ahead the way it moves, so a
+    // walker is re-filed (and searched for pairs) every few strides rather than
+    // every frame. A fatter box only lets the narrow phase see a pair sooner.
+    broadphase_->setVelocityPrediction(2.0f);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
@@ -104,89 +108,138 @@ void BulletWorld::release(Family* f) {
 
 // --- Following transforms ---------------------------------------------------
 
-void BulletWorld::syncIfMoved() {
-    const uint64_t epoch = engine_.transformEpoch();
-    if (epoch == syncedEpoch_) return;
-    syncedEpoch_ = epoch;
-    syncAll();
+// Only what moved is read again: the engine lists the watched objects whose
+// transform was set (or one above them), and each brings the shapes and bodies
+// of its part of the hierarchy. They are synced in the order they entered the
+// world, as a walk over all of them would.
+
+void BulletWorld::watch(GameObject* object, Carrier* c) {
+    engine_.watchTransform(*object);
+    watchers_[object].push_back(c);
 }
 
-void BulletWorld::syncAll() {
-    for (ShapeSlot* s : solos_) {
-        const Vec3 pos = s->object->position();
-        const Quat rot = s->object->rotation();
-        bool rebuilt = false;
-        if (!s->terrain) {
-            const Vec3 scale = worldScale(*s->object);
-            if (scale != s->scale) {
-                s->scale = scale;
-                retired_.push_back(std::move(s->shape));
-                buildShape(*s);
-                s->solo->setCollisionShape(s->shape.get());
-                broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(s->solo->getBroadphaseHandle(), dispatcher_.get());
-                rebuilt = true;
-            }
-        }
-        if (rebuilt || pos != s->lastPos || rot != s->lastRot) {
-            s->lastPos = pos;
-            s->lastRot = rot;
-            s->solo->setWorldTransform(soloTransform(*s));
-            world_->updateSingleAabb(s->solo.get());
-            if (!s->moved) {
-                s->moved = true;
-                solosMoved_.push_back(s);
-            }
-        }
+void BulletWorld::unwatch(GameObject* object, Carrier* c) {
+    auto it = watchers_.find(object);
+    if (it == watchers_.end()) return;
+    std::erase(it->second, c);
+    if (it->second.empty()) watchers_.erase(it);
+}
+
+void BulletWorld::mark(Carrier& c) {
+    if (c.isBody) {
+        auto& b = static_cast<BodySlot&>(c);
+        if (!b.marked) markedBodies_.push_back(&b);
+        b.marked = true;
+        return;
+    }
+    auto& s = static_cast<ShapeSlot&>(c);
+    if (s.body) {
+        mark(*s.body);  // its body re-reads the pose it is carried at
+    } else if (s.solo && !s.marked) {
+        s.marked = true;
+        markedSolos_.push_back(&s);
+    }
+}
+
+void BulletWorld::markBelow(GameObject& object) {
+    if (auto it = watchers_.find(&object); it != watchers_.end())
+        for (Carrier* c : it->second) mark(*c);
+    for (GameObject* child : object.children())
+        if (child->transformWatched()) markBelow(*child);
+}
+
+void BulletWorld::syncIfMoved() {
+    if (!engine_.anyMoved()) return;
+    engine_.takeMoved(moved_);
+    for (GameObject* o : moved_) markBelow(*o);
+    const auto byOrder = [](const Carrier* a, const Carrier* b) { return a->order < b->order; };
+    std::sort(markedSolos_.begin(), markedSolos_.end(), byOrder);
+    std::sort(markedBodies_.begin(), markedBodies_.end(), byOrder);
+    for (ShapeSlot* s : markedSolos_) {
+        s->marked = false;
+        syncSolo(*s);
     }
     Touched touched;
-    for (auto& bp : bodies_) {
-        BodySlot& b = *bp;
-        const Vec3 pos = b.object->position();
-        const Quat rot = b.object->rotation();
-        if (pos != b.lastPos || rot != b.lastRot) {
-            const bool turned = rot != b.lastRot;
-            b.lastPos = pos;
-            b.lastRot = rot;
-            if (b.body->isKinematicObject()) {
-                // Rays see the new pose now; the step sweeps to it from the last.
-                btTransform& t = b.body->getWorldTransform();
-                t.setOrigin(bt(pos));
-                if (turned) t.setRotation(bt(rot));
-                if (!b.moved) {
-                    b.moved = true;
-                    kinematicMoved_.push_back(&b);
-                }
-            } else {
-                b.body->setCenterOfMassTransform(bt(pos, rot));  // a teleport
-                b.body->activate(true);
-            }
-            world_->updateSingleAabb(b.body.get());
-        }
-        for (size_t i = 0; i < b.shapes.size(); ++i) {
-            ShapeSlot& s = *b.shapes[i];
-            const Vec3 scale = worldScale(*s.object);
-            if (scale != s.scale) {
-                s.scale = scale;
-                retired_.push_back(std::move(s.shape));
-                buildShape(s);
-                touched.push_back(&b);
-                continue;
-            }
-            Vec3 rp;
-            Quat rr;
-            relativePose(s, b, rp, rr);
-            if (rp == s.relPos && rr == s.relRot) continue;
-            if (b.compound) {
-                s.relPos = rp;
-                s.relRot = rr;
-                b.compound->updateChildTransform(static_cast<int>(i), bt(rp, rr));
-                world_->updateSingleAabb(b.body.get());
-            } else {
-                touched.push_back(&b);
-            }
+    for (BodySlot* b : markedBodies_) {
+        b->marked = false;
+        syncBody(*b, touched);
+    }
+    markedSolos_.clear();
+    markedBodies_.clear();
+    finish(touched);
+}
+
+void BulletWorld::syncSolo(ShapeSlot& s) {
+    const Vec3 pos = s.object->position();
+    const Quat rot = s.object->rotation();
+    bool rebuilt = false;
+    if (!s.terrain) {
+        const Vec3 scale = worldScale(*s.object);
+        if (scale != s.scale) {
+            s.scale = scale;
+            retired_.push_back(std::move(s.shape));
+            buildShape(s);
+            s.solo->setCollisionShape(s.shape.get());
+            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(s.solo->getBroadphaseHandle(), dispatcher_.get());
+            rebuilt = true;
         }
     }
-    finish(touched);
+    if (!rebuilt && pos == s.lastPos && rot == s.lastRot) return;
+    s.lastPos = pos;
+    s.lastRot = rot;
+    s.solo->setWorldTransform(soloTransform(s));
+    world_->updateSingleAabb(s.solo.get());
+    if (!s.moved) {
+        s.moved = true;
+        solosMoved_.push_back(&s);
+    }
+}
+
+void BulletWorld::syncBody(BodySlot& b, Touched& touched) {
+    const Vec3 pos = b.object->position();
+    const Quat rot = b.object->rotation();
+    if (pos != b.lastPos || rot != b.lastRot) {
+        const bool turned = rot != b.lastRot;
+        b.lastPos = pos;
+        b.lastRot = rot;
+        if (b.body->isKinematicObject()) {
+            // Rays see the new pose now; the step sweeps to it from the last.
+            btTransform& t = b.body->getWorldTransform();
+            t.setOrigin(bt(pos));
+            if (turned) t.setRotation(bt(rot));
+            if (!b.moved) {
+                b.moved = true;
+                kinematicMoved_.push_back(&b);
+            }
+        } else {
+            b.body->setCenterOfMassTransform(bt(pos, rot));  // a teleport
+            b.body->activate(true);
+        }
+        world_->updateSingleAabb(b.body.get());
+    }
+    for (size_t i = 0; i < b.shapes.size(); ++i) {
+        ShapeSlot& s = *b.shapes[i];
+        const Vec3 scale = worldScale(*s.object);
+        if (scale != s.scale) {
+            s.scale = scale;
+            retired_.push_back(std::move(s.shape));
+            buildShape(s);
+            touched.push_back(&b);
+            continue;
+        }
+        Vec3 rp;
+        Quat rr;
+        relativePose(s, b, rp, rr);
+        if (rp == s.relPos && rr == s.relRot) continue;
+        if (b.compound) {
+            s.relPos = rp;
+            s.relRot = rr;
+            b.compound->updateChildTransform(static_cast<int>(i), bt(rp, rr));
+            world_->updateSingleAabb(b.body.get());
+        } else {
+            touched.push_back(&b);
+        }
+    }
 }
 
 void BulletWorld::writeBack() {

@@ -30,13 +30,19 @@ void LoopBird::startBird() {
     if (GameObject* body = myTransform.get()) transformname = body->name();
 }
 
+HuntState& LoopBird::hunt() {
+    if (!hunt_) hunt_ = &huntState(engine());
+    return *hunt_;
+}
+
 void LoopBird::stepBird(const LoopBirdTable& table) {
-    if (huntState(engine()).gameover) return;
-    if (!death && namePublished(*this, transformname)) {
+    HuntState& state = hunt();
+    if (state.gameover) return;
+    if (!death && namePublished(state, transformname)) {
         death = true;
         // At the hit: it counts even if the hunt ends before it lands.
         if (deadcount) {
-            huntState(engine()).killedanimals += 1;
+            state.killedanimals += 1;
             deadcount = false;
         }
     }

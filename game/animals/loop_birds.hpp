@@ -8,6 +8,8 @@
 
 namespace tl::game {
 
+struct HuntState;
+
 namespace animals {
 
 // What the two loop birds differ in.
@@ -66,7 +68,10 @@ protected:
 private:
     // One leg: flies towards the point while farther than 3; true on arrival (within 3).
     bool flyLeg(const ObjectRef& point, std::string_view clip);
+    // The engine's hunt state, looked up at the first step: it lives as long as the engine.
+    HuntState& hunt();
     ClipPlayer clips_;
+    HuntState* hunt_ = nullptr;
 };
 
 }  // namespace animals

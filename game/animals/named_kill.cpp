@@ -8,8 +8,10 @@
 namespace tl::game::animals {
 
 bool namePublished(const Component& self, const std::string& identity) {
-    return identity == huntState(self.engine()).hitName;
+    return namePublished(huntState(self.engine()), identity);
 }
+
+bool namePublished(const HuntState& hunt, const std::string& identity) { return identity == hunt.hitName; }
 
 StagShot stagShot(const ObjectRef& headhit, const ObjectRef& bodyhit, bool headshoot, bool bodyshoot,
                   const std::string& identity, bool alive) {

@@ -14,6 +14,7 @@
 namespace tl::game {
 class Hit_Body;
 class Hit_Head;
+struct HuntState;
 }  // namespace tl::game
 
 namespace tl::game::animals {
@@ -21,6 +22,8 @@ namespace tl::game::animals {
 // Whether `identity` is the name a body hit published last in the engine of
 // `self` (exact text).
 bool namePublished(const Component& self, const std::string& identity);
+// The same in the hunt state `hunt` an animal keeps at hand.
+bool namePublished(const HuntState& hunt, const std::string& identity);
 
 // The kill of the animals that die by the published name: "die", the shape
 // off, one more killedanimals; the controller's object tagged "deadbody" when

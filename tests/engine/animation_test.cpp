@@ -28,6 +28,16 @@ struct ClipCaller : tl::Component {
     }
 };
 
+// Notes a clip's time every frame, stepping before or after the Animation it reads.
+struct ClipReader : tl::Component {
+    Animation* target = nullptr;
+    std::vector<float> seen;
+    static void describe(tl::TypeBuilder<ClipReader>&) {}
+    void onUpdate() override {
+        if (target) seen.push_back(target->state("walk")->time);
+    }
+};
+
 class AnimationTest : public ::testing::Test {
 protected:
     // Quarter-second frames: every time below is exact in binary.
@@ -36,6 +46,7 @@ protected:
     void SetUp() override {
         tl::registerEngineTypes();
         tl::registry().add<ClipCaller>("ClipCaller");
+        tl::registry().add<ClipReader>("ClipReader");
         tl::log::setEcho(false);
         tl::log::clear();
         tl::EngineConfig config;
@@ -169,6 +180,39 @@ TEST_F(AnimationTest, AClipAskedForInAFrameCountsFromTheNextWhateverTheUpdateOrd
     frames(3);
     EXPECT_FLOAT_EQ(first.state("walk")->time, 0.5f);
     EXPECT_FLOAT_EQ(second.state("walk")->time, 0.5f);
+}
+
+// A looping clip's time is its frames' game times added one at a time in
+// float, not the game clock's difference since it started (which rounds
+// otherwise), and a component reads this frame's time only when it steps
+// after the Animation. Frame lengths and time scales that are not exact in binary.
+TEST_F(AnimationTest, ALoopingClipsTimeIsItsFramesAddedOneByOne) {
+    GameObject& early = engine->createObject("EarlyReader");
+    auto& before = engine->addComponent<ClipReader>(early, "ClipReader");
+    Animation& a = body();
+    GameObject& late = engine->createObject("LateReader");
+    auto& after = engine->addComponent<ClipReader>(late, "ClipReader");
+    before.target = after.target = &a;
+    a.Play("walk");
+    engine->frame();
+    float sum = a.state("walk")->time;
+    const double start = engine->time().time - static_cast<double>(sum);
+
+    const float lengths[] = {1.0f / 60.0f, 1.0f / 30.0f, 0.1f, 1.0f / 7.0f, 0.0123f};
+    const float scales[] = {1.0f, 0.5f, 1.0f, 0.0f, 1.3f, 1.0f};
+    bool clockDiffers = false;
+    for (int i = 0; i < 900; ++i) {
+        if (i % 150 == 0) engine->setTimeScale(scales[i / 150]);
+        const float previous = sum;
+        engine->frame(lengths[i % 5]);
+        sum += engine->time().deltaTime;
+        ASSERT_EQ(a.state("walk")->time, sum) << "frame " << i;
+        ASSERT_EQ(before.seen.back(), previous) << "frame " << i;
+        ASSERT_EQ(after.seen.back(), sum) << "frame " << i;
+        clockDiffers = clockDiffers || static_cast<float>(engine->time().time - start) != sum;
+    }
+    EXPECT_TRUE(clockDiffers) << "a time taken from the clock would pass for the sum";
+    EXPECT_EQ(a.normalizedTime("walk"), sum / 1.0f);
 }
 
 TEST_F(AnimationTest, SetUpGapsAndUnknownNamesAreLoggedAndHarmless) {

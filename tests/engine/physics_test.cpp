@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/terrain/terrain.hpp"
 
 namespace {
@@ -176,6 +177,94 @@ TEST_F(PhysicsTest, ShapesTurnAndScaleWithTheirObjectAndItsParents) {
     EXPECT_NEAR(h.point.y, 103.0f, 1e-3f);  // height 2 x 3 = 6, half above the centre
     ASSERT_TRUE(hits({10, 100, 0}, {-1, 0, 0}, &h));
     EXPECT_NEAR(h.point.x, 1.0f, 1e-3f);  // radius 0.5 x 2
+}
+
+// The world re-reads only the shapes below objects whose transform was set:
+// each way of moving something above a shape must reach it.
+TEST_F(PhysicsTest, AShapeFollowsWhateverAboveItMovesAndHowever) {
+    struct Family {
+        GameObject* grand;
+        GameObject* parent;
+        GameObject* other;  // a root the shape is not below at first
+    };
+    struct Case {
+        const char* how;
+        std::function<void(Family&, GameObject& box, tl::Engine&)> move;
+    };
+    const Case cases[] = {
+        {"grandparent set in the world", [](Family& f, GameObject&, tl::Engine&) { f.grand->setPosition({30, 0, 0}); }},
+        {"parent set locally", [](Family& f, GameObject&, tl::Engine&) { f.parent->setLocalPosition({0, 0, 30}); }},
+        {"parent posed", [](Family& f, GameObject&, tl::Engine&) { f.parent->setPose({-30, 0, 0}, tl::kIdentity); }},
+        {"grandparent scaled", [](Family& f, GameObject&, tl::Engine&) { f.grand->setLocalScale({3, 3, 3}); }},
+        {"moved to another parent that then moves",
+         [](Family& f, GameObject& box, tl::Engine& e) {
+             box.setParent(f.other);
+             e.frame();  // the move to the parent is synced on its own
+             f.other->setPosition({0, 0, -30});
+         }},
+        {"its parent moved to another that then moves",
+         [](Family& f, GameObject&, tl::Engine& e) {
+             f.parent->setParent(f.other);
+             e.frame();
+             f.other->setPosition({15, 0, 15});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        tl::Engine e;
+        tl::PhysicsWorld& w = e.physics();
+        Family f{&e.createObject("grand"), nullptr, &e.createObject("other")};
+        f.parent = &e.createObject("parent", f.grand);
+        f.other->setPosition({0, 0, 5});
+        GameObject& box = e.createObject("box", f.parent);
+        box.setLocalPosition({0, 0, 2});
+        e.addComponent<Collider>(box, "Collider").shape = "box";
+        e.frame();
+        RaycastHit h;
+        ASSERT_TRUE(w.raycast({0, 50, 2}, {0, -1, 0}, tl::kInfinity, h));
+
+        c.move(f, box, e);
+        e.frame();
+        const Vec3 at = box.position();
+        ASSERT_GT(glm::length(at - Vec3{0, 0, 2}), 3.0f) << "the case moves the box away";
+        EXPECT_FALSE(w.raycast({0, 50, 2}, {0, -1, 0}, tl::kInfinity, h)) << "met where it was";
+        ASSERT_TRUE(w.raycast(at + Vec3{0, 50, 0}, {0, -1, 0}, tl::kInfinity, h));
+        EXPECT_EQ(h.object, box.ref());
+        EXPECT_NEAR(h.point.y, at.y + 0.5f * tl::worldScale(box).y, 1e-3f);
+    }
+}
+
+// An object moved and removed in one frame leaves nothing behind in the world.
+TEST_F(PhysicsTest, AnObjectMovedAndRemovedInOneFrameIsGoneFromTheWorld) {
+    GameObject& o = shape("o", "box", {0, 0, 0});
+    GameObject& stays = shape("stays", "box", {10, 0, 0});
+    frames(1);
+    o.setPosition({0, 0, 5});
+    stays.setPosition({10, 0, 5});
+    engine.remove(o);
+    frames(2);
+    EXPECT_FALSE(hits({0, 50, 5}, {0, -1, 0}));
+    RaycastHit h;
+    ASSERT_TRUE(hits({10, 50, 5}, {0, -1, 0}, &h));
+    EXPECT_EQ(h.object, stays.ref());
+}
+
+// Frames without bodies skip the world's sub-steps; a body that comes later
+// falls and touches as in a world that always stepped.
+TEST_F(PhysicsTest, ABodyAfterFramesWithoutBodiesFallsAndTouches) {
+    GameObject& floor = shape("floor", "box", {0, 0, 0}, nullptr, [](Collider& c) { c.size = {20, 1, 20}; });
+    ContactLog& log = engine.addComponent<ContactLog>(floor, "PhysicsTest_ContactLog");
+    // It slides away meanwhile: the body must find it where it went.
+    for (int i = 1; i <= 60; ++i) {
+        floor.setPosition({0.5f * static_cast<float>(i), 0, 0});
+        engine.frame();
+    }
+    EXPECT_TRUE(log.contacts.empty());
+    GameObject& ball = body("ball", "sphere", {30, 3, 0});
+    frames(120);
+    EXPECT_NEAR(ball.position().y, 1.0f, 0.05f);  // resting on the floor's top at 0.5
+    ASSERT_EQ(log.contacts.size(), 1u);
+    EXPECT_EQ(log.contacts[0].other, ball.ref());
 }
 
 TEST_F(PhysicsTest, SwitchedOffShapesAreNotMet) {
