@@ -19,14 +19,14 @@ StagShot stagShot(const ObjectRef& headhit, const ObjectRef& bodyhit, bool heads
         const GameObject* o = headhit.get();
         const Hit_Head* head = o ? o->getComponent<Hit_Head>() : nullptr;
         if (!head || identity != head->headname) return StagShot::None;
-        log::line(labels::kHeadShootLog);
+        log::debug(labels::kHeadShootLog);
         return alive ? StagShot::Head : StagShot::None;
     }
     if (bodyshoot) {
         const GameObject* o = bodyhit.get();
         const Hit_Body* body = o ? o->getComponent<Hit_Body>() : nullptr;
         if (!body || identity != body->bodyname) return StagShot::None;
-        log::line(labels::kBodyShootLog);
+        log::debug(labels::kBodyShootLog);
         return alive ? StagShot::Body : StagShot::None;
     }
     return StagShot::None;
