@@ -28,8 +28,29 @@ public:
     // Whether the source still plays its main clip.
     virtual bool isPlaying(const void* source) const = 0;
 
+    // The player's volumes (0 … 1 each). A clip looped on a source's main voice
+    // is music; every other sound is an effect. Master applies at once,
+    // effects and music to the sounds started from then on.
+    struct Volumes {
+        float master = 1.0f, effects = 1.0f, music = 1.0f;
+    };
+    void setVolumes(float master, float effects, float music);
+    const Volumes& volumes() const { return volumes_; }
+    // Silenced while the window is away (the volumes kept for its return).
+    void setHushed(bool hushed);
+    bool hushed() const { return hushed_; }
+    // The volume of a sound's kind: music for a looped main clip, else effects.
+    float kindVolume(bool oneShot, bool loop) const;
+    // Master as the mix should play it now: 0 while hushed.
+    float masterGain() const { return hushed_ ? 0.0f : volumes_.master; }
+
 protected:
+    // The volumes or the hush changed: a backend that mixes applies master here.
+    virtual void volumesChanged() {}
+
     const SoundLibrary* clips_ = nullptr;
+    Volumes volumes_;
+    bool hushed_ = false;
 };
 
 // Keeps every request; a played clip counts as playing until stopped. With a

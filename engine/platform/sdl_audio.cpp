@@ -65,7 +65,11 @@ void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
 
 void SdlAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume) {
     RecordingAudio::play(source, clip, oneShot, loop, volume);
-    if (device_ && mixer_) mixer_->play(source, clip.name, oneShot, loop, volume);
+    if (device_ && mixer_) mixer_->play(source, clip.name, oneShot, loop, volume * kindVolume(oneShot, loop));
+}
+
+void SdlAudio::volumesChanged() {
+    if (mixer_) mixer_->setMasterVolume(masterGain());
 }
 
 void SdlAudio::stop(const void* source) {

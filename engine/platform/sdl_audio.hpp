@@ -32,6 +32,9 @@ public:
     bool hasDevice() const { return device_ != 0; }
     Mixer* mixer() { return mixer_.get(); }
 
+protected:
+    void volumesChanged() override;
+
 private:
     static void callback(void* self, unsigned char* stream, int bytes);
     std::unique_ptr<Mixer> mixer_;
