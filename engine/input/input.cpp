@@ -176,7 +176,7 @@ void Input::beginFrame() {
     }
     wheel_ = 0.0f;
     motion_ = Vec2{0.0f};
-    back_ = close_ = backConsumed_ = false;
+    back_ = close_ = backConsumed_ = pointerHeldAsked_ = false;
     focusLost_ = focusGained_ = false;
     if (queue_.empty() && later_.empty()) return;
     std::vector<Event> events;
@@ -208,7 +208,7 @@ void Input::clear() {
     wheel_ = 0.0f;
     axes_.fill(0.0f);
     motion_ = Vec2{0.0f};
-    back_ = close_ = backConsumed_ = false;
+    back_ = close_ = backConsumed_ = pointerHeldAsked_ = false;
     focusLost_ = focusGained_ = false;
 }
 

@@ -88,6 +88,10 @@ public:
     // A script that acted on the back key says so; an unconsumed back is left to the app.
     void consumeBack() { backConsumed_ = true; }
     bool backConsumed() const { return backConsumed_; }
+    // A script that aims by the mouse's motion asks, each frame, for the window
+    // to hold the pointer (mouse-look); the window lets it go the first frame nobody asks.
+    void askPointerHeld() { pointerHeldAsked_ = true; }
+    bool pointerHeldAsked() const { return pointerHeldAsked_; }
 
     // --- Feeding (seen from the next frame on) -----------------------------
     // A touch event; a Stationary one only moves nothing.
@@ -143,7 +147,7 @@ private:
     float wheel_ = 0.0f;
     std::array<float, static_cast<size_t>(Axis::Count)> axes_{};
     Vec2 motion_{0.0f};
-    bool back_ = false, close_ = false, backConsumed_ = false;
+    bool back_ = false, close_ = false, backConsumed_ = false, pointerHeldAsked_ = false;
     bool focusLost_ = false, focusGained_ = false, focused_ = true;
 };
 
