@@ -12,6 +12,7 @@
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/platform/window_device.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "game/core/player_settings.hpp"
 
 namespace tl::app {
 
@@ -44,6 +45,7 @@ WindowApp::~WindowApp() = default;
 
 bool WindowApp::open(const platform::WindowConfig& config, const Json& assets, std::string& error) {
     if (!window_.open(config, error)) return false;
+    followsSettings_ = config.followsSettings;
     if (!renderer_.init(error) || !gui_.init(platform::GuiTheme::fromAssets(assets), platform::defaultFontFile(), error)) {
         window_.close();
         return false;
@@ -64,6 +66,30 @@ void WindowApp::draw(Engine& engine) {
     gui_.draw(engine.gui().lastPass(), w, h, info);
 }
 
+void WindowApp::applySettings(Engine& engine) {
+    if (!followsSettings_) return;
+    if (input_.fullscreenToggled()) {
+        const auto* row = game::playerSetting(game::keys::kFullscreen);
+        game::setSetting(engine, *row, game::settingValue(engine, *row) == 1 ? 0 : 1);
+    }
+    const game::WindowSettings wanted = game::windowSettings(engine);
+    if (applied_ && *applied_ == wanted) return;
+    window_.setFullscreen(wanted.fullscreen);
+    window_.setVsync(wanted.vsync);
+    renderer_.setRenderScale(wanted.renderScale);
+    applied_ = wanted;
+}
+
+void WindowApp::followFocus(Engine& engine) {
+    const Input& in = engine.input();
+    // Away from the window nothing plays: the hunt pauses (its controller sees
+    // the focus go) and the menus' music stops; both come back with the focus.
+    if (in.focusLost()) engine.audio().setHushed(true);
+    if (in.focusGained()) engine.audio().setHushed(false);
+    // Mouse-look holds the pointer only while a script aims by it and the window has the player.
+    window_.holdMouse(in.pointerHeldAsked() && in.hasFocus());
+}
+
 bool WindowApp::step(Engine& engine, float dt) {
     int ww = 0, wh = 0;
     window_.windowSize(ww, wh);
@@ -72,7 +98,9 @@ bool WindowApp::step(Engine& engine, float dt) {
     engine.gui().setScreenSize(drawable.x, drawable.y);
     input_.poll(engine.input(), scale, drawable);
     if (input_.quitRequested()) return false;
+    applySettings(engine);
     engine.frame(std::clamp(dt, 0.0f, kMaxFrameTime));
+    followFocus(engine);
     // What the back key does belongs to the scripts; when none took it, there
     // is nothing to go back to and the game ends.
     if (engine.input().backPressed() && !engine.input().backConsumed()) return false;
@@ -125,13 +153,21 @@ platform::WindowConfig windowConfig(WindowUse use) {
         config.resizable = false;
         config.vsync = false;
         config.allowOffscreen = true;
+        config.followsSettings = false;
     }
     return config;
 }
 
 bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& error) {
     engine_ = makeWindowEngine(options, use == WindowUse::Play);
-    if (!app_.open(windowConfig(use), engineAssets(*engine_), error)) return false;
+    platform::WindowConfig config = windowConfig(use);
+    if (use == WindowUse::Play) {  // the player's window as it was left
+        const game::WindowSettings kept = game::windowSettings(*engine_);
+        config.fullscreen = kept.fullscreen;
+        config.vsync = kept.vsync;
+    }
+    game::applyAudioSettings(*engine_);
+    if (!app_.open(config, engineAssets(*engine_), error)) return false;
     app_.renderer().setShowColliders(options.showColliders);
     engine_->gui().setScreenSize(static_cast<float>(app_.window().width()), static_cast<float>(app_.window().height()));
     return true;

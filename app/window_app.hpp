@@ -6,13 +6,18 @@
 // the scripts read that input; end the game when the back key went unread
 // (no script consumed it); draw the 3D view from the active Camera component
 // with its field of view; draw the GUI pass (and the scope overlay while the
-// camera says scope); swap. The loop knows nothing of the kit or the game.
+// camera says scope); swap. Of the game the loop knows only the player's
+// window settings (game/core/player_settings.hpp): fullscreen, vertical sync
+// and the render scale, applied when they change; F11 and Alt+Enter flip
+// fullscreen there. A lost focus hushes the sound until it comes back, and
+// the pointer is held while a script asks for it (mouse-look).
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game_app.hpp"
@@ -21,6 +26,7 @@
 #include "engine/platform/input.hpp"
 #include "engine/platform/renderer.hpp"
 #include "engine/platform/window.hpp"
+#include "game/core/player_settings.hpp"
 
 namespace tl::app {
 
@@ -51,10 +57,17 @@ public:
     static constexpr float kMaxFrameTime = 0.1f;
 
 private:
+    // The player's window settings (and F11 / Alt+Enter) to the window and the renderer, when they change.
+    void applySettings(Engine& engine);
+    // The frame's focus to the sound and the held pointer.
+    void followFocus(Engine& engine);
+
     platform::Window window_;
     platform::Renderer renderer_;
     platform::GuiRenderer gui_;
     platform::Input input_;
+    std::optional<game::WindowSettings> applied_;
+    bool followsSettings_ = true;
     std::chrono::steady_clock::time_point started_;
 };
 

@@ -52,7 +52,6 @@ bool bindKey(KeyStore& store, Action action, Key key, std::string& why) {
 }
 
 void resetBindings(KeyStore& store) {
-    KeyStore::Batch batch(store);
     for (const Binding& b : kBindings) store.setString(b.storeKey, keyName(b.fallback));
 }
 

@@ -42,7 +42,7 @@ bool bindable(Key key);
 // Binds `key` to `action`; refused (false, with why) when the key cannot be
 // bound or another action holds it. Binding an action's own key again is fine.
 bool bindKey(KeyStore& store, Action action, Key key, std::string& why);
-// Every action back to its fallback key.
+// Every action back to its fallback key (inside the caller's batch, if any).
 void resetBindings(KeyStore& store);
 
 // Sensitivity, percent of the kit's own speed.

@@ -56,6 +56,7 @@ void Gui::drawTexture(const Rect& r, const TextureRef& texture, const std::vecto
 void Gui::blockPresses(const Rect& r) { blockers_.push_back(toScreen(r)); }
 
 bool Gui::focusButton(DrawCall& call) {
+    if (modal_ && !top_) return false;  // under a modal layer: neither pressed nor reached
     const int index = buttons_++;
     call.focused = index == focus_;
     return call.focused && focusPressing_;

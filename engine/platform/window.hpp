@@ -17,6 +17,9 @@ struct WindowConfig {
     bool resizable = true;
     bool vsync = true;
     bool fullscreen = false;  // desktop fullscreen, at the screen's size
+    // The game's loop keeps this window to the player's settings (play); a
+    // fixed window (driver, benchmarks, tests) stays as opened.
+    bool followsSettings = true;
     // Accept SDL's invisible "offscreen" video driver (tests); a player needs a real screen.
     bool allowOffscreen = false;
 };
