@@ -101,7 +101,10 @@ void Gui::navigate(const Input& in) {
     const int stickStep = stick > 0.5f ? 1 : stick < -0.5f ? -1 : 0;
     const bool stickMoved = stickStep != 0 && stickStep != stickStep_;
     stickStep_ = stickStep;
-    if (held) return;
+    if (held) {  // the world has the keys: no ring stays on a button meanwhile
+        focus_ = -1;
+        return;
+    }
     int step = 0;
     if (in.keyPressed(Key::Tab)) step += in.keyHeld(Key::Shift) ? -1 : 1;
     for (Key k : {Key::Down, Key::Right, Key::PadDown, Key::PadRight})

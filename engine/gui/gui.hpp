@@ -73,7 +73,8 @@ public:
     void moveFocus(int step);
     // The focused button fires in the next pass.
     void pressFocus();
-    // This frame the navigation keys belong to the world (a running hunt's aim and fire).
+    // This frame the navigation keys belong to the world (a running hunt's aim and fire):
+    // the focus is dropped, and the next key starts it afresh.
     void holdFocus() { focusHeld_ = true; }
     // Reads the frame's navigation: Tab (Shift: back), the arrows, the D-pad and the
     // left stick move the focus, Enter and the controller's A press it.

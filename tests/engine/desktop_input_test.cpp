@@ -132,15 +132,17 @@ TEST_F(GuiFocus, TheLeftStickStepsOnceATiltAndHeldFocusIgnoresKeys) {
     engine->input().setAxis(Axis::LeftY, 0.9f);
     engine->frame();
     EXPECT_EQ(g.focus(), 1);
-    // Held (as a running hunt holds it each frame step, before the GUI's pass), Tab moves nothing.
+    // Held (as a running hunt holds it each frame step, before the GUI's pass), Tab
+    // moves nothing and the ring goes; once let go, Tab starts it afresh.
     engine->input().keyTap(Key::Tab);
     g.holdFocus();
     engine->frame();
-    EXPECT_EQ(g.focus(), 1);
+    EXPECT_EQ(g.focus(), -1);
+    for (const DrawCall& c : g.lastPass()) EXPECT_FALSE(c.focused);
     engine->frame();
     engine->input().keyTap(Key::Tab);
     engine->frame();
-    EXPECT_EQ(g.focus(), 2) << "not held: Tab moves it";
+    EXPECT_EQ(g.focus(), 0) << "not held: Tab moves it";
 }
 
 TEST_F(GuiFocus, UnderAModalLayerOnlyItsButtonsTakeTheFocus) {
