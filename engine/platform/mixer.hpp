@@ -36,6 +36,7 @@ public:
     void mix(float* out, int frames);
 
     static constexpr size_t kMaxVoices = 32;
+    static constexpr float kDefaultMaster = 0.8f;  // the mix's headroom; the player's master scales it
 
 private:
     struct Clip {
@@ -53,7 +54,7 @@ private:
     };
 
     int rate_;
-    float master_ = 0.8f;
+    float master_ = kDefaultMaster;
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Clip>, std::less<>> clips_;
     std::vector<Voice> voices_;

@@ -69,7 +69,7 @@ void SdlAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool
 }
 
 void SdlAudio::volumesChanged() {
-    if (mixer_) mixer_->setMasterVolume(masterGain());
+    if (mixer_) mixer_->setMasterVolume(Mixer::kDefaultMaster * masterGain());
 }
 
 void SdlAudio::stop(const void* source) {
