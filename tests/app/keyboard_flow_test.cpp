@@ -19,10 +19,10 @@ protected:
         ok({{"cmd", "keypress"}, {"key", name}});
         step(thenFrames);
     }
-    // The text of the focused button of the last pass ("" when none).
+    // The text of the focused button of the last pass ("" when none), as the driver tells it.
     std::string focused() {
-        for (const DrawCall& c : engine->gui().lastPass())
-            if (c.kind == DrawKind::Button && c.focused) return c.text;
+        for (const auto& c : ok({{"cmd", "gui"}})["calls"])
+            if (c.value("focused", false)) return c.value("text", "");
         return "";
     }
     // Tabs until the button showing `text` has the focus (as a player watches the ring), then Enter.
