@@ -21,7 +21,8 @@ protected:
     }
     // The text of the focused button of the last pass ("" when none), as the driver tells it.
     std::string focused() {
-        for (const auto& c : ok({{"cmd", "gui"}})["calls"])
+        const Json pass = ok({{"cmd", "gui"}});
+        for (const auto& c : pass["calls"])
             if (c.value("focused", false)) return c.value("text", "");
         return "";
     }
