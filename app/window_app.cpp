@@ -66,9 +66,8 @@ void WindowApp::draw(Engine& engine) {
     gui_.draw(engine.gui().lastPass(), w, h, info);
 }
 
-void WindowApp::applySettings(Engine& engine) {
-    if (!followsSettings_) return;
-    if (input_.fullscreenToggled()) {
+void WindowApp::applySettings(Engine& engine, bool toggleFullscreen) {
+    if (toggleFullscreen) {
         const auto* row = game::playerSetting(game::keys::kFullscreen);
         game::setSetting(engine, *row, game::settingValue(engine, *row) == 1 ? 0 : 1);
     }
@@ -98,7 +97,7 @@ bool WindowApp::step(Engine& engine, float dt) {
     engine.gui().setScreenSize(drawable.x, drawable.y);
     input_.poll(engine.input(), scale, drawable);
     if (input_.quitRequested()) return false;
-    applySettings(engine);
+    if (followsSettings_) applySettings(engine, input_.fullscreenToggled());
     engine.frame(std::clamp(dt, 0.0f, kMaxFrameTime));
     followFocus(engine);
     // What the back key does belongs to the scripts; when none took it, there

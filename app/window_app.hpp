@@ -56,9 +56,12 @@ public:
     // Largest frame time handed to the engine, seconds.
     static constexpr float kMaxFrameTime = 0.1f;
 
+    // The player's window settings to the window and the renderer, when they
+    // changed; `toggleFullscreen` (F11, Alt+Enter) flips the kept fullscreen
+    // first. A play window does this each frame.
+    void applySettings(Engine& engine, bool toggleFullscreen);
+
 private:
-    // The player's window settings (and F11 / Alt+Enter) to the window and the renderer, when they change.
-    void applySettings(Engine& engine);
     // The frame's focus to the sound and the held pointer.
     void followFocus(Engine& engine);
 

@@ -142,6 +142,25 @@ TEST_F(DesktopTest, TheSettingsOverThePauseMenu) {
     EXPECT_NE(drawn(DrawKind::Label, "Render scale"), nullptr);
 }
 
+TEST_F(DesktopTest, TheWindowFollowsThePlayersSettingsAndF11FlipsFullscreen) {
+    engine->keys().setInt("RenderScale", 70);
+    engine->keys().setInt("Vsync", 0);
+    window->applySettings(*engine, true);  // as F11 does
+    EXPECT_EQ(engine->keys().getInt("Fullscreen"), 1) << "kept for the next run";
+    EXPECT_FLOAT_EQ(window->renderer().renderScale(), 0.7f);
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
+    SDL_PumpEvents();
+    const bool went = window->window().fullscreen();
+    window->applySettings(*engine, true);
+    EXPECT_EQ(engine->keys().getInt("Fullscreen"), 0);
+    SDL_PumpEvents();
+    EXPECT_FALSE(window->window().fullscreen());
+    engine->keys().setInt("RenderScale", 100);
+    window->applySettings(*engine, false);
+    EXPECT_FLOAT_EQ(window->renderer().renderScale(), 1.0f);
+    if (!went) GTEST_SKIP() << "this display has no fullscreen (" << window->window().videoDriver() << ")";
+}
+
 // Window events as the window's input turns them into the engine's.
 TEST(DesktopEvents, FocusFullscreenKeysAndHeldMotion) {
     platform::Input reader;
