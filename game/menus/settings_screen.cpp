@@ -97,6 +97,7 @@ void SettingsScreen::onGUI() {
         g.setModal(Rect{0, 0, g.screenWidth(), g.screenHeight()});
     }
     g.drawTexture({0, 0, kWidth, kHeight}, TextureRef{overlay ? "panel_backdrop" : "menu_bg_forest"});
+    if (overlay) g.drawTexture(kPanel, TextureRef{"panel_pause"});  // the pause menu does not show through
     g.drawTexture(kPanel, TextureRef{"menu_panel"});
     g.label({kPanel.x, 36, kPanel.width, 50}, "Settings", kHeading);
     for (size_t i = 0; i < kPlayerSettings.size(); ++i) drawRow(i, kFirstRow + static_cast<float>(i) * kRowHeight);
