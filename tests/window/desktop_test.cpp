@@ -201,6 +201,10 @@ TEST(DesktopEvents, FocusFullscreenKeysAndHeldMotion) {
 TEST(DesktopIcon, APineUnderAReticleOnADuskDisc) {
     const std::vector<uint8_t> px = platform::iconPixels(64);
     ASSERT_EQ(px.size(), 64u * 64u * 4u);
+    const std::filesystem::path dir = std::filesystem::path(TL_SCREENSHOT_DIR) / "settings";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    EXPECT_TRUE(platform::writePng(dir / "icon_256.png", 256, 256, platform::iconPixels(256), error)) << error;
     auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4]; };
     EXPECT_EQ(at(0, 0)[3], 0) << "the corners are clear";
     const uint8_t* middle = at(32, 32);
