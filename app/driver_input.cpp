@@ -54,6 +54,25 @@ void addInputCommands(CommandTable& t) {
         if (back) e.input().back();
         return Json{{"queued", true}, {"key", name}};
     });
+
+    // {"cmd":"focus","focused":false}: the window lost (or got back) the player's attention.
+    t.add("focus", [](Engine& e, const Json& r) {
+        const auto it = r.find("focused");
+        if (it == r.end() || !it->is_boolean()) fail("\"focused\" must be true or false");
+        e.input().focus(it->get<bool>());
+        return Json{{"queued", true}, {"focused", it->get<bool>()}};
+    });
+
+    // {"cmd":"axis","axis":"right_x","value":0.8}: a game controller's stick or trigger, held until moved again.
+    t.add("axis", [](Engine& e, const Json& r) {
+        const std::string name = text(r, "axis");
+        const auto a = axisFromName(name);
+        if (!a) fail("no axis \"" + name + "\" (left_x, left_y, right_x, right_y, trigger_left, trigger_right)");
+        const double v = number(r, "value");
+        if (!(v >= -1.0 && v <= 1.0)) fail("\"value\" must lie between -1 and 1");
+        e.input().setAxis(*a, static_cast<float>(v));
+        return Json{{"queued", true}, {"axis", name}, {"value", v}};
+    });
 }
 
 }  // namespace tl::app

@@ -36,6 +36,7 @@ void addStateCommands(CommandTable& t) {
             if (!c.style.empty()) j["style"] = c.style;
             if (!c.texture.empty()) j["texture"] = c.texture;
             if (c.kind == DrawKind::Button) j["pressed"] = c.pressed;
+            if (c.focused) j["focused"] = true;
             calls.push_back(std::move(j));
         }
         return Json{{"screen", {e.gui().screenWidth(), e.gui().screenHeight()}}, {"calls", calls}};

@@ -12,6 +12,7 @@
 #include "engine/scene/scene_loader.hpp"
 #include "engine/gui/ui.hpp"
 #include "engine/store/key_store.hpp"
+#include "game/core/player_settings.hpp"
 #include "game/art/art.hpp"
 #include "game/core/hunt_state.hpp"
 #include "game/core/scenes.hpp"
@@ -161,6 +162,18 @@ bool launch(Engine& engine, const LaunchRequest& request, std::string& error, in
 }
 
 LaunchRequest defaultHunt(const AppOptions& options) { return options.launch.value_or(LaunchRequest{"wolf", 1}); }
+
+WindowSettings windowSettings(Engine& engine) {
+    const game::WindowSettings kept = game::windowSettings(engine);
+    return WindowSettings{kept.fullscreen, kept.vsync, kept.renderScale};
+}
+
+void toggleFullscreenSetting(Engine& engine) {
+    const auto* row = game::playerSetting(game::keys::kFullscreen);
+    game::setSetting(engine, *row, game::settingValue(engine, *row) == 1 ? 0 : 1);
+}
+
+void applyAudioSettings(Engine& engine) { game::applyAudioSettings(engine); }
 
 std::string huntKind(const LaunchRequest& request) { return request.animal.empty() ? "map" : request.animal; }
 

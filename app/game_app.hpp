@@ -56,6 +56,18 @@ LaunchRequest defaultHunt(const AppOptions& options);
 std::string huntKind(const LaunchRequest& request);
 // The menu scenes of the build order after build index 0 (every scene that is not a hunt), in order.
 std::vector<std::string> menuScenes(const Engine& engine);
+// What the player's settings ask of the window.
+struct WindowSettings {
+    bool fullscreen = false;
+    bool vsync = true;
+    float renderScale = 1.0f;
+    bool operator==(const WindowSettings&) const = default;
+};
+WindowSettings windowSettings(Engine& engine);
+// Switches the kept fullscreen setting (F11, Alt+Enter).
+void toggleFullscreenSetting(Engine& engine);
+// Hands the player's volumes to the engine's sound backend.
+void applyAudioSettings(Engine& engine);
 // Boots the game: the command line's launch when it has one, else the scene at build index 0.
 bool boot(Engine& engine, const AppOptions& options, std::string& error);
 // Presses the running hunt's Start as its button does; false without a hunt.

@@ -47,7 +47,10 @@ bool WindowApp::open(const platform::WindowConfig& config, const Json& assets, s
     return openWindow(config, error) && initDrawing(assets, error);
 }
 
-bool WindowApp::openWindow(const platform::WindowConfig& config, std::string& error) { return window_.open(config, error); }
+bool WindowApp::openWindow(const platform::WindowConfig& config, std::string& error) {
+    followsSettings_ = config.followsSettings;
+    return window_.open(config, error);
+}
 
 bool WindowApp::initDrawing(const Json& assets, std::string& error) {
     if (!renderer_.init(error) || !gui_.init(platform::GuiTheme::fromAssets(assets), platform::defaultFontFile(), error)) {
@@ -70,6 +73,28 @@ void WindowApp::draw(Engine& engine) {
     gui_.draw(engine.gui().lastPass(), w, h, info);
 }
 
+void WindowApp::applySettings(Engine& engine, bool toggleFullscreen) {
+    if (toggleFullscreen) {
+        toggleFullscreenSetting(engine);
+    }
+    const WindowSettings wanted = windowSettings(engine);
+    if (applied_ && *applied_ == wanted) return;
+    window_.setFullscreen(wanted.fullscreen);
+    window_.setVsync(wanted.vsync);
+    renderer_.setRenderScale(wanted.renderScale);
+    applied_ = wanted;
+}
+
+void WindowApp::followFocus(Engine& engine) {
+    const Input& in = engine.input();
+    // Away from the window nothing plays: the hunt pauses (its controller sees
+    // the focus go) and the menus' music stops; both come back with the focus.
+    if (in.focusLost()) engine.audio().setHushed(true);
+    if (in.focusGained()) engine.audio().setHushed(false);
+    // Mouse-look holds the pointer only while a script aims by it and the window has the player.
+    window_.holdMouse(in.pointerHeldAsked() && in.hasFocus());
+}
+
 bool WindowApp::step(Engine& engine, float dt) {
     int ww = 0, wh = 0;
     window_.windowSize(ww, wh);
@@ -78,7 +103,9 @@ bool WindowApp::step(Engine& engine, float dt) {
     engine.gui().setScreenSize(drawable.x, drawable.y);
     input_.poll(engine.input(), scale, drawable);
     if (input_.quitRequested()) return false;
+    if (followsSettings_) applySettings(engine, input_.fullscreenToggled());
     engine.frame(std::clamp(dt, 0.0f, kMaxFrameTime));
+    followFocus(engine);
     // What the back key does belongs to the scripts; when none took it, there
     // is nothing to go back to and the game ends.
     if (engine.input().backPressed() && !engine.input().backConsumed()) return false;
@@ -131,6 +158,7 @@ platform::WindowConfig windowConfig(WindowUse use) {
         config.resizable = false;
         config.vsync = false;
         config.allowOffscreen = true;
+        config.followsSettings = false;
     }
     return config;
 }
@@ -141,6 +169,9 @@ bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& err
     // and one line says why.
     if (!app_.openWindow(windowConfig(use), error)) return false;
     engine_ = makeWindowEngine(options, use == WindowUse::Play);
+    // The player's window as it was left (fullscreen, vertical sync) comes
+    // with the first frame, which applies the settings.
+    applyAudioSettings(*engine_);
     if (!app_.initDrawing(engineAssets(*engine_), error)) return false;
     app_.renderer().setShowColliders(options.showColliders);
     engine_->gui().setScreenSize(static_cast<float>(app_.window().width()), static_cast<float>(app_.window().height()));

@@ -6,13 +6,18 @@
 // the scripts read that input; end the game when the back key went unread
 // (no script consumed it); draw the 3D view from the active Camera component
 // with its field of view; draw the GUI pass (and the scope overlay while the
-// camera says scope); swap. The loop knows nothing of the kit or the game.
+// camera says scope); swap. Of the game the loop knows only the player's
+// window settings (game/core/player_settings.hpp): fullscreen, vertical sync
+// and the render scale, applied when they change; F11 and Alt+Enter flip
+// fullscreen there. A lost focus hushes the sound until it comes back, and
+// the pointer is held while a script asks for it (mouse-look).
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game_app.hpp"
@@ -53,11 +58,21 @@ public:
     // Largest frame time handed to the engine, seconds.
     static constexpr float kMaxFrameTime = 0.1f;
 
+    // The player's window settings to the window and the renderer, when they
+    // changed; `toggleFullscreen` (F11, Alt+Enter) flips the kept fullscreen
+    // first. A play window does this each frame.
+    void applySettings(Engine& engine, bool toggleFullscreen);
+
 private:
+    // The frame's focus to the sound and the held pointer.
+    void followFocus(Engine& engine);
+
     platform::Window window_;
     platform::Renderer renderer_;
     platform::GuiRenderer gui_;
     platform::Input input_;
+    std::optional<WindowSettings> applied_;
+    bool followsSettings_ = true;
     std::chrono::steady_clock::time_point started_;
 };
 

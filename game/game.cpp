@@ -38,6 +38,7 @@
 #include "game/menus/animal_level_screens.hpp"
 #include "game/menus/menu_links.hpp"
 #include "game/menus/sound_settings.hpp"
+#include "game/menus/settings_screen.hpp"
 #include "game/shop/gun_select.hpp"
 #include "game/shop/main_menu.hpp"
 #include "game/menus/splash_screen.hpp"
@@ -95,6 +96,7 @@ void registerAllTypes() {
     r.add<Rabbit_Controller>("Rabbit_Controller");
     r.add<FloatingLabel>("FloatingLabel");
     r.add<SoundSettings>("SoundSettings");
+    r.add<SettingsScreen>("SettingsScreen");
     r.add<HuntLauncher>("HuntLauncher");
     r.add<LevelMap>("SelectLevelScript");
     r.add<NumberedLevelList>("levelselect");

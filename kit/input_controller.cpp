@@ -9,6 +9,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/store/key_store.hpp"
 #include "kit/gun_handle.hpp"
+#include "kit/controls.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/kit_keys.hpp"
 #include "kit/shot_state.hpp"
@@ -57,10 +58,33 @@ void InputController::onUpdate() {
 }
 
 void InputController::readInput() {
-    const Input& in = engine().input();
+    Input& in = engine().input();
     readPinch(in);
-    Vec2 turn{0.0f};
+    const AimSettings aim = aimSettings(engine());
+    // While the hunt lets the player aim, the keys and the mouse are the world's:
+    // no menu focus moves, and with mouse-look the window holds the pointer.
+    if (aimAllowed(engine())) {
+        gui().holdFocus();
+        if (aim.mouseLook) in.askPointerHeld();
+    }
     bool shoot = false;
+    Vec2 turn = readTouches(in, shoot) * aim.touch;
+    // The arrow keys turn as a drag would: right turns right, up looks up (a drag upwards).
+    const auto axis = [&](Key plus, Key minus) {
+        return static_cast<float>(in.keyHeld(plus)) - static_cast<float>(in.keyHeld(minus));
+    };
+    const float dt = time().unscaledDeltaTime;
+    turn += Vec2{axis(Key::Right, Key::Left), -axis(Key::Up, Key::Down)} * kArrowLookSpeed * dt;
+    // The held mouse and the right stick turn by the aim sensitivity.
+    const Vec2 stick{stickResponse(in.axis(Axis::RightX)), stickResponse(in.axis(Axis::RightY))};
+    turn += (in.mouseMotion() * kMouseLookSpeed + stick * kStickLookSpeed * dt) * aim.mouse;
+    if (aim.invert) turn.y = -turn.y;
+    if (turn != Vec2{0.0f}) look(turn.x, turn.y);
+    readButtons(in, shoot);
+}
+
+Vec2 InputController::readTouches(const Input& in, bool& shoot) {
+    Vec2 turn{0.0f};
     for (const Touch& t : in.touches()) {
         if (t.phase == TouchPhase::Began && aimTouch_ < 0) {
             aimTouch_ = t.id;
@@ -81,15 +105,24 @@ void InputController::readInput() {
     if (aimTouch_ >= 0 && !in.touch(aimTouch_)) aimTouch_ = -1;  // input cleared under it
     if (shoot && pinched_) shoot = false;
     if (aimTouch_ < 0) pinched_ = false;
-    // The arrow keys turn as a drag would: right turns right, up looks up (a drag upwards).
-    const auto axis = [&](Key plus, Key minus) {
-        return static_cast<float>(in.keyHeld(plus)) - static_cast<float>(in.keyHeld(minus));
-    };
-    turn += Vec2{axis(Key::Right, Key::Left), -axis(Key::Up, Key::Down)} * kArrowLookSpeed * time().unscaledDeltaTime;
-    if (turn != Vec2{0.0f}) look(turn.x, turn.y);
-    if (shoot || in.keyPressed(Key::Space) || in.keyPressed(Key::Enter)) fire();
-    if (in.keyPressed(Key::Z) || in.keyPressed(Key::MouseRight)) gameObject().sendMessage(kZoomMessage);
-    if (in.keyPressed(Key::R)) gameObject().sendMessage(kReloadMessage);
+    return turn;
+}
+
+void InputController::readButtons(Input& in, bool shoot) {
+    const KeyStore& store = keys();
+    // A trigger acts once as it is pulled past half way.
+    const bool fireTrigger = in.axis(Axis::TriggerRight) > kTriggerPulled;
+    const bool zoomTrigger = in.axis(Axis::TriggerLeft) > kTriggerPulled;
+    const bool firePulled = fireTrigger && !fireTrigger_, zoomPulled = zoomTrigger && !zoomTrigger_;
+    fireTrigger_ = fireTrigger;
+    zoomTrigger_ = zoomTrigger;
+    if (shoot || firePulled || in.keyPressed(boundKey(store, Action::Fire))) fire();
+    if (zoomPulled || in.keyPressed(boundKey(store, Action::Zoom)) || in.keyPressed(Key::MouseRight))
+        gameObject().sendMessage(kZoomMessage);
+    if (in.keyPressed(boundKey(store, Action::Reload)) || in.keyPressed(Key::PadX))
+        gameObject().sendMessage(kReloadMessage);
+    // The pause key and Start are the back key, which the hunt answers by pausing.
+    if (in.keyPressed(boundKey(store, Action::Pause)) || in.keyPressed(Key::PadStart)) in.back();
     // The wheel steps the scope: away from the player is stronger.
     if (const float w = in.wheel(); w != 0.0f)
         if (GunHandle* g = gun()) g->stepZoom(w > 0.0f ? 1 : -1);

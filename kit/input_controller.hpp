@@ -2,8 +2,11 @@
 // pitch of the player object itself, which carries the view's Camera), and
 // the fire control, which raises the engine's shot flag (kit/shot_state.hpp)
 // the hunt's animals listen to. Each frame it reads the engine's input: a drag (or the arrow keys)
-// aims, a tap that no GUI button took or Space / Enter fires, Z or the right
-// button zooms, R reloads. The on-screen shoot button is a UiButton sending "Fire".
+// aims, a tap that no GUI button took or the fire key fires, the zoom key or
+// the right button zooms, the reload key reloads, the pause key pauses (the
+// keys are the player's, kit/controls.hpp); with mouse-look the held mouse
+// turns the view, and a controller aims with its right stick, zooms with the
+// left trigger, fires with the right, reloads with X and pauses with Start. The on-screen shoot button is a UiButton sending "Fire".
 #pragma once
 
 #include <string_view>
@@ -67,12 +70,20 @@ public:
     static constexpr float kTapSlop = 8.0f;
     // The arrow keys turn like a drag of this many pixels a second.
     static constexpr float kArrowLookSpeed = 500.0f;
+    // The held mouse turns like a drag of this many pixels a pixel moved.
+    static constexpr float kMouseLookSpeed = 1.0f;
+    // The right stick at full tilt turns like a drag of this many pixels a second.
+    static constexpr float kStickLookSpeed = 900.0f;
     // Two fingers spreading (or closing) by this ratio step the scope once.
     static constexpr float kPinchStep = 1.25f;
 
 private:
     void readView();
     void readInput();
+    // The aiming touch's drag this frame; `shoot` when it ended as a tap.
+    Vec2 readTouches(const Input& in, bool& shoot);
+    // Fire, zoom, reload and pause by their bound keys, the mouse, the triggers and the pad.
+    void readButtons(Input& in, bool shoot);
     void readPinch(const Input& in);
 
     // The touch that aims: the first one down, followed until it ends.
@@ -83,6 +94,7 @@ private:
     // Two touches held: their spread when the scope last stepped (0: no pinch).
     float pinchSpread_ = 0.0f;
     bool pinched_ = false;  // the aiming touch took part in a pinch: its end is no tap
+    bool fireTrigger_ = false, zoomTrigger_ = false;  // the triggers were pulled last frame
 };
 
 }  // namespace tl::kit

@@ -1,6 +1,7 @@
 #include "engine/audio/audio.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
@@ -8,6 +9,21 @@
 #include "engine/audio/sound_stage.hpp"
 
 namespace tl {
+
+namespace {
+float unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+}  // namespace
+
+void AudioBackend::setVolumes(float master, float effects, float music) {
+    volumes_ = Volumes{unit(master), unit(effects), unit(music)};
+    volumesChanged();
+}
+
+void AudioBackend::setHushed(bool hushed) {
+    hushed_ = hushed;
+    volumesChanged();
+}
+
 
 void RecordingAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool, float) {
     played_.push_back(clip.name);

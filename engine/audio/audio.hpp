@@ -41,8 +41,27 @@ public:
     // The "FX" (effects and ambience) and "Music" settings' loudness, 0 … 1.
     virtual void setBusGains(float, float) {}
 
+    // The player's volumes (0 … 1 each), on top of the "FX" and "Music"
+    // settings: master scales the whole mix, effects the effects and ambience,
+    // music the music, at once.
+    struct Volumes {
+        float master = 1.0f, effects = 1.0f, music = 1.0f;
+    };
+    void setVolumes(float master, float effects, float music);
+    const Volumes& volumes() const { return volumes_; }
+    // Silenced while the window is away (the volumes kept for its return).
+    void setHushed(bool hushed);
+    bool hushed() const { return hushed_; }
+    // Master as the mix should play it now: 0 while hushed.
+    float masterGain() const { return hushed_ ? 0.0f : volumes_.master; }
+
 protected:
+    // The volumes or the hush changed: a backend that mixes applies them here.
+    virtual void volumesChanged() {}
+
     const SoundLibrary* clips_ = nullptr;
+    Volumes volumes_;
+    bool hushed_ = false;
 };
 
 // Keeps every request; a played clip counts as playing until stopped. With a

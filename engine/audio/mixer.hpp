@@ -41,6 +41,7 @@ public:
     // Voices sounding now.
     size_t voiceCount() const;
     void setMasterVolume(float v);
+    static constexpr float kDefaultMaster = 0.8f;  // the mix's headroom; the player's master scales it
 
     // Where a source is now; a source never placed is heard at the listener.
     void place(const void* source, const Vec3& at);
@@ -91,7 +92,7 @@ private:
     float fadeSeconds(SoundKind kind) const;
 
     int rate_;
-    float master_ = 0.8f;
+    float master_ = kDefaultMaster;
     float effects_ = 1.0f, music_ = 1.0f;
     Vec3 listener_{0.0f};
     Quat facing_ = kIdentity;

@@ -66,7 +66,15 @@ void MixingAudio::forget(const void* source) {
 }
 
 void MixingAudio::setBusGains(float effects, float music) {
-    if (mixer_) mixer_->setBusGains(effects, music);
+    effectsSetting_ = effects;
+    musicSetting_ = music;
+    applyGains();
+}
+
+void MixingAudio::applyGains() {
+    if (!mixer_) return;
+    mixer_->setMasterVolume(Mixer::kDefaultMaster * masterGain());
+    mixer_->setBusGains(effectsSetting_ * volumes().effects, musicSetting_ * volumes().music);
 }
 
 void MixingAudio::render(float* out, int frames) {

@@ -20,7 +20,10 @@ public:
     // No mixer until startMixer: until then it answers as the recording backend.
     MixingAudio() = default;
     explicit MixingAudio(int sampleRate) { startMixer(sampleRate); }
-    void startMixer(int sampleRate) { mixer_ = std::make_unique<Mixer>(sampleRate); }
+    void startMixer(int sampleRate) {
+        mixer_ = std::make_unique<Mixer>(sampleRate);
+        applyGains();
+    }
     // Makes the clips of the engine's library (see AudioBackend::setClips), at
     // the volumes of assets.json "sounds".
     void makeClips(const nlohmann::json& assets);
@@ -40,8 +43,15 @@ public:
     // Writes `frames` stereo frames of the mix (silence without a mixer).
     void render(float* out, int frames);
 
+protected:
+    void volumesChanged() override { applyGains(); }
+
 private:
+    // The mix's gains: the settings' buses times the player's volumes.
+    void applyGains();
+
     std::unique_ptr<Mixer> mixer_;
+    float effectsSetting_ = 1.0f, musicSetting_ = 1.0f;
     int layerKeys_[16] = {};  // the ambience layers' voices, one source each
 };
 

@@ -158,7 +158,8 @@ void Engine::frame(float dt) {
     // Physics, and the contacts it found.
     if (physics_) physics_->step(time_.deltaTime);
 
-    // The GUI pass.
+    // The GUI pass, after the focus moved by this frame's keys.
+    gui_->navigate(*input_);
     gui_->beginPass();
     const size_t g = guiList_.size();
     for (size_t i = 0; i < g; ++i) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/input.hpp"
+
 namespace tl {
 
 const char* drawKindName(DrawKind kind) {
@@ -53,9 +55,17 @@ void Gui::drawTexture(const Rect& r, const TextureRef& texture, const std::vecto
 
 void Gui::blockPresses(const Rect& r) { blockers_.push_back(toScreen(r)); }
 
+bool Gui::focusButton(DrawCall& call) {
+    if (modal_ && !top_) return false;  // under a modal layer: neither pressed nor reached
+    const int index = buttons_++;
+    call.focused = index == focus_;
+    return call.focused && focusPressing_;
+}
+
 bool Gui::button(const Rect& r, std::string_view text, const StyleRef& style, const TextureRef& picture) {
     DrawCall call{DrawKind::Button, std::string(text), style.name, picture.name, toScreen(r), r};
     call.pressed = hit(call.screen);
+    if (focusButton(call)) call.pressed = true;
     calls().push_back(call);
     return call.pressed;
 }
@@ -63,12 +73,54 @@ bool Gui::button(const Rect& r, std::string_view text, const StyleRef& style, co
 bool Gui::button(const Rect& r, const TextureRef& picture, const StyleRef& style) {
     DrawCall call{DrawKind::Button, {}, style.name, picture.name, toScreen(r), r};
     call.pressed = hit(call.screen);
+    if (focusButton(call)) call.pressed = true;
     calls().push_back(call);
     return call.pressed;
 }
 
+void Gui::moveFocus(int step) {
+    if (lastButtons_ <= 0) {
+        focus_ = -1;
+        return;
+    }
+    if (focus_ < 0 || focus_ >= lastButtons_)
+        focus_ = step >= 0 ? 0 : lastButtons_ - 1;
+    else
+        focus_ = ((focus_ + step) % lastButtons_ + lastButtons_) % lastButtons_;
+}
+
+void Gui::pressFocus() {
+    if (focus_ >= 0) focusPress_ = true;
+}
+
+void Gui::navigate(const Input& in) {
+    const bool held = focusHeld_;
+    focusHeld_ = false;
+    const float stickY = in.axis(Axis::LeftY), stickX = in.axis(Axis::LeftX);
+    const float stick = std::abs(stickY) >= std::abs(stickX) ? stickY : stickX;
+    const int stickStep = stick > 0.5f ? 1 : stick < -0.5f ? -1 : 0;
+    const bool stickMoved = stickStep != 0 && stickStep != stickStep_;
+    stickStep_ = stickStep;
+    if (held) {  // the world has the keys: no ring stays on a button meanwhile
+        focus_ = -1;
+        return;
+    }
+    int step = 0;
+    if (in.keyPressed(Key::Tab)) step += in.keyHeld(Key::Shift) ? -1 : 1;
+    for (Key k : {Key::Down, Key::Right, Key::PadDown, Key::PadRight})
+        if (in.keyPressed(k)) ++step;
+    for (Key k : {Key::Up, Key::Left, Key::PadUp, Key::PadLeft})
+        if (in.keyPressed(k)) --step;
+    if (stickMoved) step += stickStep;
+    if (step != 0) moveFocus(step);
+    if (in.keyPressed(Key::Enter) || in.keyPressed(Key::PadA)) pressFocus();
+}
+
 void Gui::beginPass() {
     current_.clear();
+    buttons_ = 0;
+    focusPressing_ = focusPress_;
+    focusPress_ = false;
     matrix_ = glm::mat4(1.0f);
     passPresses_.swap(pendingPresses_);
     pendingPresses_.clear();
@@ -86,6 +138,9 @@ void Gui::endPass() {
     topCalls_.clear();
     top_ = false;
     last_.swap(current_);
+    lastButtons_ = buttons_;
+    // A screen with fewer buttons keeps the focus on its last one.
+    if (focus_ >= lastButtons_) focus_ = lastButtons_ - 1;
     unclaimed_.clear();
     for (size_t i = 0; i < passPresses_.size(); ++i)
         if (!claimed_[i]) unclaimed_.push_back(passPresses_[i]);

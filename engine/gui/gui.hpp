@@ -16,6 +16,8 @@
 
 namespace tl {
 
+class Input;
+
 enum class DrawKind { Label, Texture, Button };
 
 struct DrawCall {
@@ -27,6 +29,7 @@ struct DrawCall {
     Rect virtualRect;     // as given, before the GUI matrix
     bool pressed = false; // a button that fired in this pass
     std::vector<float> tint{1.0f, 1.0f, 1.0f, 1.0f};  // a picture's colour (r, g, b, a)
+    bool focused = false; // the button the keyboard or controller focus is on
 };
 
 const char* drawKindName(DrawKind kind);
@@ -62,6 +65,23 @@ public:
     void setModal(std::optional<Rect> screen) { modal_ = screen; }
     const std::optional<Rect>& modal() const { return modal_; }
 
+    // --- Focus: the keyboard's and the controller's way through the buttons ---
+    // An index into the buttons of a pass in the order they are drawn; -1 while
+    // the player has not moved it (the mouse and touch need no ring).
+    int focus() const { return focus_; }
+    // Moves the focus `step` buttons on (wrapping); from none, to the first or the last.
+    void moveFocus(int step);
+    // The focused button fires in the next pass.
+    void pressFocus();
+    // This frame the navigation keys belong to the world (a running hunt's aim and fire):
+    // the focus is dropped, and the next key starts it afresh.
+    void holdFocus() { focusHeld_ = true; }
+    // Reads the frame's navigation: Tab (Shift: back), the arrows, the D-pad and the
+    // left stick move the focus, Enter and the controller's A press it.
+    void navigate(const Input& in);
+    // Buttons drawn in the last pass.
+    int lastButtonCount() const { return lastButtons_; }
+
     // A press at a screen point, seen by the next GUI pass.
     void press(Vec2 screenPoint) { pendingPresses_.push_back(screenPoint); }
 
@@ -89,6 +109,11 @@ private:
     std::optional<Rect> modal_;
     bool top_ = false;
     std::vector<Rect> blockers_, lastBlockers_;  // screen rectangles
+    int focus_ = -1, buttons_ = 0, lastButtons_ = 0;
+    bool focusPress_ = false, focusPressing_ = false, focusHeld_ = false;
+    int stickStep_ = 0;  // the left stick's last step (-1, 0, 1): a step moves once until the stick comes back
+    // Marks the button being drawn: focused, and pressed by the focus.
+    bool focusButton(DrawCall& call);
 };
 
 }  // namespace tl

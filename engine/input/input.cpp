@@ -1,6 +1,7 @@
 #include "engine/input/input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tl {
 
@@ -9,7 +10,11 @@ namespace {
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w",
     "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "space", "enter", "escape", "tab", "backspace",
-    "shift", "control", "up", "down", "left", "right", "mouse_right"};
+    "shift", "control", "up", "down", "left", "right", "mouse_right", "pad_a", "pad_b", "pad_x", "pad_y", "pad_back",
+    "pad_start", "pad_lb", "pad_rb", "pad_up", "pad_down", "pad_left", "pad_right"};
+
+constexpr std::array<std::string_view, static_cast<size_t>(Axis::Count)> kAxisNames = {
+    "left_x", "left_y", "right_x", "right_y", "trigger_left", "trigger_right"};
 
 constexpr std::array<const char*, 4> kPhaseNames = {"began", "moved", "stationary", "ended"};
 
@@ -31,6 +36,19 @@ const char* touchPhaseName(TouchPhase phase) { return kPhaseNames[static_cast<si
 std::optional<TouchPhase> touchPhaseFromName(std::string_view name) {
     for (size_t i = 0; i < kPhaseNames.size(); ++i)
         if (name == kPhaseNames[i]) return static_cast<TouchPhase>(i);
+    return std::nullopt;
+}
+
+std::optional<Axis> axisFromName(std::string_view name) {
+    for (size_t i = 0; i < kAxisNames.size(); ++i)
+        if (kAxisNames[i] == name) return static_cast<Axis>(i);
+    return std::nullopt;
+}
+
+std::optional<Key> Input::firstPressed() const {
+    if (!edges_) return std::nullopt;
+    for (size_t i = 0; i < kKeys; ++i)
+        if (pressed_[i]) return static_cast<Key>(i);
     return std::nullopt;
 }
 
@@ -72,6 +90,16 @@ void Input::keyTap(Key k) {
     keyUp(k);
 }
 void Input::addWheel(float steps) { queue_.push_back(Event{EventKind::Wheel, 0, {}, TouchPhase::Began, steps}); }
+void Input::setAxis(Axis a, float value) {
+    if (a >= Axis::Count || !std::isfinite(value)) return;
+    const bool trigger = a == Axis::TriggerLeft || a == Axis::TriggerRight;
+    value = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    queue_.push_back(Event{EventKind::Axis, static_cast<int>(a), {}, TouchPhase::Began, value});
+}
+void Input::addMouseMotion(Vec2 delta) { queue_.push_back(Event{EventKind::Motion, 0, delta}); }
+void Input::focus(bool gained) {
+    queue_.push_back(Event{EventKind::Focus, 0, {}, TouchPhase::Began, gained ? 1.0f : 0.0f});
+}
 void Input::back(bool fromClose) {
     queue_.push_back(Event{EventKind::Back, 0, {}, TouchPhase::Began, fromClose ? 1.0f : 0.0f});
 }
@@ -122,6 +150,17 @@ bool Input::apply(const Event& e) {
             back_ = true;
             close_ = close_ || e.amount > 0.0f;
             return true;
+        case EventKind::Axis: axes_[static_cast<size_t>(e.id)] = e.amount; return true;
+        case EventKind::Motion: motion_ += e.position; return true;
+        case EventKind::Focus: {
+            const bool gained = e.amount > 0.0f;
+            if (gained == focused_) return true;
+            // Lost and back within one frame: both are seen, the gain a frame later.
+            if (focusLost_ || focusGained_) return false;
+            focused_ = gained;
+            (gained ? focusGained_ : focusLost_) = true;
+            return true;
+        }
     }
     return true;
 }
@@ -136,7 +175,9 @@ void Input::beginFrame() {
         edges_ = false;
     }
     wheel_ = 0.0f;
-    back_ = close_ = backConsumed_ = false;
+    motion_ = Vec2{0.0f};
+    back_ = close_ = backConsumed_ = pointerHeldAsked_ = false;
+    focusLost_ = focusGained_ = false;
     if (queue_.empty() && later_.empty()) return;
     std::vector<Event> events;
     events.swap(later_);
@@ -147,6 +188,7 @@ void Input::beginFrame() {
         const bool keyA = a.kind == EventKind::KeyDown || a.kind == EventKind::KeyUp;
         const bool keyB = b.kind == EventKind::KeyDown || b.kind == EventKind::KeyUp;
         if (keyA || keyB) return keyA && keyB && a.id == b.id;
+        if (a.kind == EventKind::Focus || b.kind == EventKind::Focus) return a.kind == b.kind;
         return a.kind == EventKind::Touch && b.kind == EventKind::Touch && a.id == b.id;
     };
     for (const Event& e : events) {
@@ -164,7 +206,10 @@ void Input::clear() {
     pressed_.fill(false);
     released_.fill(false);
     wheel_ = 0.0f;
-    back_ = close_ = backConsumed_ = false;
+    axes_.fill(0.0f);
+    motion_ = Vec2{0.0f};
+    back_ = close_ = backConsumed_ = pointerHeldAsked_ = false;
+    focusLost_ = focusGained_ = false;
 }
 
 }  // namespace tl

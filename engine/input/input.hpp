@@ -35,15 +35,25 @@ enum class Key : uint8_t {
     Space, Enter, Escape, Tab, Backspace, Shift, Control,
     Up, Down, Left, Right,
     MouseRight,
+    // A game controller's buttons (SDL's names: A below, B right, X left, Y above).
+    PadA, PadB, PadX, PadY, PadBack, PadStart, PadLeftShoulder, PadRightShoulder,
+    PadUp, PadDown, PadLeft, PadRight,
     Count
 };
 
+// A game controller's sticks (-1 … 1, y grows downwards) and triggers (0 … 1).
+enum class Axis : uint8_t { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+
 // "a".."z", "0".."9", "space", "enter", "escape", "tab", "backspace", "shift",
-// "control", "up", "down", "left", "right", "mouse_right".
+// "control", "up", "down", "left", "right", "mouse_right", "pad_a", "pad_b",
+// "pad_x", "pad_y", "pad_back", "pad_start", "pad_lb", "pad_rb", "pad_up",
+// "pad_down", "pad_left", "pad_right".
 std::string_view keyName(Key key);
 std::optional<Key> keyFromName(std::string_view name);
 const char* touchPhaseName(TouchPhase phase);
 std::optional<TouchPhase> touchPhaseFromName(std::string_view name);
+// "left_x", "left_y", "right_x", "right_y", "trigger_left", "trigger_right".
+std::optional<Axis> axisFromName(std::string_view name);
 
 class Input {
 public:
@@ -58,8 +68,19 @@ public:
     bool keyHeld(Key k) const { return held_[index(k)]; }
     bool keyPressed(Key k) const { return pressed_[index(k)]; }
     bool keyReleased(Key k) const { return released_[index(k)]; }
+    // The first key (in the enum's order) pressed this frame.
+    std::optional<Key> firstPressed() const;
     // Wheel steps this frame.
     float wheel() const { return wheel_; }
+    // Where a game controller's stick or trigger stands.
+    float axis(Axis a) const { return axes_[static_cast<size_t>(a)]; }
+    // Mouse movement this frame while the pointer is held by the window (relative mode), in pixels.
+    Vec2 mouseMotion() const { return motion_; }
+    // The window lost (or got back) the player's attention this frame: behind
+    // another window, minimised, or back in front.
+    bool focusLost() const { return focusLost_; }
+    bool focusGained() const { return focusGained_; }
+    bool hasFocus() const { return focused_; }
     // The device's back key went down this frame (Escape, the system's back, the window's close).
     bool backPressed() const { return back_; }
     // This frame's back press came from the window's close button.
@@ -67,6 +88,10 @@ public:
     // A script that acted on the back key says so; an unconsumed back is left to the app.
     void consumeBack() { backConsumed_ = true; }
     bool backConsumed() const { return backConsumed_; }
+    // A script that aims by the mouse's motion asks, each frame, for the window
+    // to hold the pointer (mouse-look); the window lets it go the first frame nobody asks.
+    void askPointerHeld() { pointerHeldAsked_ = true; }
+    bool pointerHeldAsked() const { return pointerHeldAsked_; }
 
     // --- Feeding (seen from the next frame on) -----------------------------
     // A touch event; a Stationary one only moves nothing.
@@ -80,6 +105,12 @@ public:
     // Down this frame, up the next.
     void keyTap(Key k);
     void addWheel(float steps);
+    // A stick or trigger moved to `value` (clamped to its range).
+    void setAxis(Axis a, float value);
+    // The mouse moved by `delta` pixels while the window holds the pointer.
+    void addMouseMotion(Vec2 delta);
+    // The window lost or got back the focus.
+    void focus(bool gained);
     // The back key; `fromClose` when it is the window's close button.
     void back(bool fromClose = false);
 
@@ -93,13 +124,13 @@ public:
     size_t queued() const { return queue_.size(); }
 
 private:
-    enum class EventKind : uint8_t { Touch, Pointer, KeyDown, KeyUp, Wheel, Back };
+    enum class EventKind : uint8_t { Touch, Pointer, KeyDown, KeyUp, Wheel, Back, Axis, Motion, Focus };
     struct Event {
         EventKind kind;
         int id = 0;           // touch id or key
         Vec2 position{0.0f};  // touch or pointer
         TouchPhase phase = TouchPhase::Began;
-        float amount = 0.0f;  // wheel steps; back: 1 when from the close button
+        float amount = 0.0f;  // wheel steps, axis value; back: 1 when from the close button; focus: 1 gained
     };
     static size_t index(Key k) { return static_cast<size_t>(k); }
     // Applies one event; false when it must wait for the next frame.
@@ -114,7 +145,10 @@ private:
     bool edges_ = false;  // some key was pressed or released since the tables were cleared
     Vec2 pointer_{0.0f};
     float wheel_ = 0.0f;
-    bool back_ = false, close_ = false, backConsumed_ = false;
+    std::array<float, static_cast<size_t>(Axis::Count)> axes_{};
+    Vec2 motion_{0.0f};
+    bool back_ = false, close_ = false, backConsumed_ = false, pointerHeldAsked_ = false;
+    bool focusLost_ = false, focusGained_ = false, focused_ = true;
 };
 
 }  // namespace tl

@@ -366,6 +366,12 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
         return;
     }
     if (call.kind == DrawKind::Button) {
+        if (call.focused) {  // the keyboard's and the controller's focus: a bright ring just outside the face
+            const float out = 5.0f * unit;
+            const glm::vec4 ring{1.0f, 0.86f, 0.25f, 1.0f};
+            plate({r.x - out, r.y - out, r.width + 2 * out, r.height + 2 * out}, ring, ring,
+                  std::min(r.width, r.height) * 0.18f + out, std::max(2.0f, 3.0f * unit));
+        }
         const bool hover = r.contains(info.pointer);
         const bool held = hover && info.pointerDown;
         const GuiTheme::TextStyle style = theme_.style(call.style, "center");

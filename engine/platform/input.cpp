@@ -33,6 +33,36 @@ std::optional<Key> keyOf(SDL_Keycode k) {
     }
 }
 
+std::optional<Key> padKeyOf(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+        case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
+        case SDL_CONTROLLER_BUTTON_X: return Key::PadX;
+        case SDL_CONTROLLER_BUTTON_Y: return Key::PadY;
+        case SDL_CONTROLLER_BUTTON_BACK: return Key::PadBack;
+        case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::PadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::PadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadRight;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<Axis> axisOf(Uint8 a) {
+    switch (a) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return Axis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return Axis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return Axis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return Axis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return Axis::TriggerLeft;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return Axis::TriggerRight;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 int Input::fingerTouch(long long finger, bool add) {
@@ -47,32 +77,98 @@ int Input::fingerTouch(long long finger, bool add) {
     return static_cast<int>(it - fingers_.begin()) + 1;
 }
 
-void Input::handle(const SDL_Event& e, tl::Input& in, Vec2 scale, Vec2 drawable) {
+Input::~Input() {
+    for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+}
+
+void Input::handleWindow(const SDL_Event& e, tl::Input& in) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: resized_ = true; break;
+        case SDL_WINDOWEVENT_CLOSE: in.back(true); break;
+        // Behind another window or minimised, the player is away; back in front, here again.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: in.focus(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: in.focus(true); break;
+        default: break;
+    }
+}
+
+void Input::handleKey(const SDL_Event& e, tl::Input& in) {
+    if (e.key.repeat) return;
+    const SDL_Keycode sym = e.key.keysym.sym;
+    const bool down = e.type == SDL_KEYDOWN;
+    const bool altEnter = (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+    if (sym == SDLK_F11 || altEnter) {  // the window's own: the game never sees these
+        if (down) fullscreen_ = true;
+        return;
+    }
+    if (down && (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK)) in.back();
+    const auto k = keyOf(sym);
+    if (!k) return;
+    if (down)
+        in.keyDown(*k);
+    else
+        in.keyUp(*k);
+}
+
+void Input::handleController(const SDL_Event& e, tl::Input& in) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) in.back(true);
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
             break;
-        // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; the finger events take them.
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
+            std::erase(controllers_, static_cast<void*>(gone));
+            if (gone) SDL_GameControllerClose(gone);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const auto a = axisOf(e.caxis.axis);
+            if (a) in.setAxis(*a, static_cast<float>(e.caxis.value) / 32767.0f);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down && e.cbutton.button == SDL_CONTROLLER_BUTTON_B) in.back();
+            const auto k = padKeyOf(e.cbutton.button);
+            if (!k) break;
+            if (down)
+                in.keyDown(*k);
+            else
+                in.keyUp(*k);
+            break;
+        }
+        default: break;
+    }
+}
+
+void Input::handleMouse(const SDL_Event& e, tl::Input& in, Vec2 scale, Vec2 drawable) {
+    // Held by the window, the pointer stays in the middle: the button is a touch there.
+    const bool held = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                in.addTouch(kMouseTouch, Vec2{e.button.x, e.button.y} * scale, TouchPhase::Began);
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const Vec2 at = held ? drawable * 0.5f : Vec2{e.button.x, e.button.y} * scale;
+            if (e.button.button == SDL_BUTTON_LEFT && down) {
+                in.addTouch(kMouseTouch, at, TouchPhase::Began);
                 mouseHeld_ = true;
             }
-            if (e.button.button == SDL_BUTTON_RIGHT) in.keyDown(Key::MouseRight);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            if (e.button.button == SDL_BUTTON_LEFT && mouseHeld_) {
-                in.addTouch(kMouseTouch, Vec2{e.button.x, e.button.y} * scale, TouchPhase::Ended);
+            if (e.button.button == SDL_BUTTON_LEFT && !down && mouseHeld_) {
+                in.addTouch(kMouseTouch, at, TouchPhase::Ended);
                 mouseHeld_ = false;
             }
-            if (e.button.button == SDL_BUTTON_RIGHT) in.keyUp(Key::MouseRight);
+            if (e.button.button == SDL_BUTTON_RIGHT) down ? in.keyDown(Key::MouseRight) : in.keyUp(Key::MouseRight);
             break;
+        }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (held) {
+                in.addMouseMotion(Vec2{e.motion.xrel, e.motion.yrel} * scale);
+                break;
+            }
             const Vec2 p = Vec2{e.motion.x, e.motion.y} * scale;
             if (mouseHeld_)
                 in.addTouch(kMouseTouch, p, TouchPhase::Moved);
@@ -80,6 +176,18 @@ void Input::handle(const SDL_Event& e, tl::Input& in, Vec2 scale, Vec2 drawable)
                 in.movePointer(p);
             break;
         }
+        default: break;
+    }
+}
+
+void Input::handle(const SDL_Event& e, tl::Input& in, Vec2 scale, Vec2 drawable) {
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT: handleWindow(e, in); break;
+        // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; the finger events take them.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: handleMouse(e, in, scale, drawable); break;
         case SDL_MOUSEWHEEL: in.addWheel(static_cast<float>(e.wheel.y)); break;
         case SDL_FINGERDOWN:
             in.addTouch(fingerTouch(static_cast<long long>(e.tfinger.fingerId), true),
@@ -95,23 +203,18 @@ void Input::handle(const SDL_Event& e, tl::Input& in, Vec2 scale, Vec2 drawable)
             break;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) in.back();
-            const auto k = keyOf(e.key.keysym.sym);
-            if (!k) break;
-            if (e.type == SDL_KEYDOWN)
-                in.keyDown(*k);
-            else
-                in.keyUp(*k);
-            break;
-        }
+        case SDL_KEYUP: handleKey(e, in); break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: handleController(e, in); break;
         default: break;
     }
 }
 
 void Input::poll(tl::Input& in, Vec2 scale, Vec2 drawable) {
-    quit_ = resized_ = false;
+    quit_ = resized_ = fullscreen_ = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, in, scale, drawable);
 }

@@ -76,6 +76,9 @@ struct Renderer::Gpu {
     SkyProgram sky, sun;
     GLuint nightVision = 0, emptyVao = 0, frameTexture = 0;
     int frameWidth = 0, frameHeight = 0;
+    // The smaller picture the world is drawn into at a render scale under 1.
+    GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+    int scaledWidth = 0, scaledHeight = 0;
     struct {
         GLint frame, gain, time;
     } nv{};

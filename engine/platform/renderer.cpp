@@ -70,6 +70,9 @@ Renderer::Gpu::~Gpu() {
     if (nightVision) glDeleteProgram(nightVision);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (frameTexture) glDeleteTextures(1, &frameTexture);
+    if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
+    if (scaledColor) glDeleteTextures(1, &scaledColor);
+    if (scaledDepth) glDeleteRenderbuffers(1, &scaledDepth);
 }
 
 Camera activeCamera(const Engine& engine) {
@@ -185,9 +188,58 @@ void Renderer::render(const Engine& engine, int width, int height) {
     render(engine, camera, width, height);
 }
 
+void Renderer::setRenderScale(float scale) {
+    renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
+bool Renderer::bindScaledTarget(int width, int height) {
+    Gpu& g = *gpu_;
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale_)));
+    if (!g.scaledFbo) {
+        glGenFramebuffers(1, &g.scaledFbo);
+        glGenTextures(1, &g.scaledColor);
+        glGenRenderbuffers(1, &g.scaledDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.scaledFbo);
+    if (g.scaledWidth != w || g.scaledHeight != h) {
+        glBindTexture(GL_TEXTURE_2D, g.scaledColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.scaledColor, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.scaledDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.scaledDepth);
+        g.scaledWidth = w;
+        g.scaledHeight = h;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    return true;
+}
+
 void Renderer::render(const Engine& engine, const Camera& camera, int width, int height) {
     stats_ = {};
     if (!gpu_ || width <= 0 || height <= 0) return;
+    // At a render scale under 1 the world is drawn smaller and stretched over the
+    // window (filtered); the GUI is drawn after, at the window's own size.
+    if (renderScale_ < 1.0f && bindScaledTarget(width, height)) {
+        const int w = gpu_->scaledWidth, h = gpu_->scaledHeight;
+        drawWorld(engine, camera, w, h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->scaledFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        return;
+    }
+    drawWorld(engine, camera, width, height);
+}
+
+void Renderer::drawWorld(const Engine& engine, const Camera& camera, int width, int height) {
     if (!prepareWorld(engine)) {
         glViewport(0, 0, width, height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -72,6 +72,11 @@ public:
     void setCulling(bool on) { culling_ = on; }
     // Whether the scope is up: at night its view is night vision.
     void setScope(bool on) { scope_ = on; }
+    // The world's share of the window's size along each side (kMinRenderScale … 1):
+    // under 1 it is drawn smaller and scaled up, for slow machines.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    static constexpr float kMinRenderScale = 0.5f;
     // Draws the engine's world from the camera into a viewport of that size.
     void render(const Engine& engine, const Camera& camera, int width, int height);
     // The same from the active camera, with its field of view.
@@ -99,6 +104,10 @@ private:
     bool readLooks(const Engine& engine);
     void buildWorld(const Engine& engine, const Terrain* terrain);
     void beginFrame(const Camera& camera, int width, int height);
+    // The world into the bound target; render() chooses the target.
+    void drawWorld(const Engine& engine, const Camera& camera, int width, int height);
+    // Binds the smaller picture for the render scale; false when the driver refuses it.
+    bool bindScaledTarget(int width, int height);
     // The passes, in the order render() runs them.
     void skyPass();
     void opaquePass(const Engine& engine);
@@ -120,6 +129,7 @@ private:
     bool showColliders_ = false;
     bool culling_ = true;
     bool scope_ = false;
+    float renderScale_ = 1.0f;
     uint32_t nightFrames_ = 0;
     std::optional<Looks> looks_;  // read from the content folder on the first world drawn
     std::string problem_;

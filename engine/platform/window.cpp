@@ -34,6 +34,8 @@ bool Window::open(const WindowConfig& config, std::string& error) {
         return false;
     }
     sdlVideo_ = true;
+    // Controllers are optional: without the subsystem the game plays with mouse and keys.
+    controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     const char* drv = SDL_GetCurrentVideoDriver();
     driver_ = drv ? drv : "";
     if (driver_ == "offscreen" && !config.allowOffscreen) {
@@ -51,6 +53,7 @@ bool Window::open(const WindowConfig& config, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                config.height, flags);
     if (!window_) {
@@ -71,13 +74,43 @@ bool Window::open(const WindowConfig& config, std::string& error) {
         close();
         return false;
     }
+    setVsync(config.vsync);
+    setIcon();
+    return true;
+}
+
+void Window::setVsync(bool on) {
+    if (!context_) return;
     // Adaptive sync first, then plain; a driver with neither just runs free.
-    if (config.vsync) {
+    if (on) {
         if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     } else {
         SDL_GL_SetSwapInterval(0);
     }
-    return true;
+}
+
+void Window::setFullscreen(bool on) {
+    if (window_ && on != fullscreen()) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Window::holdMouse(bool on) {
+    if (window_ && on != mouseHeld()) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+bool Window::mouseHeld() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
+
+void Window::setIcon() {
+    constexpr int kSize = 64;
+    std::vector<uint8_t> pixels = iconPixels(kSize);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);  // SDL copies the pixels
+    SDL_FreeSurface(icon);
 }
 
 void Window::close() {
@@ -85,6 +118,8 @@ void Window::close() {
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllers_ = false;
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     sdlVideo_ = false;
 }

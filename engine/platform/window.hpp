@@ -16,6 +16,10 @@ struct WindowConfig {
     int width = 1280, height = 720;
     bool resizable = true;
     bool vsync = true;
+    bool fullscreen = false;  // desktop fullscreen, at the screen's size
+    // The game's loop keeps this window to the player's settings (play); a
+    // fixed window (driver, benchmarks, tests) stays as opened.
+    bool followsSettings = true;
     // Accept SDL's invisible "offscreen" video driver (tests); a player needs a real screen.
     bool allowOffscreen = false;
 };
@@ -46,6 +50,15 @@ public:
     std::string glDescription() const;
     SDL_Window* sdl() const { return window_; }
 
+    // Desktop fullscreen (the screen's size, no mode change) or back to the window.
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    // Held to the screen's refresh (adaptive where the driver has it) or free.
+    void setVsync(bool on);
+    // The window holds the mouse: the pointer hidden, movement as motion (mouse-look).
+    void holdMouse(bool on);
+    bool mouseHeld() const;
+
     // The back buffer as RGBA rows from the top; read before swap().
     std::vector<uint8_t> readPixels() const;
     // Writes the back buffer to a PNG file; false with a reason.
@@ -54,9 +67,15 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void setIcon();
+
     std::string driver_;
-    bool sdlVideo_ = false;
+    bool sdlVideo_ = false, controllers_ = false;
 };
+
+// The window's icon, painted here: a pine under a scope's reticle on a dusk
+// disc. RGBA rows from the top, `size` x `size`.
+std::vector<uint8_t> iconPixels(int size);
 
 // Writes RGBA rows (top first) to a PNG file; false with a reason.
 bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba,

@@ -17,6 +17,23 @@ inline constexpr std::string_view kFX = kit::keys::kFX;  // 1: sound effects pla
 inline constexpr std::string_view kMusic = "Music";  // 1: start the music, 2: stop it
 inline constexpr std::string_view kSoundfx = "soundfx";  // read by the more-games button; nothing writes it
 
+// --- The settings screen (game/core/player_settings.hpp) -----------------------
+// Volumes in percent; 0 is silent, yet "FX" and "Music" still say on or off.
+inline constexpr std::string_view kMasterVolume = "MasterVolume";
+inline constexpr std::string_view kEffectsVolume = "EffectsVolume";
+inline constexpr std::string_view kMusicVolume = "MusicVolume";
+inline constexpr std::string_view kAimSensitivity = kit::keys::kAimSensitivity;
+inline constexpr std::string_view kTouchSensitivity = kit::keys::kTouchSensitivity;
+inline constexpr std::string_view kInvertAim = kit::keys::kInvertAim;
+inline constexpr std::string_view kMouseLook = kit::keys::kMouseLook;
+inline constexpr std::string_view kFullscreen = "Fullscreen";    // 1: desktop fullscreen
+inline constexpr std::string_view kVsync = "Vsync";              // 1: held to the screen's refresh
+inline constexpr std::string_view kRenderScale = "RenderScale";  // percent of the window the world is drawn at
+inline constexpr std::string_view kKeyFire = kit::keys::kKeyFire;
+inline constexpr std::string_view kKeyZoom = kit::keys::kKeyZoom;
+inline constexpr std::string_view kKeyReload = kit::keys::kKeyReload;
+inline constexpr std::string_view kKeyPause = kit::keys::kKeyPause;
+
 // --- Guns --------------------------------------------------------------------
 inline constexpr std::string_view kGun = kit::keys::kGun;  // gun equipped on the gun screen, 1 to 7
 inline constexpr std::string_view kPlayerGuns = kit::keys::kPlayerGuns;

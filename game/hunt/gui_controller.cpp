@@ -181,6 +181,8 @@ void GUI_Controller::onUpdate() {
 
 void GUI_Controller::backKey() {
     Input& in = engine().input();
+    // A player who leaves the window (another window in front, minimised) finds the hunt paused.
+    if (in.focusLost() && !hunt().gameover && time().timeScale > 0.0f) PasueBtn();
     if (!in.backPressed()) return;
     // Back pauses a running hunt. Paused, the menu is up and back leaves its
     // buttons to the player; closing the window from there ends the game.

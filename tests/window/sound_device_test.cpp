@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.hpp"
+#include "engine/audio/mixer.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/audio/sound_library.hpp"
 #include "game/art/art.hpp"
@@ -49,6 +50,17 @@ std::vector<float> readFloats(const std::filesystem::path& file) {
     return out;
 }
 
+// The disk device writes as a sound card plays: waits (at most a few seconds)
+// for a tenth of a second of sound from the first sample above `level` to come out.
+void waitForSound(const std::filesystem::path& file, float level) {
+    for (int i = 0; i < 500; ++i) {
+        const auto samples = readFloats(file);
+        const auto loud = std::find_if(samples.begin(), samples.end(), [&](float v) { return std::abs(v) > level; });
+        if (loud != samples.end() && samples.end() - loud > 2 * 4800) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 TEST(SdlAudio, MixesTheGunshotIntoTheDevice) {
     const auto file = std::filesystem::temp_directory_path() / ("tl_audio_" + std::to_string(::getpid()) + ".raw");
     Environment env;
@@ -67,14 +79,7 @@ TEST(SdlAudio, MixesTheGunshotIntoTheDevice) {
         audio.play(&source, SoundRef{"no_such_clip"}, false, false);
         EXPECT_FALSE(audio.isPlaying(&source)) << "an unknown clip is silent";
         EXPECT_EQ(audio.played(), (std::vector<std::string>{"gunshot", "no_such_clip"})) << "requests are kept";
-        // The disk device writes as a sound card plays: wait (at most a few seconds) for
-        // the shot's first tenth of a second to come out.
-        for (int i = 0; i < 500; ++i) {
-            const auto samples = readFloats(file);
-            const auto loud = std::find_if(samples.begin(), samples.end(), [](float v) { return std::abs(v) > 0.3f; });
-            if (loud != samples.end() && samples.end() - loud > 2 * 4800) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        waitForSound(file, 0.3f);
     }
     const auto samples = readFloats(file);
     std::filesystem::remove(file);
@@ -84,6 +89,39 @@ TEST(SdlAudio, MixesTheGunshotIntoTheDevice) {
     EXPECT_NEAR(peak, 0.95f * 0.8f, 0.02f);
     ASSERT_GE(samples.size(), 2u);
     for (size_t i = 0; i + 1 < samples.size(); i += 2) ASSERT_EQ(samples[i], samples[i + 1]) << "both channels alike";
+}
+
+// The player's volumes reach the mix: master scales the mixer's own level, the
+// effects volume a one-shot as it starts.
+TEST(SdlAudio, ThePlayersVolumesScaleWhatComesOut) {
+    struct Row {
+        float master, effects;
+    };
+    const FileSceneSource content(TL_CONTENT_DIR);
+    SoundLibrary clips;
+    game::registerCalls(clips);
+    for (const Row& row : {Row{0.5f, 1.0f}, Row{1.0f, 0.25f}}) {
+        const auto file = std::filesystem::temp_directory_path() / ("tl_volume_" + std::to_string(::getpid()) + ".raw");
+        Environment env;
+        env.set("SDL_AUDIODRIVER", "disk");
+        env.set("SDL_DISKAUDIOFILE", file.string());
+        const float expected = 0.95f * Mixer::kDefaultMaster * row.master * row.effects;
+        {
+            SdlAudio audio;
+            ASSERT_TRUE(audio.hasDevice());
+            audio.setClips(&clips);
+            audio.loadClips(content.assets());
+            audio.setVolumes(row.master, row.effects, 1.0f);
+            int source = 0;
+            audio.play(&source, SoundRef{"gunshot"}, true, false);
+            waitForSound(file, expected * 0.5f);
+        }
+        const auto samples = readFloats(file);
+        std::filesystem::remove(file);
+        float peak = 0;
+        for (float v : samples) peak = std::max(peak, std::abs(v));
+        EXPECT_NEAR(peak, expected, 0.02f) << "master " << row.master << ", effects " << row.effects;
+    }
 }
 
 TEST(SdlAudio, WithoutADeviceItIsSilentAndAnswersAsTheRecorder) {
