@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
@@ -90,7 +91,11 @@ private:
     void drawSummary(std::span<const std::string_view> captions, std::span<const int> values);
     void endWon();
     void endLost();
+    // The hunt's row in the hunter's record (inside the pay-out's batch) and what it beat.
+    void keepRecord(bool won);
+    void drawRecordLines();
 
+    std::vector<std::string> recordLines_;  // "Longest shot: 212 m, a new record", ...
     int spent_ = 0;  // seconds of the limit already used when play stopped; 0 before the start control
 };
 
