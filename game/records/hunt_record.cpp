@@ -101,11 +101,12 @@ RecordTotals totalsOf(const std::vector<std::string>& rows) {
 std::vector<std::string> recordsBeaten(const RecordTotals& before, const HuntRecord& hunt) {
     std::vector<std::string> out;
     const int metres = static_cast<int>(std::lround(hunt.longest));
-    if (hunt.hits > 0 && hunt.longest > before.longest && metres > 0)
+    // A first hunt sets the records; it beats none.
+    if (hunt.hits > 0 && before.longest > 0.0f && hunt.longest > before.longest && metres > 0)
         out.push_back("Longest shot: " + std::to_string(metres) + " m, a new record");
     if (hunt.won) {
         const auto best = before.bestSeconds.find(hunt.hunt);
-        if (best == before.bestSeconds.end() || hunt.seconds < best->second)
+        if (best != before.bestSeconds.end() && hunt.seconds < best->second)
             out.push_back("Best time: " + std::to_string(hunt.seconds) + " s, a new record");
     }
     return out;

@@ -3,6 +3,7 @@
 #include "game/records/hunt_record.hpp"
 
 #include "content_fixture.hpp"
+#include "engine/gui/gui.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/core/keys.hpp"
 #include "game/hunt/gui_controller.hpp"
@@ -26,6 +27,20 @@ constexpr const char* kScene = R"({ "objects": [
                                     { "type": "Hit_Head" } ] } ] }
 ] })";
 
+HuntRecord played(std::string name, bool won, int seconds, int shots, int hits, float longest,
+                std::map<std::string, int> kills, int gun = 1) {
+    HuntRecord r;
+    r.hunt = std::move(name);
+    r.won = won;
+    r.seconds = seconds;
+    r.shots = shots;
+    r.hits = hits;
+    r.longest = longest;
+    r.kills = std::move(kills);
+    r.gun = gun;
+    return r;
+}
+
 class RecordTest : public ContentTest {
 protected:
     // A shot as the gun fires it: counted by the kit, then flown.
@@ -45,6 +60,7 @@ TEST_F(RecordTest, AScriptedHuntsRowHoldsExactlyWhatWasFiredAndHit) {
     engine->frame();
     if (!realPhysics()) GTEST_SKIP() << "the physics does not meet shapes yet";
     engine->keys().setInt(keys::kGun, 3);
+    engine->keys().addRecord(played("wolf 1", false, 10, 1, 1, 30.0f, {}).row());
     auto* gc = obj("Player").getComponent<GUI_Controller>();
     hunt().time_Limit = 60;
     gc->StartBtn();
@@ -60,8 +76,8 @@ TEST_F(RecordTest, AScriptedHuntsRowHoldsExactlyWhatWasFiredAndHit) {
 
     hunt().missionfailed = true;
     engine->frame();
-    ASSERT_EQ(engine->keys().records().size(), 1u);
-    const auto row = HuntRecord::fromRow(engine->keys().records()[0]);
+    ASSERT_EQ(engine->keys().records().size(), 2u);
+    const auto row = HuntRecord::fromRow(engine->keys().records()[1]);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->shots, 3);
     EXPECT_EQ(row->hits, 2);
@@ -69,31 +85,21 @@ TEST_F(RecordTest, AScriptedHuntsRowHoldsExactlyWhatWasFiredAndHit) {
     EXPECT_NEAR(row->longest, head, 0.05f);
     EXPECT_EQ(row->gun, 3);
     EXPECT_FALSE(row->won);
+    const std::string said = "Longest shot: " + std::to_string(std::lround(head)) + " m, a new record";
     engine->frame();
-    EXPECT_EQ(engine->keys().records().size(), 1u) << "one row a hunt, however long the panel shows";
-}
-
-HuntRecord hunt(std::string name, bool won, int seconds, int shots, int hits, float longest,
-                std::map<std::string, int> kills, int gun = 1) {
-    HuntRecord r;
-    r.hunt = std::move(name);
-    r.won = won;
-    r.seconds = seconds;
-    r.shots = shots;
-    r.hits = hits;
-    r.longest = longest;
-    r.kills = std::move(kills);
-    r.gun = gun;
-    return r;
+    EXPECT_EQ(engine->keys().records().size(), 2u) << "one row a hunt, however long the panel shows";
+    bool shown = false;
+    for (const DrawCall& d : engine->gui().lastPass()) shown |= d.kind == DrawKind::Label && d.text == said;
+    EXPECT_TRUE(shown) << said;
 }
 
 TEST(RecordTotals, SumTheRowsBySpeciesGunAndHuntSkippingBrokenOnes) {
     const std::vector<std::string> rows = {
-        hunt("wolf 1", true, 50, 4, 3, 120.5f, {{"wolf", 3}}, 2).row(),
+        played("wolf 1", true, 50, 4, 3, 120.5f, {{"wolf", 3}}, 2).row(),
         "not a row",
-        hunt("wolf 1", true, 42, 2, 2, 80.0f, {{"wolf", 2}}, 2).row(),
-        hunt("map 3", false, 90, 6, 1, 212.0f, {{"stag", 1}}, 5).row(),
-        hunt("wolf 1", false, 30, 0, 0, 0.0f, {}, 2).row(),
+        played("wolf 1", true, 42, 2, 2, 80.0f, {{"wolf", 2}}, 2).row(),
+        played("map 3", false, 90, 6, 1, 212.0f, {{"stag", 1}}, 5).row(),
+        played("wolf 1", false, 30, 0, 0, 0.0f, {}, 2).row(),
     };
     const RecordTotals t = totalsOf(rows);
     EXPECT_EQ(t.hunts, 4);
@@ -112,7 +118,7 @@ TEST(RecordTotals, SumTheRowsBySpeciesGunAndHuntSkippingBrokenOnes) {
 
 TEST(RecordTotals, KeepTheLastTwentyHunts) {
     std::vector<std::string> rows;
-    for (int i = 0; i < 25; ++i) rows.push_back(hunt("wolf 1", false, i, 0, 0, 0, {}).row());
+    for (int i = 0; i < 25; ++i) rows.push_back(played("wolf 1", false, i, 0, 0, 0, {}).row());
     const RecordTotals t = totalsOf(rows);
     ASSERT_EQ(t.last.size(), kLastHunts);
     EXPECT_EQ(t.last.front().seconds, 5);
@@ -120,19 +126,20 @@ TEST(RecordTotals, KeepTheLastTwentyHunts) {
 }
 
 TEST(RecordTotals, TheEndPanelSaysWhichRecordAHuntBeat) {
-    RecordTotals before = totalsOf({hunt("wolf 1", true, 40, 3, 3, 150.0f, {}).row()});
+    RecordTotals before = totalsOf({played("wolf 1", true, 40, 3, 3, 150.0f, {}).row()});
     const struct {
         HuntRecord hunt;
         std::vector<std::string> said;
     } cases[] = {
-        {hunt("wolf 1", false, 60, 2, 1, 212.0f, {}), {"Longest shot: 212 m, a new record"}},
-        {hunt("wolf 1", true, 35, 2, 1, 100.0f, {}), {"Best time: 35 s, a new record"}},
-        {hunt("wolf 1", true, 40, 2, 1, 150.0f, {}), {}},
-        {hunt("wolf 2", true, 70, 2, 2, 151.0f, {}),
-         {"Longest shot: 151 m, a new record", "Best time: 70 s, a new record"}},
-        {hunt("wolf 1", false, 60, 2, 0, 0.0f, {}), {}},
+        {played("wolf 1", false, 60, 2, 1, 212.0f, {}), {"Longest shot: 212 m, a new record"}},
+        {played("wolf 1", true, 35, 2, 1, 100.0f, {}), {"Best time: 35 s, a new record"}},
+        {played("wolf 1", true, 40, 2, 1, 150.0f, {}), {}},
+        {played("wolf 2", true, 70, 2, 2, 151.0f, {}), {"Longest shot: 151 m, a new record"}},
+        {played("wolf 1", false, 60, 2, 0, 0.0f, {}), {}},
     };
     for (const auto& c : cases) EXPECT_EQ(recordsBeaten(before, c.hunt), c.said) << c.hunt.row();
+    EXPECT_TRUE(recordsBeaten(RecordTotals{}, played("wolf 1", true, 10, 1, 1, 300.0f, {})).empty())
+        << "the first hunt sets the records and beats none";
 }
 
 TEST(Species, FromTheStruckObjectOrItsParents) {
