@@ -11,6 +11,7 @@ inline constexpr std::string_view kNewmenu_OLD = "Newmenu_OLD";  // main menu an
 inline constexpr std::string_view kAnimalSelection = "AnimalSelection";
 inline constexpr std::string_view kLevelSelection = "LevelSelection";
 inline constexpr std::string_view kGunSelection = "GunSelection";  // the gun shop
+inline constexpr std::string_view kRecords = "Records";  // the hunter's record
 
 // Hunt scenes; there is no "Level7".
 inline constexpr std::string_view kLevel1 = "Level1";

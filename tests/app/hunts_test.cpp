@@ -243,7 +243,8 @@ TEST(StartHunt, StartsAsTheStartButtonDoes) {
 TEST(MenuScenes, AreTheShippedBuildOrderAfterTheSplashWithoutHunts) {
     auto engine = test::makeTestEngine();
     EXPECT_EQ(menuScenes(*engine), (std::vector<std::string>{"Newmenu_OLD", "AnimalSelection", "LevelSelection", "Levels",
-                                                             "Newmenu", "Menu", "Game", "mainmenu", "GunSelection"}));
+                                                             "Newmenu", "Menu", "Game", "mainmenu", "GunSelection",
+                                                             "Records"}));
     EXPECT_EQ(huntKind({"stag", 3}), "stag");
     EXPECT_EQ(huntKind({"", 22}), "map");
 }
