@@ -137,6 +137,7 @@ void Input::beginFrame() {
     }
     wheel_ = 0.0f;
     back_ = close_ = backConsumed_ = false;
+    if (tap_) tap_->frameEvents(queue_);
     if (queue_.empty() && later_.empty()) return;
     std::vector<Event> events;
     events.swap(later_);

@@ -45,6 +45,25 @@ std::optional<Key> keyFromName(std::string_view name);
 const char* touchPhaseName(TouchPhase phase);
 std::optional<TouchPhase> touchPhaseFromName(std::string_view name);
 
+// One fed event as the queue holds it; the replay keeps these.
+enum class InputEventKind : uint8_t { Touch, Pointer, KeyDown, KeyUp, Wheel, Back };
+struct InputEvent {
+    InputEventKind kind;
+    int id = 0;           // touch id or key
+    Vec2 position{0.0f};  // touch or pointer
+    TouchPhase phase = TouchPhase::Began;
+    float amount = 0.0f;  // wheel steps; back: 1 when from the close button
+};
+
+// Sees each frame's queued events before they apply, in the frame's first
+// step, and may tidy them (the replay recorder rounds positions so what it
+// writes is exactly what the frame took). Called every frame, events or not.
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    virtual void frameEvents(std::vector<InputEvent>& queued) = 0;
+};
+
 class Input {
 public:
     // --- Reading (this frame) ----------------------------------------------
@@ -82,6 +101,11 @@ public:
     void addWheel(float steps);
     // The back key; `fromClose` when it is the window's close button.
     void back(bool fromClose = false);
+    // An event as a tap saw it (a replay feeding back what was recorded).
+    void feed(const InputEvent& e) { queue_.push_back(e); }
+    // The one tap, or none.
+    void setTap(InputTap* tap) { tap_ = tap; }
+    InputTap* tap() const { return tap_; }
 
     // --- Engine side -------------------------------------------------------
     // Ages the last frame's input (ended touches go, began ones become
@@ -93,14 +117,8 @@ public:
     size_t queued() const { return queue_.size(); }
 
 private:
-    enum class EventKind : uint8_t { Touch, Pointer, KeyDown, KeyUp, Wheel, Back };
-    struct Event {
-        EventKind kind;
-        int id = 0;           // touch id or key
-        Vec2 position{0.0f};  // touch or pointer
-        TouchPhase phase = TouchPhase::Began;
-        float amount = 0.0f;  // wheel steps; back: 1 when from the close button
-    };
+    using EventKind = InputEventKind;
+    using Event = InputEvent;
     static size_t index(Key k) { return static_cast<size_t>(k); }
     // Applies one event; false when it must wait for the next frame.
     bool apply(const Event& e);
@@ -115,6 +133,7 @@ private:
     Vec2 pointer_{0.0f};
     float wheel_ = 0.0f;
     bool back_ = false, close_ = false, backConsumed_ = false;
+    InputTap* tap_ = nullptr;
 };
 
 }  // namespace tl

@@ -195,6 +195,14 @@ public:
 
     const std::vector<std::string>& records() const override { return records_; }
 
+    std::vector<StoredKey> entries() const override {
+        std::vector<StoredKey> out;
+        for (const auto& [key, entry] : map_)
+            if (entry.number || entry.text) out.push_back({key, entry.number, entry.text});
+        std::sort(out.begin(), out.end(), [](const StoredKey& a, const StoredKey& b) { return a.key < b.key; });
+        return out;
+    }
+
     void save() override {
         if (!db_) return;
         if (unwritten()) {

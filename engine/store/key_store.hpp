@@ -12,11 +12,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tl {
+
+// One key with its two slots, as a snapshot lists it.
+struct StoredKey {
+    std::string key;
+    std::optional<int> number;
+    std::optional<std::string> text;
+};
 
 class KeyStore {
 public:
@@ -52,6 +60,8 @@ public:
     // batch's keys, all or none.
     virtual void addRecord(std::string_view row) = 0;
     virtual const std::vector<std::string>& records() const = 0;
+    // Every key that holds something, sorted by key (a replay starts from these).
+    virtual std::vector<StoredKey> entries() const = 0;
     // Writes pending changes to permanent storage (every write already is);
     // a write that failed earlier is tried again here.
     virtual void save() = 0;

@@ -45,6 +45,7 @@ public:
     bool hasKey(std::string_view key) const override { return inner_->hasKey(key); }
     void addRecord(std::string_view row) override { inner_->addRecord(row); }
     const std::vector<std::string>& records() const override { return inner_->records(); }
+    std::vector<StoredKey> entries() const override { return inner_->entries(); }
     void save() override {}
 
     // The last value written to each key.
