@@ -41,6 +41,10 @@ const char* usage() {
            "  --content DIR       read scenes and assets from DIR (default: $TIMBERLINE_CONTENT,\n"
            "                      else the content folder of the source tree)\n"
            "  --test-ads          a simulated ad network, as on a phone (ads shown in the window)\n"
+           "  --record FILE       write a replay of the session to FILE when it ends\n"
+           "  --replay FILE       play a replay back (in the window; headless with --headless)\n"
+           "  --verify            with --replay: headless, print the final state's hash and\n"
+           "                      whether it matched the one recorded\n"
            "  --help              this text\n";
 }
 
@@ -109,6 +113,12 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
             LaunchRequest r;
             if (!number(n, r.number)) return false;
             out.launch = r;
+        } else if (a == "--record" || a == "--replay") {
+            const char* v = value(i, "a file");
+            if (!v) return false;
+            (a == "--record" ? out.record : out.replay) = v;
+        } else if (a == "--verify") {
+            out.verify = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else {

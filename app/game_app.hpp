@@ -29,6 +29,10 @@ struct AppOptions {
     std::optional<uint64_t> seed;   // the random source's start; none: the fixed default, the clock when playing in the window
     std::optional<LaunchRequest> launch;
     bool simulatedAds = false;      // --test-ads: a simulated ad network; the device reports Android
+    // Replays (app/replay_session.hpp).
+    std::filesystem::path record;   // --record FILE: write the session's replay there at its end
+    std::filesystem::path replay;   // --replay FILE: play it back
+    bool verify = false;            // with --replay: headless, and say whether it reached the recorded state
     bool help = false;
 };
 

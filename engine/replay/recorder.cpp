@@ -37,6 +37,7 @@ Recorder::Recorder(Engine& engine, Replay header) : engine_(engine), replay_(std
     replay_.events.clear();
     replay_.checkpoints.clear();
     replay_.fixedDelta = engine.fixedDeltaTime();
+    lastClock_ = engine.time();
     engine_.input().setTap(this);
 }
 
@@ -48,6 +49,12 @@ void Recorder::guiPress(Vec2 at) { presses_.push_back(rounded(at)); }
 
 void Recorder::frameEvents(std::vector<InputEvent>& queued) {
     const uint32_t frame = replay_.frames();
+    if (!takers_.empty()) {
+        Replay sofar = replay_;
+        sofar.endHash = stateHash(engine_, lastClock_);
+        for (auto& take : takers_) take(sofar);
+        takers_.clear();
+    }
     const float dt = engine_.time().unscaledDeltaTime;
     const float ms = std::round(dt * 1000.0f);
     if (dt == replay_.fixedDelta) {
@@ -59,7 +66,9 @@ void Recorder::frameEvents(std::vector<InputEvent>& queued) {
         replay_.exactTimes.push_back(dt);
     }
     // The hash of the state the last 60 frames left, before this frame's input applies.
-    if (frame > 0 && frame % kCheckpointEvery == 0) replay_.checkpoints.push_back({frame, stateHash(engine_)});
+    if (frame > 0 && frame % kCheckpointEvery == 0)
+        replay_.checkpoints.push_back({frame, stateHash(engine_, lastClock_)});
+    lastClock_ = engine_.time();
 
     for (Vec2 at : presses_) {
         FrameEvent e{frame, true, InputEvent{InputEventKind::Pointer}};
@@ -107,6 +116,7 @@ void stopRecording(Engine& engine) {
 
 Player::Player(Engine& engine, Replay replay) : engine_(engine), replay_(std::move(replay)) {
     engine_.setFixedDeltaTime(replay_.fixedDelta);
+    lastClock_ = engine.time();
     engine_.input().setTap(this);
 }
 
@@ -115,10 +125,12 @@ Player::~Player() {
 }
 
 void Player::frameEvents(std::vector<InputEvent>&) {
-    if (checkpoint_ >= replay_.checkpoints.size() || replay_.checkpoints[checkpoint_].frame != next_) return;
-    const uint64_t recorded = replay_.checkpoints[checkpoint_++].hash;
-    ++checked_;
-    if (!mismatch_ && stateHash(engine_) != recorded) mismatch_ = next_;
+    if (checkpoint_ < replay_.checkpoints.size() && replay_.checkpoints[checkpoint_].frame == next_) {
+        const uint64_t recorded = replay_.checkpoints[checkpoint_++].hash;
+        ++checked_;
+        if (!mismatch_ && stateHash(engine_, lastClock_) != recorded) mismatch_ = next_;
+    }
+    lastClock_ = engine_.time();
 }
 
 void Player::step() {

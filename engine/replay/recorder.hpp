@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+#include "engine/core/time.hpp"
 
 #include "engine/replay/replay.hpp"
 
@@ -27,8 +30,11 @@ public:
 
     // A press straight to the GUI (the driver's), taken by the next frame.
     void guiPress(Vec2 at);
-    // The replay so far, its end hash the state now.
+    // The replay so far, its end hash the state now (between frames).
     Replay replay() const;
+    // At the next frame's first step, hands over the replay of the frames
+    // before it (for a hunt that ends inside a frame).
+    void atNextFrame(std::function<void(Replay)> take) { takers_.push_back(std::move(take)); }
     uint32_t frames() const { return replay_.frames(); }
     size_t events() const { return replay_.events.size(); }
 
@@ -38,6 +44,8 @@ private:
     Engine& engine_;
     Replay replay_;
     std::vector<Vec2> presses_;
+    std::vector<std::function<void(Replay)>> takers_;
+    Time lastClock_;  // the clock of the frame before
 };
 
 // The engine's recorder, or none.
@@ -75,6 +83,7 @@ private:
     size_t event_ = 0, exact_ = 0, checkpoint_ = 0;
     int checked_ = 0;
     std::optional<uint32_t> mismatch_;
+    Time lastClock_;
 };
 
 }  // namespace tl::replay

@@ -84,12 +84,13 @@ void object(Hasher& h, Engine& engine, const GameObject& o, std::unordered_set<c
 
 }  // namespace
 
-uint64_t stateHash(Engine& engine) {
+uint64_t stateHash(Engine& engine) { return stateHash(engine, engine.time()); }
+
+uint64_t stateHash(Engine& engine, const Time& clock) {
     Hasher h;
-    const Time& t = engine.time();
-    h.value(t.frameCount);
-    h.value(t.time);
-    h.value(t.timeScale);
+    h.value(clock.frameCount);
+    h.value(clock.time);
+    h.value(engine.time().timeScale);
     h.text(engine.sceneName());
     Random copy = engine.random();  // where the sequence stands, without moving it
     h.value(copy.next());

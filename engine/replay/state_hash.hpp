@@ -11,11 +11,16 @@
 
 namespace tl {
 class Engine;
+struct Time;
 }
 
 namespace tl::replay {
 
 uint64_t stateHash(Engine& engine);
+// The same with the clock's frame count and times from `clock`: at a frame's
+// first step, the clock of the frame before, so the number is the one taken
+// between those two frames.
+uint64_t stateHash(Engine& engine, const Time& clock);
 // 16 hexadecimal digits, as the driver and the replay files print it.
 std::string hashText(uint64_t hash);
 

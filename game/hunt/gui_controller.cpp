@@ -392,6 +392,8 @@ void GUI_Controller::keepRecord(bool won) {
     noteKills(engine(), killsOf(hunt()));  // a kill of this very frame
     const int used = std::clamp(hunt().time_Limit - timeCount, 0, std::max(0, hunt().time_Limit));
     recordLines_ = keepHunt(keys(), finishedHunt(engine(), won, used));
+    keptRow_ = static_cast<int>(keys().records().size()) - 1;
+    if (const ReplayHooks& hooks = replayHooks(engine()); hooks.huntEnded) hooks.huntEnded(keptRow_);
 }
 
 void GUI_Controller::drawRecordLines() {

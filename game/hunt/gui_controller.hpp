@@ -96,6 +96,7 @@ private:
     void drawRecordLines();
 
     std::vector<std::string> recordLines_;  // "Longest shot: 212 m, a new record", ...
+    int keptRow_ = -1;                      // this hunt's row in the record, once kept
     int spent_ = 0;  // seconds of the limit already used when play stopped; 0 before the start control
 };
 

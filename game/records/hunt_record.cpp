@@ -114,6 +114,8 @@ std::vector<std::string> recordsBeaten(const RecordTotals& before, const HuntRec
 
 HuntTally& huntTally(Engine& engine) { return engine.service<HuntTally>(); }
 
+ReplayHooks& replayHooks(Engine& engine) { return engine.service<ReplayHooks>(); }
+
 std::string speciesOf(const GameObject* struck) {
     for (const GameObject* o = struck; o; o = o->parent()) {
         const std::string name = lower(o->name());

@@ -4,6 +4,7 @@
 // summed, so they cannot disagree with them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -86,5 +87,14 @@ std::string currentHuntName(Engine& engine);
 HuntRecord finishedHunt(Engine& engine, bool won, int seconds);
 // Adds the row (inside the caller's batch, when one is open) and says what it beat.
 std::vector<std::string> keepHunt(KeyStore& store, const HuntRecord& hunt);
+
+// What the app, which owns the replays and the window, lets the game ask of
+// them, by the store's row number of a hunt. Unset: nothing is kept or shown.
+struct ReplayHooks {
+    std::function<void(int row)> huntEnded;  // keep the session so far as this hunt's replay
+    std::function<bool(int row)> kept;       // a replay of that hunt is kept
+    std::function<void(int row)> watch;      // play it back
+};
+ReplayHooks& replayHooks(Engine& engine);
 
 }  // namespace tl::game

@@ -128,7 +128,7 @@ void RecordsScreen::drawChart(const RecordTotals& t) {
     g.drawTexture(kChart, chart);
     g.label({kChart.x, kChart.y + 4, kChart.width, 30}, "Last hunts: hits per shot", smallstyle);
     const float slot = (kChart.width - kBarGap) / static_cast<float>(kLastHunts);
-    const ReplayWatcher& watcher = replayWatcher(engine());
+    const ReplayHooks& watcher = replayHooks(engine());
     for (size_t i = 0; i < t.last.size(); ++i) {
         const HuntRecord& r = t.last[i];
         const float share = r.shots > 0 ? std::min(1.0f, static_cast<float>(r.hits) / static_cast<float>(r.shots)) : 0;
@@ -141,7 +141,5 @@ void RecordsScreen::drawChart(const RecordTotals& t) {
             watcher.watch(row);
     }
 }
-
-ReplayWatcher& replayWatcher(Engine& engine) { return engine.service<ReplayWatcher>(); }
 
 }  // namespace tl::game

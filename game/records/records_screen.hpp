@@ -5,7 +5,6 @@
 // Everything is drawn in the GUI pass on a 1024 x 768 virtual screen.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/core/object.hpp"
@@ -48,12 +47,5 @@ private:
     size_t rowsSummed_ = static_cast<size_t>(-1);
 };
 
-// What Watch asks for: the store's row number of the hunt; set by the app,
-// which owns the replays and the window. Unset, no Watch buttons are drawn.
-struct ReplayWatcher {
-    std::function<bool(int row)> kept;   // a replay of that hunt is kept
-    std::function<void(int row)> watch;  // play it back
-};
-ReplayWatcher& replayWatcher(Engine& engine);
 
 }  // namespace tl::game
