@@ -254,5 +254,24 @@ TEST_F(ReplayTest, ADamagedCutOrForeignReplayIsRefusedWithAReasonAndNothingChang
     EXPECT_TRUE(played["matched"].get<bool>()) << "the good one still plays";
 }
 
+// A bug report's way: the game records a driver session with --record, and
+// --replay FILE --verify plays it headless and says it matched.
+TEST(ReplayProcess, RecordThenVerifyPrintsTheFinalHashAndAMatch) {
+    const fs::path file = fs::temp_directory_path() / ("tl-verify-" + std::to_string(getpid()) + ".tlr");
+    const std::string session = test::runGame({"--driver", "--memory-store", "--hunt", "wolf", "1", "--record", file.string()},
+                                              R"({"cmd":"step","frames":90})" "\n"
+                                              R"({"cmd":"keypress","key":"space"})" "\n"
+                                              R"({"cmd":"touch","x":600,"y":300,"phase":"tap"})" "\n"
+                                              R"({"cmd":"step","frames":200})" "\n"
+                                              R"({"cmd":"hash"})" "\n");
+    const size_t at = session.rfind("\"hash\":\"");
+    ASSERT_NE(at, std::string::npos) << session;
+    const std::string hash = session.substr(at + 8, 16);
+    const std::string verified = test::runGame({"--replay", file.string(), "--verify"}, "");
+    EXPECT_NE(verified.find("Final state " + hash), std::string::npos) << verified;
+    EXPECT_NE(verified.find("Matched the recorded state"), std::string::npos) << verified;
+    fs::remove(file);
+}
+
 }  // namespace
 }  // namespace tl::app
