@@ -51,6 +51,8 @@ constexpr std::array<std::string_view, 5> kWonLines = {"Head Shot: ", "Other Sho
 constexpr std::array<std::string_view, 4> kLostLines = {"Kills: ", "Reward: ", "Total: ", "Earned: "};
 // Records beaten, under the summary.
 constexpr float kRecordTop = 500, kRecordStep = 34, kRecordHeight = 30;
+// Watch replay, once the hunt's replay is kept: at the panel's top right.
+constexpr Rect kWatchRect{kPanelX + kPanelWidth - 190, 200, 180, 44};
 // The Ready panel's hint, between its title and the start control.
 constexpr Rect kHintRect{297, 312, 430, 76};
 constexpr float kFullHealth = 100.0f;
@@ -112,6 +114,7 @@ void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
         .field("counterbg", &GUI_Controller::counterbg)
         .field("healthbg", &GUI_Controller::healthbg)
         .field("captionstyle", &GUI_Controller::captionstyle)
+        .field("watchstyle", &GUI_Controller::watchstyle)
         .field("hintpanel", &GUI_Controller::hintpanel)
         .field("start", &GUI_Controller::start)
         .field("savedlevel", &GUI_Controller::savedlevel)
@@ -405,6 +408,10 @@ void GUI_Controller::drawRecordLines() {
         g.label({kPanelX, y, kPanelWidth, kRecordHeight}, line, rewardstyle);
         y += kRecordStep;
     }
+    const ReplayHooks& hooks = replayHooks(engine());
+    if (keptRow_ >= 0 && hooks.kept && hooks.watch && hooks.kept(keptRow_) &&
+        g.button(kWatchRect, "Watch replay", watchstyle))
+        hooks.watch(keptRow_);
     g.setMatrix(saved);
 }
 

@@ -34,6 +34,7 @@ public:
     StyleRef countstyle;
     TextureRef counterbg;
     TextureRef healthbg;
+    StyleRef watchstyle{"button"};  // the end panel's Watch replay
     StyleRef captionstyle;  // the HUD plates' captions ("TIME", "HEALTH", "KILLS") and the hint
     ObjectRef hintpanel;    // the Ready panel: the hunt's hint is drawn on it while it shows
     // True: HUD hidden, countdown held.

@@ -205,6 +205,34 @@ TEST_F(ReplayTest, AReplayMissingAShotDiffersFromTheCheckpointAfterIt) {
     EXPECT_LE(*p.firstMismatch, shotFrame + replay::kCheckpointEvery);
 }
 
+// The hunt's replay goes beside the store when it ends, the last ten kept,
+// and plays back to the state the hunt ended in.
+TEST_F(ReplayTest, AnEndedHuntKeepsItsReplayBesideTheStoreTheLastTen) {
+    AppOptions o = test::testOptions();
+    o.memoryStore = false;
+    o.store = dir_ / "progress.db";
+    o.launch = LaunchRequest{"wolf", 1};
+    const fs::path kept = dir_ / "replays";
+    fs::create_directories(kept);
+    for (int row = 0; row < 10; ++row) std::ofstream(kept / ("hunt-" + std::to_string(row) + ".tlr")) << "older";
+    start(o, [](KeyStore& keys) {
+        for (int row = 0; row < 10; ++row) keys.addRecord("{\"hunt\":\"wolf 1\"}");
+    });
+    seconds(0.5);
+    press("Start", 1.0);
+    for (int i = 0; i < 200 * 60 && !ok({{"cmd", "field"}, {"name", "GUI_Controller.missionfailed"}})["value"].get<bool>(); i += 60)
+        seconds(1.0);
+    ASSERT_TRUE(ok({{"cmd", "field"}, {"name", "GUI_Controller.missionfailed"}})["value"].get<bool>());
+    ASSERT_EQ(engine->keys().records().size(), 11u);
+    frames(2);
+    EXPECT_FALSE(fs::exists(kept / "hunt-0.tlr")) << "the oldest went";
+    ASSERT_TRUE(fs::exists(kept / "hunt-10.tlr"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(kept), fs::directory_iterator()), 10);
+    const Playback p = playReplayFile(kept / "hunt-10.tlr", options);
+    ASSERT_TRUE(p.ok) << p.refusal;
+    EXPECT_TRUE(p.matched);
+}
+
 // The session's own replay, spoiled in one way each.
 TEST_F(ReplayTest, ADamagedCutOrForeignReplayIsRefusedWithAReasonAndNothingChanges) {
     AppOptions o = test::testOptions();

@@ -27,6 +27,28 @@ constexpr const char* kScene = R"({ "objects": [
                                     { "type": "Hit_Head" } ] } ] }
 ] })";
 
+// The end panel offers the hunt's replay once the app says it is kept, and Watch asks for that row.
+TEST_F(ContentTest, TheEndPanelWatchesTheHuntsKeptReplay) {
+    build(R"({ "objects": [ { "name": "Player", "tag": "Player", "components": [ { "type": "GUI_Controller" } ] } ] })");
+    engine->frame();
+    ReplayHooks& hooks = replayHooks(*engine);
+    int ended = -1, watched = -1;
+    hooks.huntEnded = [&](int row) { ended = row; };
+    hooks.kept = [&](int row) { return row == ended; };
+    hooks.watch = [&](int row) { watched = row; };
+    engine->keys().addRecord("an older hunt");
+    hunt().missionfailed = true;
+    engine->frame();
+    EXPECT_EQ(ended, 1);
+    const DrawCall* watch = nullptr;
+    for (const DrawCall& d : engine->gui().lastPass())
+        if (d.kind == DrawKind::Button && d.text == "Watch replay") watch = &d;
+    ASSERT_NE(watch, nullptr);
+    engine->gui().press(Vec2{watch->screen.x + watch->screen.width / 2, watch->screen.y + watch->screen.height / 2});
+    engine->frame();
+    EXPECT_EQ(watched, 1);
+}
+
 HuntRecord played(std::string name, bool won, int seconds, int shots, int hits, float longest,
                 std::map<std::string, int> kills, int gun = 1) {
     HuntRecord r;
