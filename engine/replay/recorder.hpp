@@ -2,8 +2,8 @@
 // engine's input as its tap: each frame it notes the frame time and the
 // events the frame takes (positions rounded to the quarter pixel the file
 // keeps, a touch's moves within one frame merged into its last), and every
-// 60th frame the state's hash. The Player feeds a replay's events back frame
-// by frame and checks the hashes at the same points.
+// kCheckpointEvery frames the state's hash. The Player feeds a replay's
+// events back frame by frame and checks the hashes at the same points.
 #pragma once
 
 #include <cstdint>

@@ -113,12 +113,16 @@ void writeEvent(Writer& w, const FrameEvent& e, uint32_t& frame, Vec2& last) {
     const uint32_t ahead = e.frame - frame;
     frame = e.frame;
     const uint8_t kind = e.guiPress ? 7 : static_cast<uint8_t>(e.event.kind);
+    // The top bit: a touch of id 0, the mouse's, which needs no id written.
+    const bool firstTouch = kind == 0 && e.event.id == 0;
     const uint8_t head = static_cast<uint8_t>(kind | static_cast<uint8_t>(e.event.phase) << 3 |
-                                              (ahead == 1 ? 1 : ahead > 1 ? 2 : 0) << 5);
+                                              (ahead == 1 ? 1 : ahead > 1 ? 2 : 0) << 5 | (firstTouch ? 0x80 : 0));
     w.byte(head);
     if (ahead > 1) w.varint(ahead);
     switch (kind) {
-        case 0: w.varint(static_cast<uint32_t>(e.event.id)); [[fallthrough]];
+        case 0:
+            if (!firstTouch) w.varint(static_cast<uint32_t>(e.event.id));
+            [[fallthrough]];
         case 1: case 7: {
             const Vec2 steps = glm::round(e.event.position * kPositionSteps);
             w.signedVarint(static_cast<int64_t>(steps.x - last.x));
@@ -135,14 +139,17 @@ void writeEvent(Writer& w, const FrameEvent& e, uint32_t& frame, Vec2& last) {
 bool readEvent(Reader& r, FrameEvent& e, uint32_t& frame, Vec2& last) {
     const uint8_t head = r.byte();
     const uint8_t kind = head & 7, phase = (head >> 3) & 3, ahead = (head >> 5) & 3;
-    if (kind == 6 || ahead == 3 || (head >> 7)) return false;
+    const bool firstTouch = head >> 7;
+    if (kind == 6 || ahead == 3 || (firstTouch && kind != 0)) return false;
     frame += ahead == 2 ? static_cast<uint32_t>(r.varint()) : ahead;
     e.frame = frame;
     e.guiPress = kind == 7;
     e.event = InputEvent{e.guiPress ? InputEventKind::Pointer : static_cast<InputEventKind>(kind)};
     e.event.phase = static_cast<TouchPhase>(phase);
     switch (kind) {
-        case 0: e.event.id = static_cast<int>(r.varint()); [[fallthrough]];
+        case 0:
+            e.event.id = firstTouch ? 0 : static_cast<int>(r.varint());
+            [[fallthrough]];
         case 1: case 7: {
             last.x += static_cast<float>(r.signedVarint());
             last.y += static_cast<float>(r.signedVarint());

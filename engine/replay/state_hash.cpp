@@ -13,25 +13,34 @@ namespace tl::replay {
 
 namespace {
 
-// FNV-1a over 64 bits: simple, the same everywhere, enough to tell runs apart.
+// Eight bytes at a time, each word multiplied in and folded: the same
+// everywhere (little-endian words), cheap enough to take every second.
 class Hasher {
 public:
     void bytes(const void* data, size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 0x100000001B3ull;
+        for (; n >= 8; n -= 8, p += 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        uint64_t tail = n;
+        for (size_t i = 0; i < n; ++i) tail = tail << 8 | p[i];
+        mix(tail);
     }
     template <class T>
     void value(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
         bytes(&v, sizeof v);
     }
-    void text(std::string_view s) {
-        value(s.size());
-        bytes(s.data(), s.size());
-    }
-    uint64_t result() const { return h_; }
+    void text(std::string_view s) { bytes(s.data(), s.size()); }
+    uint64_t result() const { return h_ ^ (h_ >> 31); }
 
 private:
+    void mix(uint64_t w) {
+        h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 29;
+    }
     uint64_t h_ = 0xCBF29CE484222325ull;
 };
 

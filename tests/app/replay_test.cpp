@@ -47,10 +47,10 @@ protected:
         keepHash();
     }
     void keepHash() {
-        if (engine->time().frameCount % replay::kCheckpointEvery == 0)
+        if (engine->time().frameCount % 60 == 0)
             live[engine->time().frameCount] = replay::stateHash(*engine);
     }
-    // Frames one by one, keeping the hash at every 60th.
+    // Frames one by one, keeping the hash at every 60th (the file keeps fewer).
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             engine->frame();
