@@ -23,8 +23,6 @@ constexpr float kLeft = 90, kRight = 540, kTop = 150, kLine = 34;
 // The chart of the last hunts: its plate, and the bars inside it.
 constexpr Rect kChart{90, 480, 844, 200};
 constexpr float kBarGap = 8, kBarTop = 520, kBarBottom = 660;
-const std::vector<float> kWonTint = {0.45f, 0.85f, 0.35f, 1.0f};
-const std::vector<float> kLostTint = {0.85f, 0.35f, 0.30f, 1.0f};
 
 std::string percent(float share) { return std::to_string(static_cast<int>(std::lround(share * 100.0f))) + " %"; }
 
@@ -49,7 +47,8 @@ void RecordsScreen::describe(TypeBuilder<RecordsScreen>& t) {
         .field("background", &S::background)
         .field("panel", &S::panel)
         .field("chart", &S::chart)
-        .field("bar", &S::bar)
+        .field("wonbar", &S::wonbar)
+        .field("lostbar", &S::lostbar)
         .op("Back", &S::Back);
 }
 
@@ -134,7 +133,7 @@ void RecordsScreen::drawChart(const RecordTotals& t) {
         const float share = r.shots > 0 ? std::min(1.0f, static_cast<float>(r.hits) / static_cast<float>(r.shots)) : 0;
         const float height = std::max(3.0f, (kBarBottom - kBarTop) * share);
         const float x = kChart.x + kBarGap + slot * static_cast<float>(i);
-        g.drawTexture({x, kBarBottom - height, slot - kBarGap, height}, bar, r.won ? kWonTint : kLostTint);
+        g.drawTexture({x, kBarBottom - height, slot - kBarGap, height}, r.won ? wonbar : lostbar);
         const int row = t.lastRows[i];
         if (watcher.kept && watcher.watch && watcher.kept(row) &&
             g.button({x, kBarBottom + 4, slot - kBarGap, 24}, "Watch", watchstyle))

@@ -30,7 +30,8 @@ public:
     TextureRef background{"menu_bg_forest"};
     TextureRef panel{"menu_panel"};
     TextureRef chart{"hud_counter"};
-    TextureRef bar{"hud_health"};
+    TextureRef wonbar{"panel_complete"};
+    TextureRef lostbar{"hud_health"};
 
     static void describe(TypeBuilder<RecordsScreen>& t);
     void onUpdate() override;
