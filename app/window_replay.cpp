@@ -79,7 +79,9 @@ int watchReplay(WindowApp& app, const std::filesystem::path& file, const AppOpti
 int runWindowReplay(const AppOptions& options) {
     GameWindow w;
     std::string error;
-    if (!w.open(options, WindowUse::Play, error)) {
+    AppOptions window = options;
+    window.memoryStore = true;  // the window's own engine plays nothing; the player's store stays shut
+    if (!w.open(window, WindowUse::Play, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 1;
     }
