@@ -50,9 +50,9 @@ constexpr float kSummaryTop = 280, kSummaryStep = 80, kSummaryHeight = 50, kSumm
 constexpr std::array<std::string_view, 5> kWonLines = {"Head Shot: ", "Other Shot: ", "Bonos Shot: ", "Total: ", "Earned: "};
 constexpr std::array<std::string_view, 4> kLostLines = {"Kills: ", "Reward: ", "Total: ", "Earned: "};
 // Records beaten, under the summary.
-constexpr float kRecordTop = 500, kRecordStep = 34, kRecordHeight = 30;
-// Watch replay, once the hunt's replay is kept: at the panel's top right.
-constexpr Rect kWatchRect{kPanelX + kPanelWidth - 190, 200, 180, 44};
+constexpr float kRecordTop = 492, kRecordStep = 26, kRecordHeight = 26;
+// Watch replay, once the hunt's replay is kept: under those, above the panel's buttons.
+constexpr Rect kWatchRect{kPanelX + kPanelWidth / 2 - 90, 548, 180, 40};
 // The Ready panel's hint, between its title and the start control.
 constexpr Rect kHintRect{297, 312, 430, 76};
 constexpr float kFullHealth = 100.0f;

@@ -8,6 +8,7 @@
 #include "engine/gui/gui.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/store/key_store.hpp"
+#include "game/core/hunt_state.hpp"
 #include "game/records/hunt_record.hpp"
 #include "tests/window/window_fixture.hpp"
 
@@ -75,6 +76,41 @@ TEST_F(RecordsWindowTest, TheRecordsScreenShowsTotalsSpeciesAndTheChartOfTheLast
     EXPECT_EQ(bars, 18);
     EXPECT_GE(green, 10);
     EXPECT_GE(red, 3);
+}
+
+// A won hunt that beat the best time: its line and Watch replay inside the
+// end panel, clear of the summary and the panel's buttons.
+TEST_F(RecordsWindowTest, TheEndPanelSaysTheRecordBeatenAndOffersTheReplay) {
+    game::HuntRecord slow;
+    slow.hunt = "wolf 1";
+    slow.won = true;
+    slow.seconds = 999;
+    engine->keys().addRecord(slow.row());
+    game::ReplayHooks& hooks = game::replayHooks(*engine);
+    hooks.kept = [](int) { return true; };
+    hooks.watch = [](int) {};
+    hunt("wolf", 1);
+    ASSERT_TRUE(app::startHunt(*engine));
+    engine->stepSeconds(2.0);
+    game::huntState(*engine).headshoots = 2;
+    engine->stepSeconds(3.0);
+    ASSERT_TRUE(game::huntState(*engine).missionsuccess);
+    const Picture p = screen();
+    keep(p, "end_panel_record.png");
+    const DrawCall* line = nullptr;
+    for (const DrawCall& c : engine->gui().lastPass())
+        if (c.kind == DrawKind::Label && c.text.find("a new record") != std::string::npos) line = &c;
+    ASSERT_NE(line, nullptr);
+    const DrawCall* watch = drawn(DrawKind::Button, "Watch replay");
+    ASSERT_NE(watch, nullptr);
+    for (const DrawCall& c : engine->gui().lastPass()) {
+        if (&c == watch || c.kind != DrawKind::Button) continue;
+        const Rect& a = watch->screen;
+        const bool apart = a.x + a.width <= c.screen.x || c.screen.x + c.screen.width <= a.x ||
+                           a.y + a.height <= c.screen.y || c.screen.y + c.screen.height <= a.y;
+        EXPECT_TRUE(apart) << "Watch replay overlaps " << c.text;
+    }
+    EXPECT_LT(line->screen.y + line->screen.height, watch->screen.y + 1);
 }
 
 // A short hunt session made through the driver's input, then its replay
