@@ -92,8 +92,8 @@ int runWindowed(const AppOptions& options);
 // The automation driver with the window drawing after each command, and "screenshot".
 int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& out);
 
-// Replays in the window (app/window_replay.cpp): at normal speed, Space
-// pauses, 2 toggles double speed, Escape (or the end) stops. The replay
+// Replays in the window (app/window_replay.cpp): at normal speed, Space (or
+// a tap) pauses, 2 toggles double speed, Escape (or the end) stops. The replay
 // plays in an engine of its own, silent, over the window `app` draws in.
 int watchReplay(WindowApp& app, const std::filesystem::path& file, const AppOptions& options);
 // --replay FILE: opens the window and watches it.

@@ -25,7 +25,10 @@ ViewerKeys readKeys(platform::Input& window, Input& keys) {
     keys.beginFrame();
     ViewerKeys out;
     out.stop = window.quitRequested() || keys.backPressed() || keys.keyPressed(Key::Escape);
-    out.pause = keys.keyPressed(Key::Space);
+    // Space, or a tap anywhere on the screen (a phone has no keys).
+    bool tapped = false;
+    for (const Touch& t : keys.touches()) tapped |= t.phase == TouchPhase::Began;
+    out.pause = keys.keyPressed(Key::Space) || tapped;
     out.faster = keys.keyPressed(Key::Digit2);
     return out;
 }

@@ -22,7 +22,11 @@ constexpr Rect kBack{60, 60, 80, 80};
 constexpr float kLeft = 90, kRight = 540, kTop = 150, kLine = 34;
 // The chart of the last hunts: its plate, and the bars inside it.
 constexpr Rect kChart{90, 480, 844, 200};
-constexpr float kBarGap = 8, kBarTop = 520, kBarBottom = 660;
+constexpr float kBarGap = 8, kBarTop = 512, kBarBottom = 632;
+constexpr float kWatchTop = 638, kWatchHeight = 36;
+
+// Under a kept hunt's bar: play it (the bars are too narrow for a word).
+constexpr const char* kWatchText = ">";
 
 std::string percent(float share) { return std::to_string(static_cast<int>(std::lround(share * 100.0f))) + " %"; }
 
@@ -44,6 +48,7 @@ void RecordsScreen::describe(TypeBuilder<RecordsScreen>& t) {
         .field("smallstyle", &S::smallstyle)
         .field("backstyle", &S::backstyle)
         .field("watchstyle", &S::watchstyle)
+        .field("watchpicture", &S::watchpicture)
         .field("background", &S::background)
         .field("panel", &S::panel)
         .field("chart", &S::chart)
@@ -125,7 +130,7 @@ void RecordsScreen::drawTotals(const RecordTotals& t) {
 void RecordsScreen::drawChart(const RecordTotals& t) {
     Gui& g = gui();
     g.drawTexture(kChart, chart);
-    g.label({kChart.x, kChart.y + 4, kChart.width, 30}, "Last hunts: hits per shot", smallstyle);
+    g.label({kChart.x, kChart.y + 4, kChart.width, 30}, "Last hunts: hits per shot; > watches a kept one", smallstyle);
     const float slot = (kChart.width - kBarGap) / static_cast<float>(kLastHunts);
     const ReplayHooks& watcher = replayHooks(engine());
     for (size_t i = 0; i < t.last.size(); ++i) {
@@ -136,7 +141,7 @@ void RecordsScreen::drawChart(const RecordTotals& t) {
         g.drawTexture({x, kBarBottom - height, slot - kBarGap, height}, r.won ? wonbar : lostbar);
         const int row = t.lastRows[i];
         if (watcher.kept && watcher.watch && watcher.kept(row) &&
-            g.button({x, kBarBottom + 4, slot - kBarGap, 24}, "Watch", watchstyle))
+            g.button({x, kWatchTop, slot - kBarGap, kWatchHeight}, kWatchText, watchstyle, watchpicture))
             watcher.watch(row);
     }
 }

@@ -1,7 +1,7 @@
 // The Records screen (scene "Records", reached from the gun locker): the
 // hunter's totals, accuracy, longest shot, kills by species and by gun, and
 // a chart of the last 20 hunts, one bar each (its hits per shot; green when
-// won). A hunt whose replay is kept beside the store has a Watch button.
+// won). A hunt whose replay is kept beside the store has a watch button (">").
 // Everything is drawn in the GUI pass on a 1024 x 768 virtual screen.
 #pragma once
 
@@ -26,7 +26,8 @@ public:
     StyleRef valuestyle{"menu_value"};
     StyleRef smallstyle{"menu_text_small"};
     StyleRef backstyle{"menu_back"};
-    StyleRef watchstyle{"menu_button"};
+    StyleRef watchstyle{"menu_text_small"};
+    TextureRef watchpicture{"button_green"};
     TextureRef background{"menu_bg_forest"};
     TextureRef panel{"menu_panel"};
     TextureRef chart{"hud_counter"};

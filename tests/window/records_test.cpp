@@ -55,6 +55,10 @@ void playedHunts(KeyStore& keys) {
 
 TEST_F(RecordsWindowTest, TheRecordsScreenShowsTotalsSpeciesAndTheChartOfTheLastHunts) {
     playedHunts(engine->keys());
+    int watched = -1;
+    game::ReplayHooks& hooks = game::replayHooks(*engine);
+    hooks.kept = [](int row) { return row >= 8; };  // the last ten hunts' replays
+    hooks.watch = [&](int row) { watched = row; };
     std::string error;
     ASSERT_TRUE(engine->loadSceneNow("Records", &error)) << error;
     engine->frame();
@@ -76,6 +80,16 @@ TEST_F(RecordsWindowTest, TheRecordsScreenShowsTotalsSpeciesAndTheChartOfTheLast
     EXPECT_EQ(bars, 18);
     EXPECT_GE(green, 10);
     EXPECT_GE(red, 3);
+    // Under each kept hunt's bar, its Watch button; the last one plays the last hunt.
+    const DrawCall* last = nullptr;
+    int watches = 0;
+    for (const DrawCall& c : engine->gui().lastPass())
+        if (c.kind == DrawKind::Button && c.text == ">") ++watches, last = &c;
+    EXPECT_EQ(watches, 10);
+    ASSERT_NE(last, nullptr);
+    engine->gui().press(Vec2{last->screen.x + last->screen.width / 2, last->screen.y + last->screen.height / 2});
+    engine->frame();
+    EXPECT_EQ(watched, 17);
 }
 
 // A won hunt that beat the best time: its line and Watch replay inside the
