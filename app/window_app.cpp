@@ -171,6 +171,8 @@ int runWindowed(const AppOptions& options) {
         if (watch) {
             watchReplay(w.app(), huntReplayFolder(options) / ("hunt-" + std::to_string(*watch) + ".tlr"), options);
             watch.reset();
+            // The press that asked was let go while the replay played: the game hears it end.
+            engine.input().addTouch(0, engine.input().pointer(), TouchPhase::Ended);
             last = Clock::now();
         }
         // The frame rate the game asked for, when the swap does not hold us to the screen's.

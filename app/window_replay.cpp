@@ -8,6 +8,7 @@
 #include "app/window_app.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/input.hpp"
+#include "engine/platform/window_device.hpp"
 
 namespace tl::app {
 
@@ -42,11 +43,17 @@ int watchReplay(WindowApp& app, const std::filesystem::path& file, const AppOpti
         std::fprintf(stderr, "timberline: cannot play %s: %s\n", file.c_str(), why.c_str());
         return 2;
     }
-    auto engine = replayEngine(replay, options, why);
+    // The window's device, so the busy indicator goes with the scene it was asked in, as in play.
+    EngineConfig config;
+    auto device = std::make_unique<platform::WindowDevice>();
+    platform::WindowDevice* shown = device.get();
+    config.device = std::move(device);
+    auto engine = replayEngine(replay, options, why, std::move(config));
     if (!engine) {
         std::fprintf(stderr, "timberline: cannot play %s: %s\n", file.c_str(), why.c_str());
         return 2;
     }
+    shown->watch(engine.get());
     engine->gui().setScreenSize(static_cast<float>(app.window().width()), static_cast<float>(app.window().height()));
     replay::Player player(*engine, std::move(replay));
     platform::Input window;
