@@ -58,11 +58,13 @@ void BM_RecordingCost(benchmark::State& state) {
     double with = 0, without = 0;
     int frame = 0, blocks = 0;
     for (auto _ : state) {
+        // With first in one round, without first in the next, so neither half always follows the other.
         for (int half = 0; half < 2; ++half) {
-            engine->input().setTap(half == 0 ? rec : nullptr);
+            const bool recording = (half == 0) == (blocks % 2 == 0);
+            engine->input().setTap(recording ? rec : nullptr);
             const double t0 = cpuSeconds();
             for (int i = 0; i < kBlock; ++i) playFrame(*engine, frame++, 1.0f / 60.0f);
-            (half == 0 ? with : without) += cpuSeconds() - t0;
+            (recording ? with : without) += cpuSeconds() - t0;
         }
         ++blocks;
     }
