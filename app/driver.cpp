@@ -14,6 +14,7 @@ Driver::Driver(Engine& engine) : engine_(engine) {
     addInputCommands(table_);
     addObjectCommands(table_);
     addStateCommands(table_);
+    addReplayCommands(table_);
     addLayerCommands(table_);
     add("quit", [this](const Json&) {
         done_ = true;

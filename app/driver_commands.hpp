@@ -12,6 +12,7 @@ void addTimeCommands(CommandTable& table);    // step, timescale, time
 void addInputCommands(CommandTable& table);   // press, touch, keypress
 void addObjectCommands(CommandTable& table);  // call, object, active, field, animation, ground
 void addStateCommands(CommandTable& table);   // key, gui, seed, log, device, sounds
+void addReplayCommands(CommandTable& table);  // hash, record, replay
 
 // The commands of the layers above the engine (start-up wiring: app/layer_commands.cpp).
 void addLayerCommands(CommandTable& table);

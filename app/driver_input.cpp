@@ -5,6 +5,7 @@
 #include "app/driver_commands.hpp"
 #include "engine/gui/gui.hpp"
 #include "engine/input/input.hpp"
+#include "engine/replay/recorder.hpp"
 
 namespace tl::app {
 
@@ -23,7 +24,12 @@ Vec2 screenPoint(const Json& r) {
 void addInputCommands(CommandTable& t) {
     t.add("press", [](Engine& e, const Json& r) {
         const double x = number(r, "x"), y = number(r, "y");
-        e.gui().press(Vec2{static_cast<float>(x), static_cast<float>(y)});
+        const Vec2 at{static_cast<float>(x), static_cast<float>(y)};
+        // A recorded session keeps the press and hands it to the GUI with the next frame.
+        if (replay::Recorder* rec = replay::recorder(e))
+            rec->guiPress(at);
+        else
+            e.gui().press(at);
         return Json{{"queued", true}};
     });
 

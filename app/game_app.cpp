@@ -1,5 +1,6 @@
 #include "app/game_app.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -47,8 +48,41 @@ const char* usage() {
            "  --test-ads          a simulated ad network, as on a phone (ads shown in the window)\n"
            "  --verbose           also show the debug lines (ad calls, libraries' start-up)\n"
            "  --version           print the version\n"
+           "  --record FILE       write a replay of the session to FILE when it ends\n"
+           "  --replay FILE       play a replay back (in the window; headless with --headless)\n"
+           "  --verify            with --replay: headless, print the final state's hash and\n"
+           "                      whether it matched the one recorded\n"
            "  --help              this text\n";
 }
+
+namespace {
+
+// Options that only switch something on, and options that name a file or folder.
+struct Switch {
+    const char* name;
+    bool AppOptions::*field;
+};
+constexpr Switch kSwitches[] = {
+    {"--driver", &AppOptions::driver},         {"--headless", &AppOptions::headless},
+    {"--window", &AppOptions::window},         {"--show-colliders", &AppOptions::showColliders},
+    {"--test-ads", &AppOptions::simulatedAds}, {"--memory-store", &AppOptions::memoryStore},
+    {"--verbose", &AppOptions::verbose},       {"--version", &AppOptions::version},
+    {"--verify", &AppOptions::verify},         {"--help", &AppOptions::help},
+    {"-h", &AppOptions::help},
+};
+struct PathOption {
+    const char* name;
+    const char* what;
+    std::filesystem::path AppOptions::*field;
+};
+constexpr PathOption kPaths[] = {
+    {"--store", "a file", &AppOptions::store},
+    {"--content", "a folder", &AppOptions::content},
+    {"--record", "a file", &AppOptions::record},
+    {"--replay", "a file", &AppOptions::replay},
+};
+
+}  // namespace
 
 bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::string& error) {
     auto value = [&](int& i, const char* what) -> const char* {
@@ -70,14 +104,14 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
     };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--driver") {
-            out.driver = true;
-        } else if (a == "--headless") {
-            out.headless = true;
-        } else if (a == "--window") {
-            out.window = true;
-        } else if (a == "--show-colliders") {
-            out.showColliders = true;
+        const auto on = std::find_if(std::begin(kSwitches), std::end(kSwitches), [&](const Switch& o) { return a == o.name; });
+        const auto path = std::find_if(std::begin(kPaths), std::end(kPaths), [&](const PathOption& o) { return a == o.name; });
+        if (on != std::end(kSwitches)) {
+            out.*(on->field) = true;
+        } else if (path != std::end(kPaths)) {
+            const char* v = value(i, path->what);
+            if (!v) return false;
+            out.*(path->field) = v;
         } else if (a == "--seed") {
             const char* n = value(i, "a number");
             if (!n) return false;
@@ -90,18 +124,6 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
                 return false;
             }
             out.seed = static_cast<uint64_t>(v);
-        } else if (a == "--test-ads") {
-            out.simulatedAds = true;
-        } else if (a == "--memory-store") {
-            out.memoryStore = true;
-        } else if (a == "--store") {
-            const char* v = value(i, "a file");
-            if (!v) return false;
-            out.store = v;
-        } else if (a == "--content") {
-            const char* v = value(i, "a folder");
-            if (!v) return false;
-            out.content = v;
         } else if (a == "--hunt") {
             const char* animal = value(i, "an animal and a number");
             const char* n = animal ? value(i, "a number") : nullptr;
@@ -115,12 +137,6 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
             LaunchRequest r;
             if (!number(n, r.number)) return false;
             out.launch = r;
-        } else if (a == "--verbose") {
-            out.verbose = true;
-        } else if (a == "--version") {
-            out.version = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
         } else {
             error = "unknown option " + a;
             return false;

@@ -31,6 +31,10 @@ struct AppOptions {
     bool simulatedAds = false;      // --test-ads: a simulated ad network; the device reports Android
     bool verbose = false;           // debug lines on standard error too
     bool version = false;
+    // Replays (app/replay_session.hpp).
+    std::filesystem::path record;   // --record FILE: write the session's replay there at its end
+    std::filesystem::path replay;   // --replay FILE: play it back
+    bool verify = false;            // with --replay: headless, and say whether it reached the recorded state
     bool help = false;
 };
 

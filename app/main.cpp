@@ -3,6 +3,7 @@
 
 #include "app/driver.hpp"
 #include "app/game_app.hpp"
+#include "app/replay_session.hpp"
 #include "app/window_app.hpp"
 #include "engine/core/content_dir.hpp"
 #include "engine/core/log.hpp"
@@ -36,17 +37,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "timberline: --window goes with --driver\n%s", tl::app::usage());
         return 2;
     }
+    if (!options.replay.empty() && (options.verify || options.headless || options.driver))
+        return tl::app::runReplay(options);
+    if (!options.replay.empty()) return tl::app::runWindowReplay(options);
     if (options.driver && options.window) return tl::app::runWindowDriver(options, std::cin, std::cout);
     if (options.driver) {
         auto engine = tl::app::makeGameEngine(options);
-        if (options.launch) {
-            if (!tl::app::launch(*engine, *options.launch, error)) {
-                std::fprintf(stderr, "timberline: %s\n", error.c_str());
-                return 2;
-            }
-            engine->frame();
+        if (!tl::app::startDriverSession(*engine, options, error)) {
+            std::fprintf(stderr, "timberline: %s\n", error.c_str());
+            return 2;
         }
-        return tl::app::runDriver(*engine, std::cin, std::cout);
+        const int rc = tl::app::runDriver(*engine, std::cin, std::cout);
+        return tl::app::finishSession(*engine, options) ? rc : 1;
     }
     if (options.headless) {
         auto engine = tl::app::makeGameEngine(options);

@@ -8,11 +8,13 @@
 
 #include "app/driver.hpp"
 #include "app/stderr_hold.hpp"
+#include "app/replay_session.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/sdl_audio.hpp"
 #include "engine/platform/window_device.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "game/records/hunt_record.hpp"
 
 namespace tl::app {
 
@@ -136,7 +138,7 @@ const Json& engineAssets(Engine& engine) {
     return empty;
 }
 
-std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSound) {
+std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSound, const EngineMaker& make) {
     EngineConfig config;
     config.device = std::make_unique<platform::WindowDevice>();
     platform::SdlAudio* sound = nullptr;
@@ -146,7 +148,8 @@ std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSou
         config.audio = std::move(audio);
     }
     auto* device = static_cast<platform::WindowDevice*>(config.device.get());
-    auto engine = makeGameEngine(options, std::move(config));
+    auto engine = make ? make(std::move(config)) : makeGameEngine(options, std::move(config));
+    if (!engine) return nullptr;
     device->watch(engine.get());
     if (sound) sound->loadClips(engineAssets(*engine));
     return engine;
@@ -163,12 +166,13 @@ platform::WindowConfig windowConfig(WindowUse use) {
     return config;
 }
 
-bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& error) {
+bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& error, const EngineMaker& make) {
     const StandardErrorHold hold;
     // The window before the sound: without a screen there is nothing to hear,
     // and one line says why.
     if (!app_.openWindow(windowConfig(use), error)) return false;
-    engine_ = makeWindowEngine(options, use == WindowUse::Play);
+    engine_ = makeWindowEngine(options, use == WindowUse::Play, make);
+    if (!engine_) return false;
     // The player's window as it was left (fullscreen, vertical sync) comes
     // with the first frame, which applies the settings.
     applyAudioSettings(*engine_);
@@ -191,16 +195,27 @@ int runWindowed(const AppOptions& options) {
         engine.random().seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
         log::debug("random seed " + std::to_string(engine.random().seedValue()));
     }
+    recordSession(engine, options);
+    std::optional<int> watch;  // a kept hunt the player asked to watch
+    game::replayHooks(engine).watch = [&watch](int row) { watch = row; };
     if (!boot(engine, options, error)) {
         std::fprintf(stderr, "timberline: %s\n", error.c_str());
         return 2;
     }
+    replay::FrameClock clock;  // whole milliseconds, so the replay runs the same frames
     auto last = Clock::now();
     for (;;) {
         const auto now = Clock::now();
         const float dt = static_cast<float>(seconds(now - last));
         last = now;
-        if (!w.app().step(engine, dt)) break;
+        if (!w.app().step(engine, clock.next(dt))) break;
+        if (watch) {
+            watchReplay(w.app(), huntReplayFolder(options) / ("hunt-" + std::to_string(*watch) + ".tlr"), options);
+            watch.reset();
+            // The press that asked was let go while the replay played: the game hears it end.
+            engine.input().addTouch(0, engine.input().pointer(), TouchPhase::Ended);
+            last = Clock::now();
+        }
         // The frame rate the game asked for, when the swap does not hold us to the screen's.
         const int target = engine.time().targetFrameRate;
         if (target > 0) {
@@ -208,7 +223,7 @@ int runWindowed(const AppOptions& options) {
             if (Clock::now() < due) std::this_thread::sleep_until(due);
         }
     }
-    return 0;
+    return finishSession(engine, options) ? 0 : 1;
 }
 
 int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& out) {
@@ -220,12 +235,9 @@ int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& o
     }
     Engine& engine = w.engine();
     WindowApp& app = w.app();
-    if (options.launch) {
-        if (!launch(engine, *options.launch, error)) {
-            std::fprintf(stderr, "timberline: %s\n", error.c_str());
-            return 2;
-        }
-        engine.frame();
+    if (!startDriverSession(engine, options, error)) {
+        std::fprintf(stderr, "timberline: %s\n", error.c_str());
+        return 2;
     }
     Driver driver(engine);
     driver.add("screenshot", [&](const Json& r) {
@@ -247,7 +259,7 @@ int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& o
             app.present();
         }
     }
-    return 0;
+    return finishSession(engine, options) ? 0 : 1;
 }
 
 }  // namespace tl::app

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -77,7 +78,9 @@ private:
 };
 
 // The game's engine for the window: the window's device and sound backends.
-std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSound);
+// `make` builds it from that config (default: makeGameEngine with the options).
+using EngineMaker = std::function<std::unique_ptr<Engine>(EngineConfig)>;
+std::unique_ptr<Engine> makeWindowEngine(const AppOptions& options, bool withSound, const EngineMaker& make = {});
 // The parsed assets.json of an engine made by makeGameEngine (an empty object otherwise).
 const Json& engineAssets(Engine& engine);
 
@@ -93,7 +96,7 @@ class GameWindow {
 public:
     // Makes the engine, opens the window as `use` wants, sizes the GUI to it
     // and applies the command line's drawing options; false with a reason.
-    bool open(const AppOptions& options, WindowUse use, std::string& error);
+    bool open(const AppOptions& options, WindowUse use, std::string& error, const EngineMaker& make = {});
     Engine& engine() { return *engine_; }
     WindowApp& app() { return app_; }
 
@@ -106,5 +109,12 @@ private:
 int runWindowed(const AppOptions& options);
 // The automation driver with the window drawing after each command, and "screenshot".
 int runWindowDriver(const AppOptions& options, std::istream& in, std::ostream& out);
+
+// Replays in the window (app/window_replay.cpp): at normal speed, Space (or
+// a tap) pauses, 2 toggles double speed, Escape (or the end) stops. The replay
+// plays in an engine of its own, silent, over the window `app` draws in.
+int watchReplay(WindowApp& app, const std::filesystem::path& file, const AppOptions& options);
+// --replay FILE: opens the window and watches it.
+int runWindowReplay(const AppOptions& options);
 
 }  // namespace tl::app

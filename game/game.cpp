@@ -40,6 +40,7 @@
 #include "game/menus/sound_settings.hpp"
 #include "game/menus/settings_screen.hpp"
 #include "game/shop/gun_select.hpp"
+#include "game/records/records_screen.hpp"
 #include "game/shop/main_menu.hpp"
 #include "game/menus/splash_screen.hpp"
 #include "kit/kit.hpp"
@@ -57,6 +58,7 @@ void registerAllTypes() {
     r.add<MainAdsScripts>("MainAdsScripts");
     r.add<MainMenu>("MainMenu");
     r.add<Gun_Select>("Gun_Select");
+    r.add<RecordsScreen>("RecordsScreen");
     r.add<GUI_Controller>("GUI_Controller");
     r.add<GUI_Score>("GUI_Score");
     r.add<DragonCounter>("DragonCounter");

@@ -178,6 +178,7 @@ void Input::beginFrame() {
     motion_ = Vec2{0.0f};
     back_ = close_ = backConsumed_ = pointerHeldAsked_ = false;
     focusLost_ = focusGained_ = false;
+    if (tap_) tap_->frameEvents(queue_);
     if (queue_.empty() && later_.empty()) return;
     std::vector<Event> events;
     events.swap(later_);

@@ -55,6 +55,25 @@ std::optional<TouchPhase> touchPhaseFromName(std::string_view name);
 // "left_x", "left_y", "right_x", "right_y", "trigger_left", "trigger_right".
 std::optional<Axis> axisFromName(std::string_view name);
 
+// One fed event as the queue holds it; the replay keeps these.
+enum class InputEventKind : uint8_t { Touch, Pointer, KeyDown, KeyUp, Wheel, Back, Axis, Motion, Focus };
+struct InputEvent {
+    InputEventKind kind;
+    int id = 0;           // touch id or key
+    Vec2 position{0.0f};  // touch or pointer; motion: the mouse's movement
+    TouchPhase phase = TouchPhase::Began;
+    float amount = 0.0f;  // wheel steps, axis value; back: 1 when from the close button; focus: 1 gained
+};
+
+// Sees each frame's queued events before they apply, in the frame's first
+// step, and may tidy them (the replay recorder rounds positions so what it
+// writes is exactly what the frame took). Called every frame, events or not.
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    virtual void frameEvents(std::vector<InputEvent>& queued) = 0;
+};
+
 class Input {
 public:
     // --- Reading (this frame) ----------------------------------------------
@@ -113,6 +132,11 @@ public:
     void focus(bool gained);
     // The back key; `fromClose` when it is the window's close button.
     void back(bool fromClose = false);
+    // An event as a tap saw it (a replay feeding back what was recorded).
+    void feed(const InputEvent& e) { queue_.push_back(e); }
+    // The one tap, or none.
+    void setTap(InputTap* tap) { tap_ = tap; }
+    InputTap* tap() const { return tap_; }
 
     // --- Engine side -------------------------------------------------------
     // Ages the last frame's input (ended touches go, began ones become
@@ -124,14 +148,8 @@ public:
     size_t queued() const { return queue_.size(); }
 
 private:
-    enum class EventKind : uint8_t { Touch, Pointer, KeyDown, KeyUp, Wheel, Back, Axis, Motion, Focus };
-    struct Event {
-        EventKind kind;
-        int id = 0;           // touch id or key
-        Vec2 position{0.0f};  // touch or pointer
-        TouchPhase phase = TouchPhase::Began;
-        float amount = 0.0f;  // wheel steps, axis value; back: 1 when from the close button; focus: 1 gained
-    };
+    using EventKind = InputEventKind;
+    using Event = InputEvent;
     static size_t index(Key k) { return static_cast<size_t>(k); }
     // Applies one event; false when it must wait for the next frame.
     bool apply(const Event& e);
@@ -149,6 +167,7 @@ private:
     Vec2 motion_{0.0f};
     bool back_ = false, close_ = false, backConsumed_ = false, pointerHeldAsked_ = false;
     bool focusLost_ = false, focusGained_ = false, focused_ = true;
+    InputTap* tap_ = nullptr;
 };
 
 }  // namespace tl

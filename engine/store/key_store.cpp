@@ -1,6 +1,7 @@
 #include "engine/store/key_store.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/store/store_files.hpp"
 
 #include <sqlite3.h>
 
@@ -22,6 +23,8 @@ namespace tl {
 namespace {
 
 namespace fs = std::filesystem;
+using store_files::moveAside;
+using store_files::moveDamagedLogAside;
 
 struct Entry {
     std::optional<int> number;
@@ -42,9 +45,10 @@ std::string describe(const fs::path& file) { return "'" + file.string() + "'"; }
 // One open SQLite connection with the statements the store reuses.
 class Database {
 public:
-    Database(sqlite3* db, sqlite3_stmt* upsert, fs::path file)
-        : db_(db), upsert_(upsert), file_(std::move(file)) {}
+    Database(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* record, fs::path file)
+        : db_(db), upsert_(upsert), record_(record), file_(std::move(file)) {}
     ~Database() {
+        sqlite3_finalize(record_);
         sqlite3_finalize(upsert_);
         sqlite3_close(db_);
     }
@@ -70,6 +74,20 @@ public:
         // Drop the bindings so no pointer into caller memory outlives the call.
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
+        if (rc == SQLITE_DONE) return true;
+        lastError_ = sqlite3_errmsg(db_);
+        return false;
+    }
+
+    // Writes the record row at `index` (0 for the first); writing it again is harmless.
+    bool writeRecord(size_t index, std::string_view row) {
+        if (!mayWrite()) return false;
+        sqlite3_reset(record_);
+        sqlite3_bind_int64(record_, 1, static_cast<sqlite3_int64>(index) + 1);
+        sqlite3_bind_text(record_, 2, row.data(), static_cast<int>(row.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(record_);
+        sqlite3_reset(record_);
+        sqlite3_clear_bindings(record_);
         if (rc == SQLITE_DONE) return true;
         lastError_ = sqlite3_errmsg(db_);
         return false;
@@ -106,6 +124,7 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* upsert_;
+    sqlite3_stmt* record_;
     fs::path file_;
     std::string lastError_;
     WriteSeam seam_;
@@ -113,18 +132,28 @@ private:
     bool stopped_ = false;
 };
 
+// What a file holds: the keys and the record's rows in order.
+struct Contents {
+    EntryMap entries;
+    std::vector<std::string> records;
+};
+
 class Store final : public KeyStore {
 public:
     Store() = default;
-    Store(EntryMap entries, std::unique_ptr<Database> db) : map_(std::move(entries)), db_(std::move(db)) {}
+    Store(Contents contents, std::unique_ptr<Database> db)
+        : map_(std::move(contents.entries)), records_(std::move(contents.records)), db_(std::move(db)) {
+        recordsKept_ = records_.size();
+    }
     // A store that cannot save, with the reason the player is told.
-    Store(EntryMap entries, std::string problem) : map_(std::move(entries)), problem_(std::move(problem)) {}
+    Store(Contents contents, std::string problem)
+        : map_(std::move(contents.entries)), records_(std::move(contents.records)), problem_(std::move(problem)) {}
     ~Store() override {
         // The last chance for writes that failed: at exit.
-        if (db_ && !pending_.empty()) flushPending();
+        if (db_ && unwritten()) flushPending();
     }
 
-    bool durable() const override { return db_ && pending_.empty() && batch_.empty(); }
+    bool durable() const override { return db_ && !unwritten() && batch_.empty() && batchDepth_ == 0; }
     const std::string& problem() const override { return problem_; }
 
     int getInt(std::string_view key) const override {
@@ -158,9 +187,25 @@ public:
         persist(it->first, it->second);
     }
 
+    void addRecord(std::string_view row) override {
+        records_.emplace_back(row);
+        if (!db_ || batchDepth_ > 0) return;
+        flushPending();  // with whatever failed earlier, in one transaction
+    }
+
+    const std::vector<std::string>& records() const override { return records_; }
+
+    std::vector<StoredKey> entries() const override {
+        std::vector<StoredKey> out;
+        for (const auto& [key, entry] : map_)
+            if (entry.number || entry.text) out.push_back({key, entry.number, entry.text});
+        std::sort(out.begin(), out.end(), [](const StoredKey& a, const StoredKey& b) { return a.key < b.key; });
+        return out;
+    }
+
     void save() override {
         if (!db_) return;
-        if (!pending_.empty()) {
+        if (unwritten()) {
             flushPending();
             return;
         }
@@ -177,8 +222,12 @@ private:
 
     void beginBatch() override { ++batchDepth_; }
 
+    // Keys or record rows that are not in the file yet.
+    bool unwritten() const { return !pending_.empty() || recordsKept_ < records_.size(); }
+
     void endBatch() override {
-        if (batchDepth_ == 0 || --batchDepth_ > 0 || batch_.empty()) return;
+        if (batchDepth_ == 0 || --batchDepth_ > 0 || !db_) return;
+        if (batch_.empty() && recordsKept_ == records_.size()) return;
         // The batch joins whatever failed earlier: one transaction for all.
         pending_.merge(batch_);
         batch_.clear();
@@ -197,7 +246,7 @@ private:
             return;
         }
         pending_.erase(key);
-        if (!pending_.empty())
+        if (unwritten())
             flushPending();
         else
             recovered();
@@ -208,6 +257,7 @@ private:
     void flushPending() {
         bool ok = db_->exec("BEGIN IMMEDIATE");
         for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = db_->write(*it, map_.find(*it)->second);
+        for (size_t i = recordsKept_; ok && i < records_.size(); ++i) ok = db_->writeRecord(i, records_[i]);
         if (ok) ok = db_->commit();
         if (!ok) {
             std::string why = db_->lastError();
@@ -217,6 +267,7 @@ private:
             return;
         }
         pending_.clear();
+        recordsKept_ = records_.size();
         recovered();
     }
 
@@ -236,6 +287,8 @@ private:
     }
 
     EntryMap map_;
+    std::vector<std::string> records_;
+    size_t recordsKept_ = 0;  // rows before this one are in the file
     std::unique_ptr<Database> db_;
     KeySet pending_;
     KeySet batch_;  // changed in the open batch, written when it ends
@@ -251,7 +304,7 @@ enum class Outcome { Ok, Corrupt, Unusable, Foreign, ReadOnly };
 struct Opened {
     Outcome outcome = Outcome::Unusable;
     std::string why;
-    EntryMap entries;
+    Contents contents;
     std::unique_ptr<Database> db;
 };
 
@@ -341,6 +394,7 @@ Refusal checkSound(sqlite3* db) {
 struct Ownership {
     long long id = 0;      // application id in the header
     bool hasKeys = false;  // a "keys" table
+    bool hasRecords = false;  // a "records" table (the hunter's record)
 };
 
 // Ours: our mark, or (files from before the mark, and new files) nothing but our table.
@@ -352,6 +406,7 @@ Refusal checkOurs(sqlite3* db, Ownership& owner) {
     const int rc = rows(db, "SELECT name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name", found);
     if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
     owner.hasKeys = std::find(found.begin(), found.end(), "keys") != found.end();
+    owner.hasRecords = owner.id == kApplicationId && std::find(found.begin(), found.end(), "records") != found.end();
     if (owner.id != kApplicationId && owner.id != 0)
         return fail(db, SQLITE_OK,
                     "it is another program's database (application id " + std::to_string(owner.id) + ")",
@@ -365,9 +420,14 @@ Refusal checkOurs(sqlite3* db, Ownership& owner) {
     return std::nullopt;
 }
 
+int loadRecords(sqlite3* db, std::vector<std::string>& records) {
+    return rows(db, "SELECT row FROM records ORDER BY id", records);
+}
+
 // A "keys" table with other columns is someone else's file: not ours to change.
-Refusal loadOurEntries(sqlite3* db, EntryMap& entries) {
-    const int rc = loadEntries(db, entries);
+Refusal loadOurEntries(sqlite3* db, const Ownership& owner, Contents& contents) {
+    int rc = loadEntries(db, contents.entries);
+    if (rc == SQLITE_OK && owner.hasRecords) rc = loadRecords(db, contents.records);
     if (rc == SQLITE_OK) return std::nullopt;
     if ((rc & 0xff) == SQLITE_ERROR)
         return fail(db, rc, "it is another program's database (its keys table differs: " + errorText(db, rc) + ")",
@@ -401,6 +461,9 @@ Refusal startWriting(sqlite3* db, const Ownership& owner) {
             return fail(db, rc, why);
         }
     }
+    if (!owner.hasRecords &&
+        (rc = execute(db, "CREATE TABLE IF NOT EXISTS records(id INTEGER PRIMARY KEY, row TEXT NOT NULL)")) != SQLITE_OK)
+        return fail(db, rc, errorText(db, rc));
     return std::nullopt;
 }
 
@@ -418,10 +481,10 @@ Opened openDatabase(const fs::path& file) {
     if (Refusal refused = checkOurs(db, owner)) return std::move(*refused);
     Opened result;
     if (owner.hasKeys)
-        if (Refusal refused = loadOurEntries(db, result.entries)) return std::move(*refused);
+        if (Refusal refused = loadOurEntries(db, owner, result.contents)) return std::move(*refused);
     if (sqlite3_db_readonly(db, "main") == 1) {
         Opened readOnly = fail(db, SQLITE_READONLY, "the file is read-only", Outcome::ReadOnly);
-        readOnly.entries = std::move(result.entries);
+        readOnly.contents = std::move(result.contents);
         return readOnly;
     }
     if (Refusal refused = startWriting(db, owner)) return std::move(*refused);
@@ -432,111 +495,24 @@ Opened openDatabase(const fs::path& file) {
                             "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, "
                             "text_value = excluded.text_value",
                             -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-    if (rc != SQLITE_OK) return fail(db, rc, errorText(db, rc));
+    sqlite3_stmt* record = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO records(id, row) VALUES(?1, ?2)", -1,
+                                SQLITE_PREPARE_PERSISTENT, &record, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(upsert);
+        return fail(db, rc, errorText(db, rc));
+    }
 
     result.outcome = Outcome::Ok;
-    result.db = std::make_unique<Database>(db, upsert, file);
+    result.db = std::make_unique<Database>(db, upsert, record, file);
     return result;
 }
 
-fs::path withSuffix(const fs::path& file, std::string_view suffix) {
-    fs::path out = file;
-    out += std::string(suffix);
-    return out;
-}
-
-// <name>.corrupt-<unix time>, with a counter when that name (or its
-// journal companions) is taken, so no earlier copy is ever overwritten.
-fs::path asideName(const fs::path& file) {
-    std::string base = ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    for (int n = 1;; ++n) {
-        fs::path candidate = withSuffix(file, n == 1 ? base : base + "." + std::to_string(n));
-        std::error_code ec;
-        if (!fs::exists(candidate, ec) && !fs::exists(withSuffix(candidate, "-wal"), ec) &&
-            !fs::exists(withSuffix(candidate, "-shm"), ec))
-            return candidate;
-    }
-}
-
-// Moves the damaged file away together with its -wal/-shm/-journal, which
-// belong to it and must not be replayed into the fresh database.
-bool moveAside(const fs::path& file, fs::path& aside, std::string& why) {
-    // Beside its log when that went aside first.
-    std::error_code free;
-    if (aside.empty() || fs::exists(aside, free)) aside = asideName(file);
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    if (ec) {
-        why = ec.message();
-        return false;
-    }
-    for (const char* companion : {"-wal", "-shm", "-journal"}) {
-        fs::path from = withSuffix(file, companion);
-        std::error_code ignored;
-        if (fs::exists(from, ignored)) fs::rename(from, withSuffix(aside, companion), ignored);
-    }
-    return true;
-}
-
-uint32_t bigEndian(const unsigned char* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
-}
-
-// Why the -wal's header is not one SQLite wrote; empty when it is (or there is
-// no log). SQLite would quietly drop such a log, and with it whatever it held.
-std::string walDamage(const fs::path& wal) {
-    std::error_code ec;
-    const auto size = fs::file_size(wal, ec);
-    if (ec || size == 0) return {};
-    std::FILE* f = std::fopen(wal.c_str(), "rb");
-    if (!f) return {};
-    unsigned char h[32] = {};
-    const size_t got = std::fread(h, 1, sizeof h, f);
-    std::fclose(f);
-    if (got < sizeof h) return "shorter than a log header";
-    const uint32_t magic = bigEndian(h);
-    if (magic != 0x377f0682 && magic != 0x377f0683) return "not an SQLite log";
-    if (bigEndian(h + 4) != 3007000) return "unknown log version";
-    // The header's checksum over its first 24 bytes, words in the order the magic says.
-    const bool big = magic & 1;
-    uint32_t s0 = 0, s1 = 0;
-    for (int i = 0; i < 24; i += 8) {
-        auto word = [&](int at) {
-            return big ? bigEndian(h + at)
-                       : uint32_t{h[at + 3]} << 24 | uint32_t{h[at + 2]} << 16 | uint32_t{h[at + 1]} << 8 | h[at];
-        };
-        s0 += word(i) + s1;
-        s1 += word(i + 4) + s0;
-    }
-    if (s0 != bigEndian(h + 24) || s1 != bigEndian(h + 28)) return "its header checksum is wrong";
-    return {};
-}
-
-// A damaged log beside a sound file goes aside like a damaged file, so its bytes are kept.
-// Returns the aside name used, or nothing.
-fs::path moveDamagedLogAside(const fs::path& file) {
-    const fs::path wal = withSuffix(file, "-wal");
-    const std::string why = walDamage(wal);
-    if (why.empty()) return {};
-    const fs::path aside = asideName(file);
-    std::error_code ec;
-    fs::rename(wal, withSuffix(aside, "-wal"), ec);
-    if (ec) {
-        tl::log::line("key store: the log " + describe(wal) + " is damaged (" + why +
-                      ") and cannot be moved aside: " + ec.message());
-        return {};
-    }
-    std::error_code ignored;
-    if (fs::exists(withSuffix(file, "-shm"), ignored)) fs::rename(withSuffix(file, "-shm"), withSuffix(aside, "-shm"), ignored);
-    tl::log::line("key store: the log " + describe(wal) + " is damaged (" + why + "); moved it to " +
-                  describe(withSuffix(aside, "-wal")));
-    return aside;
-}
-
-std::unique_ptr<KeyStore> memoryFallback(const fs::path& file, const std::string& why, EntryMap entries = {}) {
+std::unique_ptr<KeyStore> memoryFallback(const fs::path& file, const std::string& why, Contents contents = {}) {
     tl::log::line("key store: cannot use " + describe(file) + " (" + why +
                   "); progress is kept in memory only and will not be saved");
-    return std::make_unique<Store>(std::move(entries), describe(file) + ": " + why);
+    return std::make_unique<Store>(std::move(contents), describe(file) + ": " + why);
 }
 
 }  // namespace
@@ -568,9 +544,9 @@ std::unique_ptr<KeyStore> openFileKeyStore(const fs::path& file, WriteSeam seam)
         }
         if (opened.outcome == Outcome::Foreign)
             return memoryFallback(file, opened.why + "; it is left as it is");
-        if (opened.outcome != Outcome::Ok) return memoryFallback(file, opened.why, std::move(opened.entries));
+        if (opened.outcome != Outcome::Ok) return memoryFallback(file, opened.why, std::move(opened.contents));
         opened.db->setSeam(std::move(seam));
-        return std::make_unique<Store>(std::move(opened.entries), std::move(opened.db));
+        return std::make_unique<Store>(std::move(opened.contents), std::move(opened.db));
     } catch (const std::exception& e) {
         return memoryFallback(file, e.what());
     } catch (...) {

@@ -12,10 +12,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tl {
+
+// One key with its two slots, as a snapshot lists it.
+struct StoredKey {
+    std::string key;
+    std::optional<int> number;
+    std::optional<std::string> text;
+};
 
 class KeyStore {
 public:
@@ -45,6 +54,14 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     // True if an integer or a text is stored under the key.
     virtual bool hasKey(std::string_view key) const = 0;
+    // The hunter's record: rows of text (one a hunt) kept in order in a table
+    // of their own beside the keys, under the keys' rules: durable when the
+    // call returns, and a row added inside a Batch is committed with the
+    // batch's keys, all or none.
+    virtual void addRecord(std::string_view row) = 0;
+    virtual const std::vector<std::string>& records() const = 0;
+    // Every key that holds something, sorted by key (a replay starts from these).
+    virtual std::vector<StoredKey> entries() const = 0;
     // Writes pending changes to permanent storage (every write already is);
     // a write that failed earlier is tried again here.
     virtual void save() = 0;

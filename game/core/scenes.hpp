@@ -12,6 +12,7 @@ inline constexpr std::string_view kAnimalSelection = "AnimalSelection";
 inline constexpr std::string_view kLevelSelection = "LevelSelection";
 inline constexpr std::string_view kGunSelection = "GunSelection";  // the gun shop
 inline constexpr std::string_view kSettings = "Settings";  // the settings screen, from the gun locker
+inline constexpr std::string_view kRecords = "Records";  // the hunter's record
 
 // Hunt scenes; there is no "Level7".
 inline constexpr std::string_view kLevel1 = "Level1";

@@ -20,6 +20,7 @@
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
 #include "game/core/hunt_table.hpp"
+#include "game/records/hunt_record.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/sound_effects.hpp"
 #include "services/ad_services.hpp"
@@ -48,6 +49,10 @@ constexpr float kPanelX = 262, kPanelWidth = 500;
 constexpr float kSummaryTop = 280, kSummaryStep = 80, kSummaryHeight = 50, kSummaryMargin = 15;
 constexpr std::array<std::string_view, 5> kWonLines = {"Head Shot: ", "Other Shot: ", "Bonos Shot: ", "Total: ", "Earned: "};
 constexpr std::array<std::string_view, 4> kLostLines = {"Kills: ", "Reward: ", "Total: ", "Earned: "};
+// Records beaten, under the summary.
+constexpr float kRecordTop = 492, kRecordStep = 26, kRecordHeight = 26;
+// Watch replay, once the hunt's replay is kept: under those, above the panel's buttons.
+constexpr Rect kWatchRect{kPanelX + kPanelWidth / 2 - 90, 548, 180, 40};
 // The Ready panel's hint, between its title and the start control.
 constexpr Rect kHintRect{297, 312, 430, 76};
 constexpr float kFullHealth = 100.0f;
@@ -58,6 +63,8 @@ std::string healthText(float health) {
     std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(health));
     return buf;
 }
+
+int killsOf(const HuntState& h) { return h.killedanimals + h.headshoots + h.bodyshoots; }
 
 void show(const ObjectRef& r, bool on) {
     if (GameObject* o = r.get()) o->setActive(on);
@@ -107,6 +114,7 @@ void GUI_Controller::describe(TypeBuilder<GUI_Controller>& t) {
         .field("counterbg", &GUI_Controller::counterbg)
         .field("healthbg", &GUI_Controller::healthbg)
         .field("captionstyle", &GUI_Controller::captionstyle)
+        .field("watchstyle", &GUI_Controller::watchstyle)
         .field("hintpanel", &GUI_Controller::hintpanel)
         .field("start", &GUI_Controller::start)
         .field("savedlevel", &GUI_Controller::savedlevel)
@@ -151,6 +159,8 @@ void GUI_Controller::onCreate() {
     total = 0;
     hunt().missionfailed = false;
     hunt().missionsuccess = false;
+    huntTally(engine()) = HuntTally{};
+    recordLines_.clear();
     show(MissionFail, false);
     show(MissionCom, false);
     show(AllMenu, false);
@@ -163,6 +173,7 @@ void GUI_Controller::onStart() {
 
 void GUI_Controller::onUpdate() {
     backKey();
+    noteKills(engine(), killsOf(hunt()));
     const int now = static_cast<int>(time().time);
     // While waiting or paused the origin follows the clock less the seconds
     // already used, so a resumed hunt goes on from the time that was left.
@@ -296,8 +307,7 @@ void GUI_Controller::drawHud() {
     g.drawTexture({x, 10, 180, 84}, counterbg);
     g.label({x, 14, 180, 22}, "KILLS", captionstyle);
     const HuntState& h = hunt();
-    const int kills = h.killedanimals + h.headshoots + h.bodyshoots;
-    g.label({x + 30, 38, 50, 50}, std::to_string(kills), countstyle);
+    g.label({x + 30, 38, 50, 50}, std::to_string(killsOf(h)), countstyle);
     g.label({x + 82, 38, 20, 50}, kCountSlash, countstyle);
     g.label({x + 104, 38, 50, 50}, std::to_string(h.totalanimals), countstyle);
 }
@@ -345,6 +355,7 @@ void GUI_Controller::endWon() {
             level = engine().sceneIndex() + 1;
             recordCompletion(keys(), engine().sceneName());
             recordMapWin(keys(), engine().sceneName(), hunt().mapHunt);
+            keepRecord(true);
         }
         hunt().adstatus = false;
         showInterstitial(engine());
@@ -352,6 +363,7 @@ void GUI_Controller::endWon() {
     }
     const std::array<int, 5> values = {headbonus, otherbonus, bonus, total, earn};
     drawSummary(kWonLines, values);
+    drawRecordLines();
 }
 
 void GUI_Controller::endLost() {
@@ -362,7 +374,11 @@ void GUI_Controller::endLost() {
         // Head and body shots earn nothing on a lost hunt.
         total = addCash(hunt().killedanimals * kLostKillPay, bonus);
         earn = addCash(hunt().earning, total);
-        earnings(earn);
+        {
+            KeyStore::Batch payOut(keys());
+            earnings(earn);
+            keepRecord(false);
+        }
         kit::playEffect(*this, failedsound);
         hunt().adstatus = false;
         services::VideoAdService& video = services::videoAds(engine());
@@ -374,6 +390,31 @@ void GUI_Controller::endLost() {
     }
     const std::array<int, 4> values = {hunt().killedanimals, bonus, total, earn};
     drawSummary(kLostLines, values);
+    drawRecordLines();
+}
+
+void GUI_Controller::keepRecord(bool won) {
+    noteKills(engine(), killsOf(hunt()));  // a kill of this very frame
+    const int used = std::clamp(hunt().time_Limit - timeCount, 0, std::max(0, hunt().time_Limit));
+    recordLines_ = keepHunt(keys(), finishedHunt(engine(), won, used));
+    keptRow_ = static_cast<int>(keys().records().size()) - 1;
+    if (const ReplayHooks& hooks = replayHooks(engine()); hooks.huntEnded) hooks.huntEnded(keptRow_);
+}
+
+void GUI_Controller::drawRecordLines() {
+    Gui& g = gui();
+    const glm::mat4 saved = g.matrix();
+    g.setMatrix(glm::scale(glm::mat4(1.0f), Vec3{g.screenWidth() / kCanvasWidth, g.screenHeight() / kCanvasHeight, 1.0f}));
+    float y = kRecordTop;
+    for (const std::string& line : recordLines_) {
+        g.label({kPanelX, y, kPanelWidth, kRecordHeight}, line, rewardstyle);
+        y += kRecordStep;
+    }
+    const ReplayHooks& hooks = replayHooks(engine());
+    if (keptRow_ >= 0 && hooks.kept && hooks.watch && hooks.kept(keptRow_) &&
+        g.button(kWatchRect, "Watch replay", watchstyle))
+        hooks.watch(keptRow_);
+    g.setMatrix(saved);
 }
 
 void installHuntRules(Engine& engine) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
@@ -33,6 +34,7 @@ public:
     StyleRef countstyle;
     TextureRef counterbg;
     TextureRef healthbg;
+    StyleRef watchstyle{"button"};  // the end panel's Watch replay
     StyleRef captionstyle;  // the HUD plates' captions ("TIME", "HEALTH", "KILLS") and the hint
     ObjectRef hintpanel;    // the Ready panel: the hunt's hint is drawn on it while it shows
     // True: HUD hidden, countdown held.
@@ -90,7 +92,12 @@ private:
     void drawSummary(std::span<const std::string_view> captions, std::span<const int> values);
     void endWon();
     void endLost();
+    // The hunt's row in the hunter's record (inside the pay-out's batch) and what it beat.
+    void keepRecord(bool won);
+    void drawRecordLines();
 
+    std::vector<std::string> recordLines_;  // "Longest shot: 212 m, a new record", ...
+    int keptRow_ = -1;                      // this hunt's row in the record, once kept
     int spent_ = 0;  // seconds of the limit already used when play stopped; 0 before the start control
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.hpp"
 #include "game/core/hunt_state.hpp"
+#include "game/records/hunt_record.hpp"
 
 namespace tl::game {
 
@@ -46,6 +47,7 @@ void Hit_Body::OnHit(const RaycastHit& hit, GameObject& bullet) {
     // Published before the kit's handling; it stays until the next body hit.
     hunt.hitName = struckName(hit, gameObject());
     bodyname = hunt.hitName;
+    noteHit(engine(), hit.object.get(), hit.point, bullet, false);
     playImpactSound(hit.point);
     kit::HitReceiver::OnHit(hit, bullet);
 }
@@ -70,6 +72,7 @@ void Hit_Head::onStart() {
 void Hit_Head::OnHit(const RaycastHit& hit, GameObject& bullet) {
     headshoot = true;
     headname = struckName(hit, gameObject());
+    noteHit(engine(), hit.object.get(), hit.point, bullet, true);
     playImpactSound(hit.point);
     kit::HitReceiver::OnHit(hit, bullet);
 }

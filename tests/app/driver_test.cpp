@@ -351,24 +351,7 @@ TEST_F(DriverTest, WinningMapHuntOneShowsMapHuntTwo) {
     EXPECT_TRUE(hasLabel("Hunt One Rabbit by Sniper Gun."));
 }
 
-// The game binary itself, as QA scripts run it.
-std::string runGame(const std::vector<std::string>& args, const std::string& input) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tl-driver-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto in = dir / "in.txt";
-    std::ofstream(in) << input;
-    std::string cmd = TL_TIMBERLINE_BIN;
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " < '" + in.string() + "' 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using test::runGame;
 
 TEST(DriverProcess, EarningsOutliveTheProcess) {
     const auto dir = std::filesystem::temp_directory_path() / ("tl-store-" + std::to_string(::getpid()));

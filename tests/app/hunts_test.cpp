@@ -244,7 +244,8 @@ TEST(MenuScenes, AreTheShippedBuildOrderAfterTheSplashWithoutHunts) {
     auto engine = test::makeTestEngine();
     EXPECT_EQ(menuScenes(*engine), (std::vector<std::string>{"Newmenu_OLD", "AnimalSelection", "LevelSelection", "Levels",
                                                              "Newmenu", "Menu", "Game", "mainmenu", "GunSelection",
-                                                             "Settings"}));
+                                                             "Settings",
+                                                             "Records"}));
     EXPECT_EQ(huntKind({"stag", 3}), "stag");
     EXPECT_EQ(huntKind({"", 22}), "map");
 }

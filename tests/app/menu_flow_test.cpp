@@ -135,6 +135,22 @@ TEST_F(MenuFlowTest, EveryMenuScreenHasAWayBack) {
     EXPECT_EQ(scene(), "Newmenu_OLD");
 }
 
+// The gun locker's Records button opens the hunter's record, and its back button returns.
+TEST_F(MenuFlowTest, TheLockerOpensTheRecordsAndTheRecordsGoBack) {
+    throughTheSplash();
+    press("Records");
+    ASSERT_EQ(scene(), "Records");
+    const auto shown = labels();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Hunter's record"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "No hunts yet: your record starts with your first hunt."), shown.end());
+    pressWhere("button", "style", "menu_back", 1.5);
+    EXPECT_EQ(scene(), "Newmenu_OLD");
+    press("Records");
+    ok({{"cmd", "keypress"}, {"key", "back"}});
+    step(1.5);
+    EXPECT_EQ(scene(), "Newmenu_OLD") << "the back key too";
+}
+
 // A button drawn without text must show what it does by its picture: the
 // call's own, or its style's background.
 TEST_F(MenuFlowTest, EveryButtonWithoutTextHasAPicture) {

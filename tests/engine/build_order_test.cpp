@@ -97,7 +97,8 @@ TEST_F(SceneLoaderTest, RealContentFilesParse) {
     EXPECT_EQ(real.buildOrder(),
               (std::vector<std::string>{"Splash", "Newmenu_OLD", "AnimalSelection", "LevelSelection", "Levels",
                                         "Newmenu", "Menu", "Game", "mainmenu", "Level1", "Level2", "Level3", "Level4",
-                                        "Level5", "Level6", "Level8", "Level9", "GunSelection", "Settings"}));
+                                        "Level5", "Level6", "Level8", "Level9", "GunSelection", "Settings",
+                                        "Records"}));
     for (const char* t : {"hud_counter", "hud_health", "panel_backdrop", "panel_complete", "panel_failed",
                           "panel_pause", "button_plain", "button_start", "button_pause"})
         EXPECT_TRUE(real.hasAsset(AssetKind::Texture, t)) << t;

@@ -43,6 +43,9 @@ public:
     std::string getString(std::string_view key) const override { return inner_->getString(key); }
     void setString(std::string_view key, std::string_view value) override { inner_->setString(key, value); }
     bool hasKey(std::string_view key) const override { return inner_->hasKey(key); }
+    void addRecord(std::string_view row) override { inner_->addRecord(row); }
+    const std::vector<std::string>& records() const override { return inner_->records(); }
+    std::vector<StoredKey> entries() const override { return inner_->entries(); }
     void save() override {}
 
     // The last value written to each key.
