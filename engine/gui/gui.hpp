@@ -4,6 +4,7 @@
 // tests and the driver read the screen as text.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,14 @@ public:
     void setModal(std::optional<Rect> screen) { modal_ = screen; }
     const std::optional<Rect>& modal() const { return modal_; }
 
+    // A strip along the bottom that something over the game keeps (a banner),
+    // in screen pixels: from the next pass on, everything but the top layer
+    // is laid out in the screen above it. Asked for again each pass it is wanted.
+    void reserveBottom(float pixels) { reserving_ = std::max(reserving_, pixels); }
+    float reservedBottom() const { return reserved_; }
+    // A rectangle of the whole screen moved into the part this pass lays out in.
+    Rect fit(const Rect& screen) const;
+
     // A press at a screen point, seen by the next GUI pass.
     void press(Vec2 screenPoint) { pendingPresses_.push_back(screenPoint); }
 
@@ -88,6 +97,7 @@ private:
     std::vector<DrawCall> current_, last_, topCalls_;
     std::optional<Rect> modal_;
     bool top_ = false;
+    float reserving_ = 0.0f, reserved_ = 0.0f;  // the bottom strip asked for this pass, and the one in use
     std::vector<Rect> blockers_, lastBlockers_;  // screen rectangles
 };
 

@@ -26,7 +26,7 @@ bool UiElement::hitTest(Vec2 p) const {
     const Rect r = virtualRect();
     const glm::mat4 m = scaling(engine().gui(), reference);
     const glm::vec4 a = m * glm::vec4(r.x, r.y, 0, 1), b = m * glm::vec4(r.x + r.width, r.y + r.height, 0, 1);
-    return Rect{a.x, a.y, b.x - a.x, b.y - a.y}.contains(p);
+    return engine().gui().fit(Rect{a.x, a.y, b.x - a.x, b.y - a.y}).contains(p);
 }
 
 void UiElement::beginScaled() const { engine().gui().setMatrix(scaling(engine().gui(), reference)); }
