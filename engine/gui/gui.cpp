@@ -91,9 +91,11 @@ void Gui::beginPass() {
 }
 
 void Gui::endPass() {
+    current_.insert(current_.end(), frontCalls_.begin(), frontCalls_.end());
     current_.insert(current_.end(), topCalls_.begin(), topCalls_.end());
+    frontCalls_.clear();
     topCalls_.clear();
-    top_ = false;
+    top_ = front_ = false;
     last_.swap(current_);
     unclaimed_.clear();
     for (size_t i = 0; i < passPresses_.size(); ++i)

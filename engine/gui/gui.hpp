@@ -59,6 +59,10 @@ public:
     // the pass, and while a modal rectangle (screen pixels) is set, presses
     // inside it reach only the buttons of that layer.
     void beginTopLayer() { top_ = true; }
+    // A layer over the scene's own elements and under the top one (settings
+    // that every menu shows, whatever the menu draws over its screen).
+    void beginFrontLayer() { front_ = true; }
+    void endFrontLayer() { front_ = false; }
     void endTopLayer() { top_ = false; }
     void setModal(std::optional<Rect> screen) { modal_ = screen; }
     const std::optional<Rect>& modal() const { return modal_; }
@@ -87,16 +91,16 @@ public:
 
 private:
     Rect toScreen(const Rect& r) const;
-    std::vector<DrawCall>& calls() { return top_ ? topCalls_ : current_; }
+    std::vector<DrawCall>& calls() { return top_ ? topCalls_ : front_ ? frontCalls_ : current_; }
     bool hit(const Rect& screen);
 
     float width_ = 1280, height_ = 720;
     glm::mat4 matrix_{1.0f};
     std::vector<Vec2> pendingPresses_, passPresses_, unclaimed_;
     std::vector<bool> claimed_;
-    std::vector<DrawCall> current_, last_, topCalls_;
+    std::vector<DrawCall> current_, last_, topCalls_, frontCalls_;
     std::optional<Rect> modal_;
-    bool top_ = false;
+    bool top_ = false, front_ = false;
     float reserving_ = 0.0f, reserved_ = 0.0f;  // the bottom strip asked for this pass, and the one in use
     std::vector<Rect> blockers_, lastBlockers_;  // screen rectangles
 };

@@ -55,6 +55,7 @@ public:
     TextureRef warning;  // not used
     TextureRef success;
     TextureRef inappbox;
+    TextureRef headingBand{"hud_counter"};
     StyleRef get400coins, get800coins, get1200coins;
 
     static void describe(TypeBuilder<LevelMap>& t);

@@ -61,6 +61,7 @@ void Gun_Select::describe(TypeBuilder<Gun_Select>& t) {
         .field("inappstyle", &Gun_Select::inappstyle)
         .field("closestyle", &Gun_Select::closestyle)
         .field("inappbox", &Gun_Select::inappbox)
+        .field("plate", &Gun_Select::plate)
         .field("no", &Gun_Select::no)
         .field("cash", &Gun_Select::cash)
         .field("money", &Gun_Select::money)
@@ -112,7 +113,10 @@ void Gun_Select::onGUI() {
     const glm::mat4 before = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), scalegui));
 
+    // Texts over the scene sit on plates: the cash, the figures, the gun's name.
+    g.drawTexture({W - 745, 150, 190, 50}, plate);
     g.label({W - 750, 130, 200, 90}, std::to_string(cash), cashstyle);
+    g.drawTexture({W / 2 - 405, H / 2 - 12, 200, 150}, plate);
     for (size_t i = 0; i < kCaptions.size(); ++i)
         g.label({W / 2 - 400, H / 2 + kLineFromMiddle[i], 100, 50}, kCaptions[i], Descriptionstyle);
 
@@ -141,6 +145,7 @@ void Gun_Select::page() {
         ++no;
     }
     const GunRow& gun = kGunTable[static_cast<size_t>(no - 1)];
+    g.drawTexture({W / 2 + 110, H / 2 - 205, 220, 50}, plate);
     g.label({W / 2 + 145, H / 2 - 230, 150, 100}, gun.name, lblstyle);
     const std::array<std::string_view, 4> figures = {gun.zoom, gun.power, gun.capacity, gun.stability};
     for (size_t i = 0; i < figures.size(); ++i)

@@ -47,6 +47,7 @@ public:
     StyleRef get1000coins, get5000coins, get10000coins, inappstyle;
     StyleRef closestyle;
     TextureRef inappbox;
+    TextureRef plate{"hud_counter"};  // under the texts drawn over the scene
     int no = 1;
     int cash = 0;
     int money = 0;

@@ -132,8 +132,11 @@ protected:
             const Rect& r = c.screen;
             const bool across = r.x <= 0.5f && r.x + r.width >= w - 0.5f;
             const bool down = r.y <= 0.5f && r.y + r.height >= h - 0.5f;
-            const bool fitsX = across || (r.x >= -0.5f && r.x + r.width <= w + 0.5f);
-            const bool fitsY = down || (r.y >= -0.5f && r.y + r.height <= h + 0.5f);
+            // Inside means clear of the edge: a box flush with it reads as cut off.
+            // A band across the screen may lie along its edge (a banner, a backdrop).
+            const float slackX = down ? 0.5f : -1.0f, slackY = across ? 0.5f : -1.0f;
+            const bool fitsX = across || (r.x >= -slackX && r.x + r.width <= w + slackX);
+            const bool fitsY = down || (r.y >= -slackY && r.y + r.height <= h + slackY);
             EXPECT_TRUE(fitsX && fitsY) << drawKindName(c.kind) << " \"" << c.text << c.texture << "\" at " << r.x << ", "
                                         << r.y << " size " << r.width << " x " << r.height << " on " << w << " x " << h;
         }
