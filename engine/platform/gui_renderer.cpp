@@ -387,9 +387,9 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
             plate(r, lighten(p->color, 0.15f), shade(p->color, 0.75f), std::min(r.width, r.height) * 0.18f);
         } else {
             // A panel: the face, then a lighter rim over its edge (not under it, so a see-through face stays so).
-            // One as large as the screen is a backdrop: square, or its corners would show the scene.
+            // One across the whole screen is a backdrop: square, or its corners would show the scene.
             const bool backdrop = r.x <= 0.5f && r.y <= 0.5f && r.width >= screen_.x - 0.5f &&
-                                  r.height >= screen_.y - 0.5f;
+                                  r.height >= screen_.y * 0.8f;  // the screen above a banner too
             const float radius = backdrop ? 0.0f : std::min({r.width, r.height}) * 0.06f + 4.0f * unit;
             if (backdrop) dimUnder(r);
             plate(r, lighten(p->color, 0.05f), shade(p->color, 0.85f), radius);

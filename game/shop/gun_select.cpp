@@ -95,6 +95,12 @@ void Gun_Select::onStart() {
     showInterstitial();
 }
 
+void carryGun(KeyStore& k, int gun) {
+    KeyStore::Batch choice(k);
+    k.setInt(keys::kGun, gun);
+    k.setInt(keys::kPlayerGuns, gun);
+}
+
 void Gun_Select::BackToMenu() { startRoutine(waitforMenu()); }
 
 Routine Gun_Select::waitforMenu() {
@@ -160,7 +166,7 @@ void Gun_Select::page() {
         if (k.getInt(keys::kGun) == no) {
             g.button(r, "", equipedStyle);
         } else if (g.button(r, "", equipStyle)) {
-            k.setInt(keys::kGun, no);
+            carryGun(k, no);
             play(weaponEquipSound);
         }
         return;

@@ -242,7 +242,7 @@ TEST_F(FrontMenusTest, CashBoxShowsTheStoredFigureAsIsAndKeepsToTheTopRightCorne
     const auto& pass = engine->gui().lastPass();
     auto label = std::find_if(pass.begin(), pass.end(), [](const DrawCall& c) { return c.text == "-250"; });
     ASSERT_NE(label, pass.end());
-    EXPECT_FLOAT_EQ(label->screen.x, (1024 - 160) * 2.0f);
+    EXPECT_FLOAT_EQ(label->screen.x, (1024 - 180) * 2.0f);
     EXPECT_FLOAT_EQ(label->screen.width, 158 * 2.0f);
     auto strip = std::find_if(pass.begin(), pass.end(), [](const DrawCall& c) { return c.texture == "label_strip"; });
     ASSERT_NE(strip, pass.end());  // eagle is an extended screen

@@ -118,7 +118,7 @@ TEST_F(MenusWindowTest, NumberedListShowsOpenAndLockedLevels) {
     engine->keys().setInt("LastLevel", 2);
     show("mainmenu");
     Picture p = keep("mainmenu_level2");
-    const Pixel open = pixel(p, 512 - 375 + 75, 768 / 1.28f + 110);
+    const Pixel open = pixel(p, 512 - 375 + 20, 768 / 1.28f + 110);  // beside its outlined caption
     EXPECT_GT(open.r, open.b + 40) << "level 1's brown card: " << open;
     const Pixel second = pixel(p, 200 * 1.02f + 512 - 375 + 20, 768 / 1.28f + 40);
     EXPECT_GT(second.g, second.r + 20) << "level 2's green card: " << second;
