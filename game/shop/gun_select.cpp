@@ -14,6 +14,7 @@
 #include "game/core/cash.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
+#include "game/menus/menu_screen.hpp"
 
 namespace tl::game {
 
@@ -99,6 +100,10 @@ void carryGun(KeyStore& k, int gun) {
     KeyStore::Batch choice(k);
     k.setInt(keys::kGun, gun);
     k.setInt(keys::kPlayerGuns, gun);
+}
+
+void Gun_Select::onUpdate() {
+    if (takeBackKey(engine())) BackToMenu();
 }
 
 void Gun_Select::BackToMenu() { startRoutine(waitforMenu()); }

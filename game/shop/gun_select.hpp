@@ -68,6 +68,8 @@ public:
 
     static void describe(TypeBuilder<Gun_Select>& t);
     void onStart() override;
+    // The back key does what Back does.
+    void onUpdate() override;
     void onGUI() override;
     void BackToMenu();
 
