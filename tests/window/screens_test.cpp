@@ -212,7 +212,14 @@ protected:
     std::shared_ptr<services::Ad> banner_;
 };
 
-TEST_F(ScreensTest, EverySceneOfTheBuildOrder) { everyScene(""); }
+TEST_F(ScreensTest, EverySceneOfTheBuildOrder) {
+    everyScene("");
+    // The gun locker on a gun not bought: its Carry under the lock.
+    show("Newmenu_OLD");
+    ASSERT_GT(engine->find("Menu")->sendMessage("NextGun"), 0);
+    steps(2);
+    look("Newmenu_OLD_locked_gun");
+}
 
 TEST_F(ScreensTest, TheHuntBeforeStartRunningZoomedPausedWonAndLost) { huntStates(""); }
 
