@@ -103,6 +103,17 @@ protected:
         checkCaptions(p, window->gui().lastCaptions());
         checkInside(static_cast<float>(width()), static_cast<float>(height()));
         checkBanner();
+        checkButtonsApart();
+    }
+    // A press lands on one button the player can tell: no two buttons on one another.
+    void checkButtonsApart() {
+        const auto& pass = engine->gui().lastPass();
+        for (size_t i = 0; i < pass.size(); ++i)
+            for (size_t j = i + 1; j < pass.size(); ++j) {
+                if (pass[i].kind != DrawKind::Button || pass[j].kind != DrawKind::Button) continue;
+                EXPECT_EQ(overlap(pass[i].screen, pass[j].screen), 0.0f)
+                    << "button \"" << pass[j].text << pass[j].texture << "\" on \"" << pass[i].text << pass[i].texture << "\"";
+            }
     }
     void checkCaptions(const Picture& p, const std::vector<Caption>& captions) {
         std::vector<const Caption*> shown;
