@@ -394,7 +394,7 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
             if (backdrop) dimUnder(r);
             plate(r, lighten(p->color, 0.05f), shade(p->color, 0.85f), radius);
             const glm::vec4 rim = lighten(p->color, 0.25f);
-            plate(r, rim, rim, radius, std::max(1.0f, 2.0f * unit));
+            if (!backdrop) plate(r, rim, rim, radius, std::max(1.0f, 2.0f * unit));
         }
         tint_ = glm::vec4{1.0f};
         return;

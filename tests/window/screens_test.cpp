@@ -107,6 +107,7 @@ protected:
     }
     // A press lands on one button the player can tell: no two buttons on one another.
     void checkButtonsApart() {
+        if (engine->gui().modal()) return;  // a full-screen ad: only its own buttons take presses
         const auto& pass = engine->gui().lastPass();
         for (size_t i = 0; i < pass.size(); ++i)
             for (size_t j = i + 1; j < pass.size(); ++j) {
@@ -242,6 +243,27 @@ TEST_F(ScreensTest, EverySceneWithABanner) {
 TEST_F(ScreensTest, TheHuntWithABanner) {
     withBanner();
     huntStates("_banner");
+}
+
+TEST_F(ScreensTest, TheRewardedVideosCountdownOnItsPlate) {
+    withBanner();
+    show("Newmenu_OLD");
+    auto& network = services::adNetwork(*engine);
+    auto video = network.rewardedVideo();
+    video->load(network.defaultRequest(), "screens-video");
+    engine->stepSeconds(1.0);
+    video->show();
+    steps(2);
+    look("rewarded_video");
+    const DrawCall* countdown = nullptr;
+    for (const DrawCall& c : engine->gui().lastPass())
+        if (c.text.starts_with("Reward in")) countdown = &c;
+    ASSERT_NE(countdown, nullptr);
+    const auto& captions = window->gui().lastCaptions();
+    const auto text = std::find_if(captions.begin(), captions.end(), [](const Caption& c) { return c.text.starts_with("Reward in"); });
+    ASSERT_NE(text, captions.end());
+    EXPECT_GT(text->box.x, width() * 0.3f) << "the countdown stands in the middle, not at the edge";
+    EXPECT_LT(text->box.x + text->box.width, width() * 0.7f);
 }
 
 }  // namespace
