@@ -22,7 +22,7 @@ Rect Gui::toScreen(const Rect& r) const {
     const glm::vec4 a = matrix_ * glm::vec4(r.x, r.y, 0.0f, 1.0f);
     const glm::vec4 b = matrix_ * glm::vec4(r.x + r.width, r.y + r.height, 0.0f, 1.0f);
     const Rect s{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    return top_ ? s : fit(s);
+    return top_ || whole_ ? s : fit(s);
 }
 
 Rect Gui::fit(const Rect& r) const {
@@ -95,7 +95,7 @@ void Gui::endPass() {
     current_.insert(current_.end(), topCalls_.begin(), topCalls_.end());
     frontCalls_.clear();
     topCalls_.clear();
-    top_ = front_ = false;
+    top_ = front_ = whole_ = false;
     last_.swap(current_);
     unclaimed_.clear();
     for (size_t i = 0; i < passPresses_.size(); ++i)

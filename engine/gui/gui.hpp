@@ -74,6 +74,10 @@ public:
     float reservedBottom() const { return reserved_; }
     // A rectangle of the whole screen moved into the part this pass lays out in.
     Rect fit(const Rect& screen) const;
+    // What is drawn between these keeps to the whole screen, strip or not:
+    // marks of the 3D view (the scope, the crosshair) stay where the view is.
+    void beginWholeScreen() { whole_ = true; }
+    void endWholeScreen() { whole_ = false; }
 
     // A press at a screen point, seen by the next GUI pass.
     void press(Vec2 screenPoint) { pendingPresses_.push_back(screenPoint); }
@@ -100,7 +104,7 @@ private:
     std::vector<bool> claimed_;
     std::vector<DrawCall> current_, last_, topCalls_, frontCalls_;
     std::optional<Rect> modal_;
-    bool top_ = false, front_ = false;
+    bool top_ = false, front_ = false, whole_ = false;
     float reserving_ = 0.0f, reserved_ = 0.0f;  // the bottom strip asked for this pass, and the one in use
     std::vector<Rect> blockers_, lastBlockers_;  // screen rectangles
 };
