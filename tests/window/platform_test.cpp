@@ -286,6 +286,23 @@ TEST_F(PainterTest, AStylesBackgroundIsTheFaceOfItsButtons) {
     ASSERT_NE(theme.picture("map1"), nullptr);
 }
 
+// One caption a button: a face that carries its own (a word, or a symbol so
+// marked) leaves the button's text unsaid; a plain face shows it.
+TEST_F(PainterTest, AFaceThatCarriesItsCaptionDrawsNoButtonText) {
+    GuiFrameInfo info;
+    const Rect r{100, 100, 220, 64};
+    struct Row { const char* picture; const char* style; bool textShown; };
+    for (const Row& row : {Row{"button_play", "button", false}, Row{"", "menu_back", false},
+                           Row{"button_plain", "button", true}}) {
+        SCOPED_TRACE(std::string(row.picture) + " " + row.style);
+        painter.begin();
+        painter.paint({call(DrawKind::Button, r, r, row.picture, "Hunt", row.style)}, 1280, 720, info);
+        const auto& captions = painter.captions();
+        EXPECT_EQ(std::count_if(captions.begin(), captions.end(), [](const Caption& c) { return c.text == "Hunt"; }),
+                  row.textShown ? 1 : 0);
+    }
+}
+
 // A picture's colour multiplies everything it draws, and only while it is drawn.
 TEST_F(PainterTest, APicturesColourTintsItAlone) {
     GuiFrameInfo info;
