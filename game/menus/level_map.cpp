@@ -135,9 +135,14 @@ void LevelMap::drawMap(float W, float H) {
             levelchoose = n;
         }
     }
-    if (g.button({5, 5, 91, 78}, "", menustyle))
-        leaveAfterClick(*this, btnaudio, kBackToMenuWait, BusyStyle::Large, SceneTarget(scenes::kNewmenu));
+    if (g.button({5, 5, 91, 78}, "", menustyle)) back();
 }
+
+void LevelMap::onUpdate() {
+    if (takeBackKey(engine())) back();
+}
+
+void LevelMap::back() { leaveAfterClick(*this, btnaudio, kBackToMenuWait, BusyStyle::Large, SceneTarget(scenes::kNewmenu)); }
 
 void LevelMap::drawDescription(float W, float H) {
     const MapHuntRow* row = findMapHunt(levelchoose);

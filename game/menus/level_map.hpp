@@ -60,6 +60,8 @@ public:
 
     static void describe(TypeBuilder<LevelMap>& t);
     void onStart() override;
+    // The back key does what the map's back button does.
+    void onUpdate() override;
     void onGUI() override;
 
     // The map picture for a "LastLevel" value.
@@ -70,6 +72,7 @@ public:
     static Rect buttonRect(int number, float W, float H);
 
 private:
+    void back();
     void drawMap(float W, float H);
     void drawDescription(float W, float H);
     void drawCashWarning(float W, float H);

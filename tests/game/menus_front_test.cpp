@@ -51,7 +51,8 @@ protected:
 TEST_F(FrontMenusTest, TheBackKeyDoesWhatEachScreensBackButtonDoes) {
     struct Row { const char* scene; const char* backTo; };
     for (const Row& row : {Row{"AnimalSelection", "Newmenu_OLD"}, Row{"LevelSelection", "AnimalSelection"},
-                           Row{"GunSelection", "Newmenu_OLD"}}) {
+                           Row{"GunSelection", "Newmenu_OLD"}, Row{"Levels", "Newmenu"}, Row{"Menu", "Newmenu"},
+                           Row{"Game", "Newmenu"}}) {
         SCOPED_TRACE(row.scene);
         reset();
         load(row.scene);
