@@ -33,6 +33,8 @@ void GunHud::onGUI() {
     if (const auto* cam = engine().findObjectOfType<BulletCamera>(); cam && cam->showing()) return;
     Gui& g = gui();
     g.setMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(g.screenWidth() / kW, g.screenHeight() / kH, 1.0f)));
+    // The scope and the cross mark the view's middle, a banner's strip or not.
+    g.beginWholeScreen();
     if (gun->zoomed && !scope.empty()) g.drawTexture(Rect{0, 0, kW, kH}, scope);
     // The scope has its own reticle; the bare eye gets a small cross.
     if (!gun->zoomed) {
@@ -41,6 +43,7 @@ void GunHud::onGUI() {
         else
             g.drawTexture(Rect{kW / 2 - 24, kH / 2 - 24, 48, 48}, crosshair);
     }
+    g.endWholeScreen();
     if (!plate.empty()) {
         g.drawTexture(Rect{145, kH - 100, 170, 84}, plate);
         g.label(Rect{145, kH - 96, 170, 22}, "BULLETS", captionStyle);

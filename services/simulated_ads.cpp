@@ -321,6 +321,8 @@ void SimulatedAds::draw(Gui& gui) {
         const float x = (p == TopRight || p == BottomRight) ? kW - w : 0;
         gui.drawTexture({x, y, w, h}, kPlate);
         gui.label({x, y, w, h}, "Test Ad", kText);
+        // The game keeps out of a bottom banner's strip.
+        if (p == Bottom || p == BottomLeft || p == BottomRight) gui.reserveBottom(h * gui.screenHeight() / kH);
     }
     if (s.screen != State::Screen::None) {
         gui.drawTexture({0, 0, kW, kH}, kBackdrop);
@@ -328,10 +330,12 @@ void SimulatedAds::draw(Gui& gui) {
         gui.label({0, kH / 2 - 120, kW, 100}, interstitial ? "Test Ad" : "Test Video", kTitle);
         if (!interstitial) {
             const double left = videoLeft();
-            gui.label({0, kH / 2, kW, 60},
+            // The countdown on a plate of its own in the middle.
+            gui.drawTexture({kW / 2 - 200, kH / 2 - 10, 400, 80}, kPlate);
+            gui.label({kW / 2 - 200, kH / 2, 400, 60},
                       s.paid ? std::string("Reward earned")
                              : "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s",
-                      kText);
+                      kButton);
         }
         if (gui.button({kW - 190, 30, 160, 70}, "Close", kButton, kPlate)) close();
     }

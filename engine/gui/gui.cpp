@@ -23,7 +23,14 @@ void Gui::setScreenSize(float width, float height) {
 Rect Gui::toScreen(const Rect& r) const {
     const glm::vec4 a = matrix_ * glm::vec4(r.x, r.y, 0.0f, 1.0f);
     const glm::vec4 b = matrix_ * glm::vec4(r.x + r.width, r.y + r.height, 0.0f, 1.0f);
-    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    const Rect s{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    return top_ || whole_ ? s : fit(s);
+}
+
+Rect Gui::fit(const Rect& r) const {
+    if (reserved_ <= 0.0f || height_ <= reserved_) return r;
+    const float k = (height_ - reserved_) / height_;
+    return Rect{r.x, r.y * k, r.width, r.height * k};
 }
 
 // A press is taken by the first button under it: one tap presses one button,
@@ -122,6 +129,8 @@ void Gui::beginPass() {
     focusPressing_ = focusPress_;
     focusPress_ = false;
     matrix_ = glm::mat4(1.0f);
+    reserved_ = reserving_;
+    reserving_ = 0.0f;
     passPresses_.swap(pendingPresses_);
     pendingPresses_.clear();
     claimed_.assign(passPresses_.size(), false);
@@ -134,9 +143,11 @@ void Gui::beginPass() {
 }
 
 void Gui::endPass() {
+    current_.insert(current_.end(), frontCalls_.begin(), frontCalls_.end());
     current_.insert(current_.end(), topCalls_.begin(), topCalls_.end());
+    frontCalls_.clear();
     topCalls_.clear();
-    top_ = false;
+    top_ = front_ = whole_ = false;
     last_.swap(current_);
     lastButtons_ = buttons_;
     // A screen with fewer buttons keeps the focus on its last one.

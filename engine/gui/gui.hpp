@@ -4,6 +4,7 @@
 // tests and the driver read the screen as text.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ public:
     // the pass, and while a modal rectangle (screen pixels) is set, presses
     // inside it reach only the buttons of that layer.
     void beginTopLayer() { top_ = true; }
+    // A layer over the scene's own elements and under the top one (settings
+    // that every menu shows, whatever the menu draws over its screen).
+    void beginFrontLayer() { front_ = true; }
+    void endFrontLayer() { front_ = false; }
     void endTopLayer() { top_ = false; }
     void setModal(std::optional<Rect> screen) { modal_ = screen; }
     const std::optional<Rect>& modal() const { return modal_; }
@@ -81,6 +86,17 @@ public:
     void navigate(const Input& in);
     // Buttons drawn in the last pass.
     int lastButtonCount() const { return lastButtons_; }
+    // A strip along the bottom that something over the game keeps (a banner),
+    // in screen pixels: from the next pass on, everything but the top layer
+    // is laid out in the screen above it. Asked for again each pass it is wanted.
+    void reserveBottom(float pixels) { reserving_ = std::max(reserving_, pixels); }
+    float reservedBottom() const { return reserved_; }
+    // A rectangle of the whole screen moved into the part this pass lays out in.
+    Rect fit(const Rect& screen) const;
+    // What is drawn between these keeps to the whole screen, strip or not:
+    // marks of the 3D view (the scope, the crosshair) stay where the view is.
+    void beginWholeScreen() { whole_ = true; }
+    void endWholeScreen() { whole_ = false; }
 
     // A press at a screen point, seen by the next GUI pass.
     void press(Vec2 screenPoint) { pendingPresses_.push_back(screenPoint); }
@@ -98,16 +114,17 @@ public:
 
 private:
     Rect toScreen(const Rect& r) const;
-    std::vector<DrawCall>& calls() { return top_ ? topCalls_ : current_; }
+    std::vector<DrawCall>& calls() { return top_ ? topCalls_ : front_ ? frontCalls_ : current_; }
     bool hit(const Rect& screen);
 
     float width_ = 1280, height_ = 720;
     glm::mat4 matrix_{1.0f};
     std::vector<Vec2> pendingPresses_, passPresses_, unclaimed_;
     std::vector<bool> claimed_;
-    std::vector<DrawCall> current_, last_, topCalls_;
+    std::vector<DrawCall> current_, last_, topCalls_, frontCalls_;
     std::optional<Rect> modal_;
-    bool top_ = false;
+    bool top_ = false, front_ = false, whole_ = false;
+    float reserving_ = 0.0f, reserved_ = 0.0f;  // the bottom strip asked for this pass, and the one in use
     std::vector<Rect> blockers_, lastBlockers_;  // screen rectangles
     int focus_ = -1, buttons_ = 0, lastButtons_ = 0;
     bool focusPress_ = false, focusPressing_ = false, focusHeld_ = false;

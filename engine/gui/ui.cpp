@@ -14,7 +14,7 @@ namespace tl {
 namespace {
 template <class T>
 void describePlacement(TypeBuilder<T>& t) {
-    t.field("rect", &T::rect).field("visible", &T::visible);
+    t.field("rect", &T::rect).field("visible", &T::visible).field("front", &T::front);
 }
 glm::mat4 scaling(const Gui& gui, Vec2 reference) {
     return glm::scale(glm::mat4(1.0f), glm::vec3(gui.screenWidth() / reference.x, gui.screenHeight() / reference.y, 1.0f));
@@ -26,11 +26,17 @@ bool UiElement::hitTest(Vec2 p) const {
     const Rect r = virtualRect();
     const glm::mat4 m = scaling(engine().gui(), reference);
     const glm::vec4 a = m * glm::vec4(r.x, r.y, 0, 1), b = m * glm::vec4(r.x + r.width, r.y + r.height, 0, 1);
-    return Rect{a.x, a.y, b.x - a.x, b.y - a.y}.contains(p);
+    return engine().gui().fit(Rect{a.x, a.y, b.x - a.x, b.y - a.y}).contains(p);
 }
 
-void UiElement::beginScaled() const { engine().gui().setMatrix(scaling(engine().gui(), reference)); }
-void UiElement::endScaled() const { engine().gui().setMatrix(glm::mat4(1.0f)); }
+void UiElement::beginScaled() const {
+    engine().gui().setMatrix(scaling(engine().gui(), reference));
+    if (front) engine().gui().beginFrontLayer();
+}
+void UiElement::endScaled() const {
+    engine().gui().setMatrix(glm::mat4(1.0f));
+    engine().gui().endFrontLayer();
+}
 
 void UiImage::describe(TypeBuilder<UiImage>& t) {
     describePlacement(t);

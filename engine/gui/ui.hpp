@@ -20,6 +20,7 @@ public:
     Rect rect;                         // on the virtual screen
     Vec2 reference{1024.0f, 768.0f};   // size of the virtual screen
     bool visible = true;               // drawn and hit-tested
+    bool front = false;                // drawn over the scene's other elements (Gui::beginFrontLayer)
 
     Rect virtualRect() const { return rect; }
     // Whether a screen point lies inside the element.

@@ -194,11 +194,33 @@ void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextSty
         const float baseline = middle + (ascent + descent) * 0.5f;
         font_.layout(line, px, Vec2{std::round(x), std::round(baseline)}, glyphs);
     }
+    if (glyphs.empty()) return;
+    Rect box{glyphs[0].p0.x, glyphs[0].p0.y, 0.0f, 0.0f};
+    float right = box.x, bottom = box.y;
     for (const GlyphQuad& g : glyphs) {
-        const Vec2 c[4] = {{g.p0.x, g.p0.y}, {g.p1.x, g.p0.y}, {g.p1.x, g.p1.y}, {g.p0.x, g.p1.y}};
-        const Vec2 l[4] = {{g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, {g.uv0.x, g.uv1.y}};
-        quad(c, l, style.color, style.color, {0.0f, 0.0f, 0.0f, 1.0f});
+        box.x = std::min(box.x, g.p0.x);
+        box.y = std::min(box.y, g.p0.y);
+        right = std::max(right, g.p1.x);
+        bottom = std::max(bottom, g.p1.y);
     }
+    box.width = right - box.x;
+    box.height = bottom - box.y;
+    captions_.push_back({std::string(s), box, style.color * tint_, pictureDepth_ > 0});
+    // An outline first, dark under light text and light under dark, so a
+    // text reads on sky, snow, trees and plates alike.
+    const float ink = 0.2126f * style.color.r + 0.7152f * style.color.g + 0.0722f * style.color.b;
+    const glm::vec4 edge = ink > 0.4f ? glm::vec4{0.0f, 0.0f, 0.0f, 0.9f} : glm::vec4{1.0f, 1.0f, 1.0f, 0.9f};
+    const glm::vec4 outline{edge.r, edge.g, edge.b, edge.a * style.color.a};
+    const float d = std::max(1.0f, std::round(px / 18.0f));
+    const Vec2 offsets[9] = {{-d, -d}, {0, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {0, d}, {d, d}, {0, 0}};
+    for (const Vec2& o : offsets)
+        for (const GlyphQuad& g : glyphs) {
+            const Vec2 c[4] = {{g.p0.x + o.x, g.p0.y + o.y}, {g.p1.x + o.x, g.p0.y + o.y}, {g.p1.x + o.x, g.p1.y + o.y},
+                               {g.p0.x + o.x, g.p1.y + o.y}};
+            const Vec2 l[4] = {{g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, {g.uv0.x, g.uv1.y}};
+            const glm::vec4& color = o.x == 0 && o.y == 0 ? style.color : outline;
+            quad(c, l, color, color, {0.0f, 0.0f, 0.0f, 1.0f});
+        }
 }
 
 void GuiPainter::segment(Vec2 a, Vec2 b, float width, const glm::vec4& color) {
@@ -219,6 +241,7 @@ void GuiPainter::picture(const Picture& p, const Rect& r, int depth) {
     constexpr int kMaxDepth = 4;  // pictures inside pictures; a loop stops here
     const float sx = r.width / p.size.x, sy = r.height / p.size.y, s = std::min(sx, sy);
     auto at = [&](float x, float y) { return Vec2{r.x + x * sx, r.y + y * sy}; };
+    ++pictureDepth_;
     for (const PictureLayer& l : p.layers) {
         const std::vector<float>& v = l.points;
         switch (l.shape) {
@@ -265,6 +288,7 @@ void GuiPainter::picture(const Picture& p, const Rect& r, int depth) {
             }
         }
     }
+    --pictureDepth_;
 }
 
 void GuiPainter::spinner(Vec2 center, float radius, double time) {
@@ -325,6 +349,11 @@ void GuiPainter::scope(const Rect& r, bool lit) {
     plate({mid.x - thin * 1.5f, mid.y - thin * 1.5f, thin * 3, thin * 3}, dot, dot, thin * 1.5f);
 }
 
+void GuiPainter::dimUnder(const Rect& r) {
+    for (Caption& c : captions_)
+        if (r.contains({c.box.x + c.box.width * 0.5f, c.box.y + c.box.height * 0.5f})) c.dimmed = true;
+}
+
 void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float screenHeight) {
     const Rect& r = call.screen;
     // Sizes follow the rectangle: the call's screen height over its virtual height.
@@ -333,79 +362,98 @@ void GuiPainter::drawCall(const DrawCall& call, const GuiFrameInfo& info, float 
     const float unit = std::max(scale, 0.25f);
     const GuiTheme::Plate* p = call.texture.empty() ? nullptr : theme_.plate(call.texture);
     if (call.kind == DrawKind::Texture) {
-        if (!p) return;  // an unknown picture draws nothing
-        // The call's colour multiplies all it draws (a splash fading in and out).
-        for (size_t i = 0; i < 4 && i < call.tint.size(); ++i) tint_[static_cast<int>(i)] = call.tint[i];
-        if (p->kind == "picture") {
-            if (const Picture* art = theme_.picture(call.texture)) picture(*art, r);
-        } else if (p->kind == "scope") {
-            scope(r, info.litReticle);
-        } else if (p->kind == "dim") {
-            // A wash over its whole rectangle: square corners, no rim.
-            plate(r, p->color, p->color, 0);
-        } else if (p->kind == "crosshair") {
-            crosshair(r, p->color);
-        } else if (p->kind == "marker") {
-            // A round warning light with a dark ring, readable on any ground.
-            const float radius = std::min(r.width, r.height) * 0.5f;
-            plate(r, glm::vec4{0.0f, 0.0f, 0.0f, 0.7f}, glm::vec4{0.0f, 0.0f, 0.0f, 0.7f}, radius);
-            const float in = std::max(2.0f, radius * 0.18f);
-            plate({r.x + in, r.y + in, r.width - 2 * in, r.height - 2 * in}, lighten(p->color, 0.2f), p->color, radius - in);
-        } else if (p->kind == "bar") {
-            plate(r, lighten(p->color, 0.18f), shade(p->color, 0.8f), std::min(r.height * 0.25f, 8.0f * unit));
-        } else if (p->kind == "button") {
-            plate(r, lighten(p->color, 0.15f), shade(p->color, 0.75f), std::min(r.width, r.height) * 0.18f);
-        } else {
-            // A panel: the face, then a lighter rim over its edge (not under it, so a see-through face stays so).
-            const float radius = std::min({r.width, r.height}) * 0.06f + 4.0f * unit;
-            plate(r, lighten(p->color, 0.05f), shade(p->color, 0.85f), radius);
-            const glm::vec4 rim = lighten(p->color, 0.25f);
-            plate(r, rim, rim, radius, std::max(1.0f, 2.0f * unit));
-        }
-        tint_ = glm::vec4{1.0f};
+        if (p) drawPlate(call, *p, info, unit);  // an unknown picture draws nothing
         return;
     }
     if (call.kind == DrawKind::Button) {
-        if (call.focused) {  // the keyboard's and the controller's focus: a bright ring just outside the face
-            const float out = 5.0f * unit;
-            const glm::vec4 ring{1.0f, 0.86f, 0.25f, 1.0f};
-            plate({r.x - out, r.y - out, r.width + 2 * out, r.height + 2 * out}, ring, ring,
-                  std::min(r.width, r.height) * 0.18f + out, std::max(2.0f, 3.0f * unit));
-        }
-        const bool hover = r.contains(info.pointer);
-        const bool held = hover && info.pointerDown;
-        const GuiTheme::TextStyle style = theme_.style(call.style, "center");
-        // The face: the call's picture, else the style's background.
-        if (!p && !style.background.empty()) p = theme_.plate(style.background);
-        const std::string& faceName = call.texture.empty() || !theme_.plate(call.texture) ? style.background : call.texture;
-        if (const Picture* art = p && p->kind == "picture" ? theme_.picture(faceName) : nullptr) {
-            const float sink = held ? std::max(1.0f, 2.0f * unit) : 0.0f;
-            const Rect faceRect{r.x, r.y + sink, r.width, r.height};
-            picture(*art, faceRect);
-            const float radius = std::min(r.width, r.height) * 0.12f;
-            if (hover && !held) plate(faceRect, {1, 1, 1, 0.14f}, {1, 1, 1, 0.06f}, radius);
-            if (held) plate(faceRect, {0, 0, 0, 0.22f}, {0, 0, 0, 0.22f}, radius);
-            text(faceRect, call.text, style, scale);
-            return;
-        }
-        glm::vec4 face = p ? p->color : glm::vec4{0.32f, 0.32f, 0.34f, 0.92f};
-        if (hover) face = lighten(face, 0.14f);
-        if (held) face = shade(face, 0.72f);
-        const float radius = std::min(r.width, r.height) * 0.18f;
-        const float sink = held ? std::max(1.0f, 2.0f * unit) : 0.0f;
-        const Rect faceRect{r.x, r.y + sink, r.width, r.height};
-        // Lit from above; held, the light turns over as if pushed in.
-        plate(faceRect, held ? shade(face, 0.9f) : lighten(face, 0.12f), held ? lighten(face, 0.05f) : shade(face, 0.82f),
-              radius);
-        const glm::vec4 edge = shade(face, 0.55f);
-        plate(faceRect, edge, edge, radius, std::max(1.0f, 1.5f * unit));
-        text(faceRect, call.text, style, scale);
+        drawButton(call, p, info, scale, unit);
         return;
     }
     text(r, call.text, theme_.style(call.style, "left"), scale);
 }
 
+// A picture or a plate of the theme, by its kind.
+void GuiPainter::drawPlate(const DrawCall& call, const GuiTheme::Plate& p, const GuiFrameInfo& info, float unit) {
+    const Rect& r = call.screen;
+    // The call's colour multiplies all it draws (a splash fading in and out).
+    for (size_t i = 0; i < 4 && i < call.tint.size(); ++i) tint_[static_cast<int>(i)] = call.tint[i];
+    if (p.kind == "picture") {
+        if (const Picture* art = theme_.picture(call.texture)) picture(*art, r);
+    } else if (p.kind == "scope") {
+        scope(r, info.litReticle);
+    } else if (p.kind == "dim") {
+        // A wash over its whole rectangle: square corners, no rim.
+        plate(r, p.color, p.color, 0);
+        dimUnder(r);
+    } else if (p.kind == "crosshair") {
+        crosshair(r, p.color);
+    } else if (p.kind == "marker") {
+        // A round warning light with a dark ring, readable on any ground.
+        const float radius = std::min(r.width, r.height) * 0.5f;
+        plate(r, glm::vec4{0.0f, 0.0f, 0.0f, 0.7f}, glm::vec4{0.0f, 0.0f, 0.0f, 0.7f}, radius);
+        const float in = std::max(2.0f, radius * 0.18f);
+        plate({r.x + in, r.y + in, r.width - 2 * in, r.height - 2 * in}, lighten(p.color, 0.2f), p.color, radius - in);
+    } else if (p.kind == "bar") {
+        plate(r, lighten(p.color, 0.18f), shade(p.color, 0.8f), std::min(r.height * 0.25f, 8.0f * unit));
+    } else if (p.kind == "button") {
+        plate(r, lighten(p.color, 0.15f), shade(p.color, 0.75f), std::min(r.width, r.height) * 0.18f);
+    } else {
+        // A panel: the face, then a lighter rim over its edge (not under it, so a see-through face stays so).
+        // One across the whole screen is a backdrop: square, or its corners would show the scene.
+        const bool backdrop = r.x <= 0.5f && r.y <= 0.5f && r.width >= screen_.x - 0.5f &&
+                              r.height >= screen_.y * 0.8f;  // the screen above a banner too
+        const float radius = backdrop ? 0.0f : std::min({r.width, r.height}) * 0.06f + 4.0f * unit;
+        if (backdrop) dimUnder(r);
+        plate(r, lighten(p.color, 0.05f), shade(p.color, 0.85f), radius);
+        const glm::vec4 rim = lighten(p.color, 0.25f);
+        if (!backdrop) plate(r, rim, rim, radius, std::max(1.0f, 2.0f * unit));
+    }
+    tint_ = glm::vec4{1.0f};
+}
+
+// A button: its focus ring, its face (a picture, or a lit plate) and its caption.
+void GuiPainter::drawButton(const DrawCall& call, const GuiTheme::Plate* p, const GuiFrameInfo& info, float scale,
+                            float unit) {
+    const Rect& r = call.screen;
+    if (call.focused) {  // the keyboard's and the controller's focus: a bright ring just outside the face
+        const float out = 5.0f * unit;
+        const glm::vec4 ring{1.0f, 0.86f, 0.25f, 1.0f};
+        plate({r.x - out, r.y - out, r.width + 2 * out, r.height + 2 * out}, ring, ring,
+              std::min(r.width, r.height) * 0.18f + out, std::max(2.0f, 3.0f * unit));
+    }
+    const bool hover = r.contains(info.pointer);
+    const bool held = hover && info.pointerDown;
+    const GuiTheme::TextStyle style = theme_.style(call.style, "center");
+    // The face: the call's picture, else the style's background.
+    if (!p && !style.background.empty()) p = theme_.plate(style.background);
+    const std::string& faceName = call.texture.empty() || !theme_.plate(call.texture) ? style.background : call.texture;
+    if (const Picture* art = p && p->kind == "picture" ? theme_.picture(faceName) : nullptr) {
+        const float sink = held ? std::max(1.0f, 2.0f * unit) : 0.0f;
+        const Rect faceRect{r.x, r.y + sink, r.width, r.height};
+        picture(*art, faceRect);
+        const float radius = std::min(r.width, r.height) * 0.12f;
+        if (hover && !held) plate(faceRect, {1, 1, 1, 0.14f}, {1, 1, 1, 0.06f}, radius);
+        if (held) plate(faceRect, {0, 0, 0, 0.22f}, {0, 0, 0, 0.22f}, radius);
+        // One caption: a face that carries its own leaves the call's text unsaid.
+        if (!art->caption) text(faceRect, call.text, style, scale);
+        return;
+    }
+    glm::vec4 face = p ? p->color : glm::vec4{0.32f, 0.32f, 0.34f, 0.92f};
+    if (hover) face = lighten(face, 0.14f);
+    if (held) face = shade(face, 0.72f);
+    const float radius = std::min(r.width, r.height) * 0.18f;
+    const float sink = held ? std::max(1.0f, 2.0f * unit) : 0.0f;
+    const Rect faceRect{r.x, r.y + sink, r.width, r.height};
+    // Lit from above; held, the light turns over as if pushed in.
+    plate(faceRect, held ? shade(face, 0.9f) : lighten(face, 0.12f), held ? lighten(face, 0.05f) : shade(face, 0.82f),
+          radius);
+    const glm::vec4 edge = shade(face, 0.55f);
+    plate(faceRect, edge, edge, radius, std::max(1.0f, 1.5f * unit));
+    text(faceRect, call.text, style, scale);
+}
+
 void GuiPainter::paint(const std::vector<DrawCall>& calls, float width, float height, const GuiFrameInfo& info) {
+    screen_ = {width, height};
     auto isScope = [&](const DrawCall& c) {
         const GuiTheme::Plate* p = c.kind == DrawKind::Texture ? theme_.plate(c.texture) : nullptr;
         return p && p->kind == "scope";

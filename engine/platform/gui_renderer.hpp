@@ -71,11 +71,24 @@ std::vector<std::string_view> textLines(std::string_view text);
 // Line height over the font's ascent-to-descent height.
 inline constexpr float kLineSpacing = 1.15f;
 
+// A text the painter laid out: where its glyphs went and in what colour, for
+// tests that read the screen back.
+struct Caption {
+    std::string text;
+    Rect box;              // the glyphs' bounds, screen pixels
+    glm::vec4 color;       // as drawn (a picture call's tint included)
+    bool inPicture = false;  // part of a generated picture
+    bool dimmed = false;     // a wash over the screen was drawn after it: not meant to be read
+};
+
 class GuiPainter {
 public:
     GuiPainter(const GuiTheme& theme, Font& font) : theme_(theme), font_(font) {}
 
-    void begin() { vertices_.clear(); }
+    void begin() {
+        vertices_.clear();
+        captions_.clear();
+    }
     // Everything of one pass, in order: scope, draw calls, spinner.
     void paint(const std::vector<DrawCall>& calls, float width, float height, const GuiFrameInfo& info);
 
@@ -95,15 +108,23 @@ public:
     void crosshair(const Rect& r, const glm::vec4& ink);
 
     const std::vector<GuiVertex>& vertices() const { return vertices_; }
+    const std::vector<Caption>& captions() const { return captions_; }
 
 private:
     void quad(const Vec2 corners[4], const Vec2 locals[4], const glm::vec4& top, const glm::vec4& bottom,
               const glm::vec4& shape);
     void drawCall(const DrawCall& call, const GuiFrameInfo& info, float screenHeight);
+    void drawPlate(const DrawCall& call, const GuiTheme::Plate& p, const GuiFrameInfo& info, float unit);
+    void drawButton(const DrawCall& call, const GuiTheme::Plate* p, const GuiFrameInfo& info, float scale, float unit);
+    // Marks the captions so far under a wash over `r`.
+    void dimUnder(const Rect& r);
 
     const GuiTheme& theme_;
     Font& font_;
     std::vector<GuiVertex> vertices_;
+    std::vector<Caption> captions_;
+    int pictureDepth_ = 0;
+    Vec2 screen_{0.0f};     // the pass's screen size  // above 0 while a generated picture is drawn
     glm::vec4 tint_{1.0f};  // multiplies every colour drawn: a picture call's colour while it is drawn
 };
 
@@ -121,6 +142,8 @@ public:
     Font& font() { return font_; }
     // Triangles drawn by the last draw.
     size_t lastTriangles() const { return lastTriangles_; }
+    // The texts of the last draw.
+    const std::vector<Caption>& lastCaptions() const { return painter_.captions(); }
 
 private:
     GuiTheme theme_;

@@ -1,5 +1,7 @@
 #include "engine/platform/picture.hpp"
 
+#include <algorithm>
+
 #include "engine/core/log.hpp"
 
 namespace tl::platform {
@@ -124,6 +126,14 @@ Picture readPicture(const Json& d, std::vector<std::string>& problems) {
             p.layers.push_back(std::move(layer));
         else
             problems.push_back("layers[" + std::to_string(i) + "]: " + error);
+    }
+    p.caption = std::any_of(p.layers.begin(), p.layers.end(),
+                            [](const PictureLayer& l) { return l.shape == PictureLayer::Shape::Text; });
+    if (auto c = d.find("caption"); c != d.end()) {
+        if (c->is_boolean())
+            p.caption = c->get<bool>();
+        else
+            problems.push_back("caption: must be true or false");
     }
     return p;
 }

@@ -33,6 +33,9 @@ struct PictureLayer {
 struct Picture {
     Vec2 size{100.0f, 100.0f};
     std::vector<PictureLayer> layers;
+    // The picture carries a button's caption (a word of its own, or a symbol
+    // marked "caption": true): a button with this face draws no text of its own.
+    bool caption = false;
 };
 
 // Reads one picture description; a layer that does not fit is left out with

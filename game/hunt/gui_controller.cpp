@@ -70,6 +70,13 @@ void show(const ObjectRef& r, bool on) {
     if (GameObject* o = r.get()) o->setActive(on);
 }
 
+// Whether an end panel was already up as this pass began: its summary is
+// drawn from then on, never in a pass that does not draw the panel behind it.
+bool alreadyUp(const ObjectRef& panel) {
+    const GameObject* o = panel.get();
+    return !o || o->activeInHierarchy();
+}
+
 void showInterstitial(const Engine& engine) {
     if (NewAdmob* m = NewAdmob::instance(engine)) m->ShowInterstitial();
 }
@@ -326,6 +333,8 @@ void GUI_Controller::drawSummary(std::span<const std::string_view> captions, std
     Gui& g = gui();
     const glm::mat4 saved = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), Vec3{g.screenWidth() / kCanvasWidth, g.screenHeight() / kCanvasHeight, 1.0f}));
+    // Over the panel, which the scene draws after this controller.
+    g.beginFrontLayer();
     const size_t n = std::min(captions.size(), values.size());
     const size_t firstColumn = (n + 1) / 2;
     const float width = kPanelWidth / 2 - 2 * kSummaryMargin;
@@ -336,11 +345,13 @@ void GUI_Controller::drawSummary(std::span<const std::string_view> captions, std
         g.label({x, kSummaryTop + kSummaryStep * static_cast<float>(row), width, kSummaryHeight},
                 std::string(captions[i]) + std::to_string(values[i]), rewardstyle);
     }
+    g.endFrontLayer();
     g.setMatrix(saved);
 }
 
 void GUI_Controller::endWon() {
     OnEndGame();
+    const bool panelUp = alreadyUp(MissionCom);
     show(MissionCom, true);
     if (hunt().adstatus) {
         kit::playEffect(*this, completesound);
@@ -362,12 +373,15 @@ void GUI_Controller::endWon() {
         log::debug(kWinLog);
     }
     const std::array<int, 5> values = {headbonus, otherbonus, bonus, total, earn};
-    drawSummary(kWonLines, values);
-    drawRecordLines();
+    if (panelUp) {
+        drawSummary(kWonLines, values);
+        drawRecordLines();
+    }
 }
 
 void GUI_Controller::endLost() {
     OnEndGame();
+    const bool panelUp = alreadyUp(MissionFail);
     show(MissionFail, true);
     if (hunt().adstatus) {
         bonus = timeCount * kSecondPay;
@@ -389,8 +403,10 @@ void GUI_Controller::endLost() {
         log::debug(kFailLog);
     }
     const std::array<int, 4> values = {hunt().killedanimals, bonus, total, earn};
-    drawSummary(kLostLines, values);
-    drawRecordLines();
+    if (panelUp) {
+        drawSummary(kLostLines, values);
+        drawRecordLines();
+    }
 }
 
 void GUI_Controller::keepRecord(bool won) {
@@ -405,6 +421,7 @@ void GUI_Controller::drawRecordLines() {
     Gui& g = gui();
     const glm::mat4 saved = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), Vec3{g.screenWidth() / kCanvasWidth, g.screenHeight() / kCanvasHeight, 1.0f}));
+    g.beginFrontLayer();  // over the panel, as the summary
     float y = kRecordTop;
     for (const std::string& line : recordLines_) {
         g.label({kPanelX, y, kPanelWidth, kRecordHeight}, line, rewardstyle);
@@ -414,6 +431,7 @@ void GUI_Controller::drawRecordLines() {
     if (keptRow_ >= 0 && hooks.kept && hooks.watch && hooks.kept(keptRow_) &&
         g.button(kWatchRect, "Watch replay", watchstyle))
         hooks.watch(keptRow_);
+    g.endFrontLayer();
     g.setMatrix(saved);
 }
 

@@ -89,9 +89,10 @@ void AnimalLevelScreen::onGUI() {
     scale = scope.scale();
     const float W = originalWidth;
     drawBeforeCash();
-    gui().drawTexture({W - 282, 120, 282, 70}, cashbg);
-    gui().drawTexture({W - 240, 140, 70, 40}, cashtexture);
-    gui().label({W - 160, 140, 158, 36}, std::to_string(keys().getInt(keys::kEarnings)), coinstyle);
+    // The cash box clear of the screen's edge.
+    gui().drawTexture({W - 302, 120, 282, 70}, cashbg);
+    gui().drawTexture({W - 260, 140, 70, 40}, cashtexture);
+    gui().label({W - 180, 140, 158, 36}, std::to_string(keys().getInt(keys::kEarnings)), coinstyle);
     if (completedlevels < 2) return;
     int hunt = 2;
     for (ObjectRef* overlay : overlays()) setActive(*overlay, completedlevels < hunt++);

@@ -19,9 +19,13 @@ public:
     int counter = 0;            // the animal in view, 0 to 2
     std::string counerstring;   // `counter` as text: the tag of the showcase animal in view
     SoundRef btnClick;
+    StyleRef nameStyle{"title"};  // the name of the animal on show
 
     static void describe(TypeBuilder<AnimalSecletion>& t);
     void onStart() override;
+    // The back key does what Back does.
+    void onUpdate() override;
+    void onGUI() override;
 
     void NextAnimal();
     void PresAnimal();
@@ -30,6 +34,8 @@ public:
 
 private:
     void step(int by);
+    // Only the animal on show is drawn: the three stand in the one clearing.
+    void showOnly(int animal);
 };
 
 class LevelsChoice : public tl::Component {
@@ -39,6 +45,7 @@ public:
 
     static void describe(TypeBuilder<LevelsChoice>& t);
     void onStart() override;
+    void onUpdate() override;
     void BackBtn();
 };
 
@@ -53,6 +60,9 @@ public:
     static void describe(TypeBuilder<Cameramove_New>& t);
     void onStart() override;
     void onUpdate() override;
+
+private:
+    bool placed_ = false;  // the first frame's view stands over the orbit's centre
 };
 
 }  // namespace tl::game

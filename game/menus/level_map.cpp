@@ -87,6 +87,7 @@ void LevelMap::describe(TypeBuilder<LevelMap>& t) {
         .field("warning", &S::warning)
         .field("success", &S::success)
         .field("inappbox", &S::inappbox)
+        .field("headingBand", &S::headingBand)
         .field("get400coins", &S::get400coins)
         .field("get800coins", &S::get800coins)
         .field("get1200coins", &S::get1200coins);
@@ -124,6 +125,8 @@ void LevelMap::onGUI() {
 void LevelMap::drawMap(float W, float H) {
     Gui& g = gui();
     coinbox = false;
+    // The heading on a band of its own, over the clouds as over the grass.
+    g.drawTexture({W * 0.5f - 230, 15, 360, 60}, headingBand);
     g.label({W * 0.5f - 200, 5, 300, 80}, kHeading, headlinestyle);
     for (int n = 1; n <= kMapButtons; ++n) {
         if (!buttonShown(n, completedlevels)) continue;
@@ -132,9 +135,14 @@ void LevelMap::drawMap(float W, float H) {
             levelchoose = n;
         }
     }
-    if (g.button({5, 5, 91, 78}, "", menustyle))
-        leaveAfterClick(*this, btnaudio, kBackToMenuWait, BusyStyle::Large, SceneTarget(scenes::kNewmenu));
+    if (g.button({5, 5, 91, 78}, "", menustyle)) back();
 }
+
+void LevelMap::onUpdate() {
+    if (takeBackKey(engine())) back();
+}
+
+void LevelMap::back() { leaveAfterClick(*this, btnaudio, kBackToMenuWait, BusyStyle::Large, SceneTarget(scenes::kNewmenu)); }
 
 void LevelMap::drawDescription(float W, float H) {
     const MapHuntRow* row = findMapHunt(levelchoose);

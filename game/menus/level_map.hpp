@@ -55,10 +55,13 @@ public:
     TextureRef warning;  // not used
     TextureRef success;
     TextureRef inappbox;
+    TextureRef headingBand{"hud_counter"};
     StyleRef get400coins, get800coins, get1200coins;
 
     static void describe(TypeBuilder<LevelMap>& t);
     void onStart() override;
+    // The back key does what the map's back button does.
+    void onUpdate() override;
     void onGUI() override;
 
     // The map picture for a "LastLevel" value.
@@ -69,6 +72,7 @@ public:
     static Rect buttonRect(int number, float W, float H);
 
 private:
+    void back();
     void drawMap(float W, float H);
     void drawDescription(float W, float H);
     void drawCashWarning(float W, float H);

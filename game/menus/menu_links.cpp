@@ -22,7 +22,12 @@ void SceneLink::describe(TypeBuilder<SceneLink>& t) {
     t.field("scene", &SceneLink::scene)
         .field("btnClick", &SceneLink::btnClick)
         .field("wait", &SceneLink::wait)
+        .field("backKey", &SceneLink::backKey)
         .op("Go", &SceneLink::Go);
+}
+
+void SceneLink::onUpdate() {
+    if (backKey && takeBackKey(engine())) Go();
 }
 
 void SceneLink::Go() { leaveAfterClick(*this, btnClick, wait, BusyStyle::Small, SceneTarget(scene)); }

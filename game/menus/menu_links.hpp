@@ -21,8 +21,10 @@ public:
     std::string scene;
     SoundRef btnClick;
     float wait = 0.5f;
+    bool backKey = false;  // the screen's way back: the back key goes too
 
     static void describe(TypeBuilder<SceneLink>& t);
+    void onUpdate() override;
     void Go();
 };
 

@@ -5,6 +5,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/gui/gui.hpp"
+#include "engine/input/input.hpp"
 #include "engine/store/key_store.hpp"
 #include "engine/core/object.hpp"
 #include "game/core/keys.hpp"
@@ -22,11 +23,20 @@ GuiScaleScope::~GuiScaleScope() { gui_.setMatrix(saved_); }
 
 bool effectsOn(const KeyStore& keys) { return keys.getInt(keys::kFX) == 1; }
 
-bool playClick(Component& self, const SoundRef& clip) {
-    if (!effectsOn(self.keys())) return false;
+bool playClick(Component& self, const SoundRef& clip) { return effectsOn(self.keys()) && playSound(self, clip); }
+
+bool playSound(Component& self, const SoundRef& clip) {
     auto* source = self.gameObject().getComponent<AudioSource>();
     if (!source) return false;
     source->PlayOneShot(clip);
+    return true;
+}
+
+bool takeBackKey(Engine& engine) {
+    Input& in = engine.input();
+    // A window's close is the app's: it ends the game from any menu.
+    if (!in.backPressed() || in.backConsumed() || in.closeRequested()) return false;
+    in.consumeBack();
     return true;
 }
 

@@ -62,6 +62,13 @@ bool effectsOn(const KeyStore& keys);
 // Plays `clip` once on the sound source of `self`'s object when "FX" holds 1.
 // Returns whether it was played (false also without a source).
 bool playClick(Component& self, const SoundRef& clip);
+// The same whatever "FX" holds.
+bool playSound(Component& self, const SoundRef& clip);
+
+// Whether the device's back key was pressed this frame and no script took it
+// yet; takes it. A screen whose back key has no meaning of its own does what
+// its Back button does.
+bool takeBackKey(Engine& engine);
 
 // Shows the busy indicator in `busy` (none when empty) and asks for the scene.
 void showBusyAndLoad(Engine& engine, std::optional<BusyStyle> busy, const SceneTarget& target);

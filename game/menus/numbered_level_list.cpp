@@ -67,7 +67,7 @@ void NumberedLevelList::onGUI() {
     g.label({W / 1.48f, H / 4.3f - 42, 300, 100}, "SELECT LEVEL", SelectLevelStyle);
     if (no == 1) drawPage(1, W, H);
     if (no == 2) drawPage(1 + kPerPage, W, H);
-    if (g.button({W * 0.5f + 380, H * 0.5f + 250, 75, 75}, "", NextButton)) ++no;
+    if (g.button(nextRect(W, H), "", NextButton)) ++no;
     if (g.button({W * 0.25f - 185, H / 3 - 20, 90, 90}, "", homestyle))
         showBusyAndLoad(engine(), std::nullopt, SceneTarget(scenes::kMenu));
 }
@@ -78,12 +78,12 @@ void NumberedLevelList::drawPage(int firstLevel, float W, float H) {
         const int n = firstLevel + j;
         const float fj = static_cast<float>(j);
         if (n > levels) {
-            g.button({fj * 200 * 1.026f + W * 0.5f - 375, H / 1.28f, 140, 140}, locked);  // does nothing
+            g.button({fj * 200 * 1.026f + W * 0.5f - 375, cardTop(H), 140, 140}, locked);  // does nothing
             continue;
         }
         const size_t k = static_cast<size_t>(n - 1);
         const TextureRef picture = k < level.size() ? level[k] : TextureRef{};
-        if (g.button({fj * 200 * 1.02f + W * 0.5f - 375, H / 1.28f, 150, 150}, picture))
+        if (g.button({fj * 200 * 1.02f + W * 0.5f - 375, cardTop(H), 150, 150}, picture))
             showBusyAndLoad(engine(), BusyStyle::Large, SceneTarget(n));
     }
 }

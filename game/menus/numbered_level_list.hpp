@@ -18,6 +18,12 @@ namespace tl::game {
 
 class NumberedLevelList : public tl::Component {
 public:
+    // The top of the row of level cards on a virtual screen `height` high:
+    // clear above the menus' sound settings along the bottom.
+    static float cardTop(float height) { return height / 1.28f - 60.0f; }
+    // The next page's arrow, beside the last card.
+    static Rect nextRect(float width, float height) { return {width * 0.5f + 400, cardTop(height) + 38, 75, 75}; }
+
     float originalWidth = 0;   // the scene gives the virtual screen
     float originalHeight = 0;
     Vec3 scale{1.0f};

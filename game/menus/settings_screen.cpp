@@ -21,7 +21,7 @@ constexpr float kFirstRow = 100, kRowHeight = 46;
 constexpr float kLabelX = 150, kMinusX = 480, kBarX = 532, kBarWidth = 250, kPlusX = 790, kValueX = 842;
 constexpr float kButton = 42;
 
-const StyleRef kText{"menu_text"}, kHeading{"menu_heading"}, kValue{"menu_value"}, kButtonStyle{"button"};
+const StyleRef kText{"menu_text"}, kHeading{"menu_heading"}, kValue{"menu_value"}, kButtonStyle{"button"}, kSignStyle{"button_sign"};
 const TextureRef kPlain{"button_plain"}, kBarBack{"hud_counter"}, kBarFill{"button_start"};
 
 std::string valueText(const PlayerSetting& s, int v) {
@@ -118,9 +118,9 @@ void SettingsScreen::drawRow(size_t row, float y) {
             setSetting(engine(), s, v == 1 ? 0 : 1);
         return;
     }
-    if (gui().button({kMinusX, y, kButton, kButton}, "-", kButtonStyle, kPlain)) setSetting(engine(), s, v - s.step);
+    if (gui().button({kMinusX, y, kButton, kButton}, "-", kSignStyle, kPlain)) setSetting(engine(), s, v - s.step);
     drawBar(row, s, y);
-    if (gui().button({kPlusX, y, kButton, kButton}, "+", kButtonStyle, kPlain)) setSetting(engine(), s, v + s.step);
+    if (gui().button({kPlusX, y, kButton, kButton}, "+", kSignStyle, kPlain)) setSetting(engine(), s, v + s.step);
     gui().label({kValueX, y, 70, kButton}, valueText(s, settingValue(engine(), s)), kValue);
 }
 

@@ -14,6 +14,7 @@
 #include "game/core/cash.hpp"
 #include "game/core/keys.hpp"
 #include "game/core/scenes.hpp"
+#include "game/menus/menu_screen.hpp"
 
 namespace tl::game {
 
@@ -61,6 +62,7 @@ void Gun_Select::describe(TypeBuilder<Gun_Select>& t) {
         .field("inappstyle", &Gun_Select::inappstyle)
         .field("closestyle", &Gun_Select::closestyle)
         .field("inappbox", &Gun_Select::inappbox)
+        .field("plate", &Gun_Select::plate)
         .field("no", &Gun_Select::no)
         .field("cash", &Gun_Select::cash)
         .field("money", &Gun_Select::money)
@@ -94,6 +96,16 @@ void Gun_Select::onStart() {
     showInterstitial();
 }
 
+void carryGun(KeyStore& k, int gun) {
+    KeyStore::Batch choice(k);
+    k.setInt(keys::kGun, gun);
+    k.setInt(keys::kPlayerGuns, gun);
+}
+
+void Gun_Select::onUpdate() {
+    if (takeBackKey(engine())) BackToMenu();
+}
+
 void Gun_Select::BackToMenu() { startRoutine(waitforMenu()); }
 
 Routine Gun_Select::waitforMenu() {
@@ -112,7 +124,10 @@ void Gun_Select::onGUI() {
     const glm::mat4 before = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), scalegui));
 
+    // Texts over the scene sit on plates: the cash, the figures, the gun's name.
+    g.drawTexture({W - 745, 150, 190, 50}, plate);
     g.label({W - 750, 130, 200, 90}, std::to_string(cash), cashstyle);
+    g.drawTexture({W / 2 - 405, H / 2 - 12, 200, 150}, plate);
     for (size_t i = 0; i < kCaptions.size(); ++i)
         g.label({W / 2 - 400, H / 2 + kLineFromMiddle[i], 100, 50}, kCaptions[i], Descriptionstyle);
 
@@ -141,6 +156,7 @@ void Gun_Select::page() {
         ++no;
     }
     const GunRow& gun = kGunTable[static_cast<size_t>(no - 1)];
+    g.drawTexture({W / 2 + 110, H / 2 - 205, 220, 50}, plate);
     g.label({W / 2 + 145, H / 2 - 230, 150, 100}, gun.name, lblstyle);
     const std::array<std::string_view, 4> figures = {gun.zoom, gun.power, gun.capacity, gun.stability};
     for (size_t i = 0; i < figures.size(); ++i)
@@ -155,7 +171,7 @@ void Gun_Select::page() {
         if (k.getInt(keys::kGun) == no) {
             g.button(r, "", equipedStyle);
         } else if (g.button(r, "", equipStyle)) {
-            k.setInt(keys::kGun, no);
+            carryGun(k, no);
             play(weaponEquipSound);
         }
         return;

@@ -13,6 +13,7 @@
 
 namespace tl {
 template <class T> class TypeBuilder;
+class KeyStore;
 }
 
 namespace tl::game {
@@ -29,6 +30,11 @@ struct GunRow {
 
 // Row n-1 is gun n.
 extern const std::array<GunRow, 7> kGunTable;
+
+// The gun the hunts take: the locker's Carry and the shop's Equip are one
+// choice, so the magazine ("PlayerGuns") and the bullets and scope ("Gun")
+// are always the one gun's the screens show. Both keys in one write.
+void carryGun(KeyStore& keys, int gun);
 
 class Gun_Select : public tl::Component {
 public:
@@ -47,6 +53,7 @@ public:
     StyleRef get1000coins, get5000coins, get10000coins, inappstyle;
     StyleRef closestyle;
     TextureRef inappbox;
+    TextureRef plate{"hud_counter"};  // under the texts drawn over the scene
     int no = 1;
     int cash = 0;
     int money = 0;
@@ -61,6 +68,8 @@ public:
 
     static void describe(TypeBuilder<Gun_Select>& t);
     void onStart() override;
+    // The back key does what Back does.
+    void onUpdate() override;
     void onGUI() override;
     void BackToMenu();
 

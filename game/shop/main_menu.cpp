@@ -1,4 +1,5 @@
 #include "game/shop/main_menu.hpp"
+#include "game/shop/gun_select.hpp"
 
 #include <charconv>
 
@@ -114,7 +115,7 @@ void MainMenu::RewardsVideoAdForCash() {
 }
 
 void MainMenu::PlayerGuns(int gunNumber) {
-    keys().setInt(keys::kPlayerGuns, gunNumber);
+    carryGun(keys(), gunNumber);
     keys().save();
 }
 

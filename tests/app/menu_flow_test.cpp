@@ -14,29 +14,6 @@ namespace {
 // An empty store: a first start.
 class MenuFlowTest : public test::GameDriverTest {
 protected:
-    // Frames rather than game time, so that a paused game steps too.
-    void step(double seconds) { ok({{"cmd", "step"}, {"frames", std::max(1, static_cast<int>(seconds * 60))}}); }
-    std::string scene() { return ok({{"cmd", "scene"}})["scene"]; }
-    // Presses the middle of the button showing `text`, then lets the press and what it starts run.
-    void press(const std::string& text, double thenSeconds = 1.5) { pressWhere("button", "text", text, thenSeconds); }
-    // Presses the middle of the picture of that texture (a touch button).
-    void touch(const std::string& texture, double thenSeconds) {
-        pressWhere("texture", "texture", texture, thenSeconds, "touch");
-    }
-    void pressWhere(const std::string& kind, const std::string& key, const std::string& value, double thenSeconds,
-                    const char* how = "press") {
-        step(0.02);  // a fresh pass to read
-        const Json calls = ok({{"cmd", "gui"}})["calls"];
-        for (const auto& c : calls)
-            if (c["kind"] == kind && c.value(key, "") == value) {
-                const auto& r = c["screen"];
-                ok({{"cmd", how}, {"x", r[0].get<double>() + r[2].get<double>() / 2},
-                    {"y", r[1].get<double>() + r[3].get<double>() / 2}});
-                step(thenSeconds);
-                return;
-            }
-        ADD_FAILURE() << "no " << kind << " \"" << value << "\" on " << scene();
-    }
     bool active(const std::string& path) { return ok({{"cmd", "object"}, {"object", path}})["active"]; }
     int key(const std::string& name) { return ok({{"cmd", "key"}, {"key", name}})["int"]; }
     bool field(const std::string& name) { return ok({{"cmd", "field"}, {"name", name}})["value"].get<bool>(); }

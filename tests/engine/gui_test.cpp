@@ -306,3 +306,45 @@ TEST_F(GuiTest, TheTopLayerIsDrawnLastAndAModalTakesPressesFromTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A strip kept at the bottom (a banner): from the next pass on the screen's
+// elements are laid out above it and a press finds them there; the top layer
+// and what keeps to the whole screen are not moved; a pass that asks no more
+// gives the room back.
+TEST_F(GuiTest, AReservedBottomStripMovesTheLayoutAboveItFromTheNextPass) {
+    tl::Engine e(screen(1000, 800));
+    auto& ui = uiButton(e, e.createObject("low"), {0, 700, 200, 68});  // along the bottom of 1024 x 768
+    Painter& p = painter(e);
+    bool ask = true;
+    p.draw = [&](tl::Gui& g) {
+        if (ask) g.reserveBottom(80);
+        g.beginWholeScreen();
+        g.label({400, 390, 200, 20}, "centre");
+        g.endWholeScreen();
+        g.beginTopLayer();
+        g.label({0, 720, 1000, 80}, "banner");
+        g.endTopLayer();
+    };
+    auto call = [&](const std::string& text) {
+        for (const tl::DrawCall& c : e.gui().lastPass())
+            if (c.text == text) return c.screen;
+        return Rect{};
+    };
+    e.frame();
+    EXPECT_FLOAT_EQ(call("low").y, 700 * 800 / 768.0f) << "asked in this pass: seen from the next";
+    e.frame();
+    const Rect low = call("low");
+    EXPECT_FLOAT_EQ(low.y, 700 * 800 / 768.0f * 720 / 800.0f);
+    EXPECT_LE(low.y + low.height, 720.0f + 1e-3f) << "above the strip";
+    EXPECT_FLOAT_EQ(call("centre").y, 390.0f) << "the whole screen's middle stays";
+    EXPECT_FLOAT_EQ(call("banner").y, 720.0f);
+    EXPECT_TRUE(ui.hitTest({100, low.y + 2})) << "a press finds the button where it is drawn";
+    ask = false;
+    e.frame();
+    e.frame();
+    EXPECT_FLOAT_EQ(call("low").y, 700 * 800 / 768.0f);
+}
+
+}  // namespace

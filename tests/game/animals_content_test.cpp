@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "content_fixture.hpp"
+#include "engine/animation/animation.hpp"
 #include "engine/terrain/terrain.hpp"
 #include "game/animals/bear_controller_snow.hpp"
 #include "game/animals/bear_enemy1.hpp"
 #include "game/animals/clips.hpp"
 #include "game/animals/fleeing_stag.hpp"
 #include "game/animals/lion_controller.hpp"
+#include "game/animals/rabbit_controller_new.hpp"
 #include "game/animals/stag_controller.hpp"
 #include "game/animals/stag_controller_snow.hpp"
 #include "game/animals/waypoint_walker.hpp"
@@ -76,6 +78,21 @@ TEST_P(AnimalsContentTest, EveryControllersPointsAreOnTheGroundAndEveryStagHasIt
         expectHead(who, c->gameObject(), stag->bodyhit.get(), stag->headhit.get());
         EXPECT_TRUE(static_cast<bool>(stag->labelobject)) << who << " has no cash label";
         EXPECT_FALSE(stag->deathsound.empty()) << who;
+    }
+}
+
+// A walking rabbit stops twice a round to bite: its body has the clip, so it
+// does not walk on the spot.
+TEST_P(AnimalsContentTest, EveryWalkingRabbitHasTheClipsOfItsRound) {
+    std::string error;
+    ASSERT_TRUE(engine->loadSceneNow(GetParam(), &error)) << error;
+    for (Component* c : engine->components()) {
+        if (!dynamic_cast<Rabbit_ControllerNew*>(c)) continue;
+        const auto* animation = c->gameObject().getComponent<Animation>();
+        ASSERT_NE(animation, nullptr) << c->gameObject().name();
+        for (std::string_view clip : {clips::kWalk, clips::kIdle, clips::kBite})
+            EXPECT_NE(std::find(animation->clips.begin(), animation->clips.end(), clip), animation->clips.end())
+                << GetParam() << " " << c->gameObject().name() << " has no " << clip;
     }
 }
 

@@ -408,6 +408,8 @@ TEST_F(GuiControllerTest, WinAndLossInOnePassPayOnceAsAWinAndShowBothPanels) {
     EXPECT_EQ(sounds(), std::vector<std::string>{"complete"});
     EXPECT_EQ(logCount("gamewin admob"), 1);
     EXPECT_EQ(logCount("gamefail admob"), 0);
+    engine->frame();  // the summaries come with the pass after their panels
+    EXPECT_EQ(keys().getInt("Earnings"), 1000 + winPay);
     EXPECT_TRUE(hasLabel("Head Shot: 50"));
     EXPECT_TRUE(hasLabel("Kills: 0"));
     EXPECT_TRUE(hasLabel("Total: " + std::to_string(winPay)));

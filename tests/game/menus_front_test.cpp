@@ -11,7 +11,10 @@
 #include "engine/animation/animation.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/device.hpp"
+#include "engine/gui/gui.hpp"
 #include "engine/gui/ui.hpp"
+#include "engine/render/model.hpp"
+#include "engine/input/input.hpp"
 #include "engine/store/key_store.hpp"
 #include "game/animals/menu_birds.hpp"
 #include "game/art/art.hpp"
@@ -40,6 +43,63 @@ protected:
     // Steps until the requested scene is the current one (or a few seconds pass).
     void settle(double seconds = 1.5) { engine->stepSeconds(seconds); }
 };
+
+// --- The back key and the animal choice ----------------------------------------
+
+// Where the back key had no meaning of its own it does what the screen's Back
+// button does; a window's close is still the app's.
+TEST_F(FrontMenusTest, TheBackKeyDoesWhatEachScreensBackButtonDoes) {
+    struct Row { const char* scene; const char* backTo; };
+    for (const Row& row : {Row{"AnimalSelection", "Newmenu_OLD"}, Row{"LevelSelection", "AnimalSelection"},
+                           Row{"GunSelection", "Newmenu_OLD"}, Row{"Levels", "Newmenu"}, Row{"Menu", "Newmenu"},
+                           Row{"Game", "Newmenu"}}) {
+        SCOPED_TRACE(row.scene);
+        reset();
+        load(row.scene);
+        engine->input().back(true);  // the window's close: left to the app
+        engine->frame();
+        EXPECT_FALSE(engine->input().backConsumed());
+        settle();
+        EXPECT_EQ(engine->sceneName(), row.scene);
+        engine->input().back();
+        engine->frame();
+        EXPECT_TRUE(engine->input().backConsumed());
+        settle();
+        EXPECT_EQ(engine->sceneName(), row.backTo);
+    }
+}
+
+TEST_F(FrontMenusTest, TheAnimalChoiceNamesTheAnimalOnShowAndShowsOnlyIt) {
+    load("AnimalSelection");
+    auto* choice = obj("Chooser").getComponent<AnimalSecletion>();
+    const char* names[] = {"Stag", "Rabbit", "Wolf"};
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(names[n]);
+        const auto& pass = engine->gui().lastPass();
+        EXPECT_TRUE(std::any_of(pass.begin(), pass.end(), [&](const DrawCall& d) { return d.text == names[n]; }));
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ(engine->findWithTag(std::to_string(other))->getComponent<Model>()->enabled(), other == n)
+                << "animal " << other << " drawn";
+        choice->NextAnimal();
+        engine->frame();
+    }
+}
+
+// The world keeps a clearing of 20 m round where the first frame's view stands;
+// a broadleaf crown reaches some 5 m inward, so the orbit keeps within 15 m of it.
+TEST_F(FrontMenusTest, TheShowcaseCameraCirclesInsideTheClearing) {
+    load("AnimalSelection");
+    GameObject& camera = obj("ShowcaseCamera");
+    const Vec3 first = camera.position();
+    float farthest = 0.0f;
+    for (int frame = 0; frame < 1300; ++frame) {  // a whole turn and more
+        engine->frame();
+        const Vec3 d = camera.position() - first;
+        farthest = std::max(farthest, std::sqrt(d.x * d.x + d.z * d.z));
+    }
+    EXPECT_GT(farthest, 5.0f) << "it circles";
+    EXPECT_LT(farthest, 15.0f);
+}
 
 // --- Splash -------------------------------------------------------------------
 
@@ -139,14 +199,14 @@ TEST_F(FrontMenusTest, OrbitTurnsByFramesNotByTime) {
                                                                        2.0f * std::sin(glm::radians(15.0f)), 1e-3f);
 }
 
-TEST_F(FrontMenusTest, AnimalChoiceBackLeavesAtOnceWhateverFxHolds) {
-    for (int fx : {0, 1}) {
+TEST_F(FrontMenusTest, AnimalChoiceBackLeavesAtOnceAndClicksWhateverFxHolds) {
+    for (int fx : {0, 1, 2}) {
         reset();
         keys().setInt("FX", fx);
         load("AnimalSelection");
         const int before = clicks();
         obj("Chooser").getComponent<AnimalSecletion>()->BackBtn();
-        EXPECT_EQ(clicks(), before + fx);
+        EXPECT_EQ(clicks(), before + 1) << "FX " << fx;
         engine->frame();
         EXPECT_EQ(engine->sceneName(), "Newmenu_OLD") << "FX " << fx;
     }
@@ -155,7 +215,7 @@ TEST_F(FrontMenusTest, AnimalChoiceBackLeavesAtOnceWhateverFxHolds) {
 TEST_F(FrontMenusTest, LevelChoiceShowsThePanelOfTheChosenAnimal) {
     struct Row { int animal; const char* shown; };
     for (const Row& row : {Row{0, "Stag"}, Row{1, "Rabbit"}, Row{2, "Wolf"}, Row{3, "Boar"}, Row{4, "Duck"},
-                           Row{5, "Eagle"}, Row{7, nullptr}}) {
+                           Row{5, "Eagle"}, Row{7, "Stag"}, Row{-1, "Stag"}}) {
         reset();
         keys().setInt("SelectedAnimal", row.animal);
         keys().setInt("Staglevel3", 1);
@@ -242,7 +302,7 @@ TEST_F(FrontMenusTest, CashBoxShowsTheStoredFigureAsIsAndKeepsToTheTopRightCorne
     const auto& pass = engine->gui().lastPass();
     auto label = std::find_if(pass.begin(), pass.end(), [](const DrawCall& c) { return c.text == "-250"; });
     ASSERT_NE(label, pass.end());
-    EXPECT_FLOAT_EQ(label->screen.x, (1024 - 160) * 2.0f);
+    EXPECT_FLOAT_EQ(label->screen.x, (1024 - 180) * 2.0f);
     EXPECT_FLOAT_EQ(label->screen.width, 158 * 2.0f);
     auto strip = std::find_if(pass.begin(), pass.end(), [](const DrawCall& c) { return c.texture == "label_strip"; });
     ASSERT_NE(strip, pass.end());  // eagle is an extended screen

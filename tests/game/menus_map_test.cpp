@@ -279,7 +279,7 @@ TEST_F(MenusTest, ListOpensLevelsUpToTheProgress) {
         EXPECT_EQ(open(), row.openOnPage1);
         EXPECT_EQ(withTexture("list_locked"), 4 - row.openOnPage1);
         EXPECT_EQ(withText("SELECT LEVEL"), 1);
-        press({1024 * 0.5f + 380, 768 * 0.5f + 250, 75, 75});
+        press(NumberedLevelList::nextRect(1024, 768));
         EXPECT_EQ(open(), row.openOnPage2);
         EXPECT_EQ(withTexture("list_locked"), 4 - row.openOnPage2);
         if (row.lastLevel == 6) {
@@ -291,7 +291,7 @@ TEST_F(MenusTest, ListOpensLevelsUpToTheProgress) {
 TEST_F(MenusTest, ThePageOnlyGrows) {
     load("mainmenu");
     NumberedLevelList& list = *engine->findObjectOfType<NumberedLevelList>();
-    const Rect next{1024 * 0.5f + 380, 768 * 0.5f + 250, 75, 75};
+    const Rect next = NumberedLevelList::nextRect(1024, 768);
     press(next);
     press(next);
     EXPECT_EQ(list.no, 3);
@@ -305,7 +305,7 @@ TEST_F(MenusTest, ThePageOnlyGrows) {
 TEST_F(MenusTest, AnOpenPictureLoadsItsBuildIndexAndHomeLoadsMenu) {
     keys().setInt("LastLevel", 4);
     load("mainmenu");
-    press({3 * 200 * 1.02f + 1024 * 0.5f - 375, 768 / 1.28f, 150, 150});  // level 4
+    press({3 * 200 * 1.02f + 1024 * 0.5f - 375, game::NumberedLevelList::cardTop(768), 150, 150});  // level 4
     engine->frame();
     EXPECT_EQ(engine->sceneName(), engine->buildOrder()[4]);
     EXPECT_EQ(engine->sceneName(), "Levels");
@@ -313,7 +313,7 @@ TEST_F(MenusTest, AnOpenPictureLoadsItsBuildIndexAndHomeLoadsMenu) {
 
     reset();
     load("mainmenu");
-    press({1 * 200 * 1.026f + 1024 * 0.5f - 375, 768 / 1.28f, 140, 140});  // level 2, locked
+    press({1 * 200 * 1.026f + 1024 * 0.5f - 375, game::NumberedLevelList::cardTop(768), 140, 140});  // level 2, locked
     engine->frame();
     EXPECT_EQ(engine->sceneName(), "mainmenu");
     press({1024 * 0.25f - 185, 768 / 3.0f - 20, 90, 90});

@@ -10,6 +10,7 @@
 #include "engine/store/key_store.hpp"
 #include "game/menus/hunt_catalogue.hpp"
 #include "game/menus/level_map.hpp"
+#include "game/menus/numbered_level_list.hpp"
 #include "window_fixture.hpp"
 
 namespace tl::window_test {
@@ -118,13 +119,13 @@ TEST_F(MenusWindowTest, NumberedListShowsOpenAndLockedLevels) {
     engine->keys().setInt("LastLevel", 2);
     show("mainmenu");
     Picture p = keep("mainmenu_level2");
-    const Pixel open = pixel(p, 512 - 375 + 75, 768 / 1.28f + 110);
+    const Pixel open = pixel(p, 512 - 375 + 20, game::NumberedLevelList::cardTop(768) + 110);  // beside its outlined caption
     EXPECT_GT(open.r, open.b + 40) << "level 1's brown card: " << open;
-    const Pixel second = pixel(p, 200 * 1.02f + 512 - 375 + 20, 768 / 1.28f + 40);
+    const Pixel second = pixel(p, 200 * 1.02f + 512 - 375 + 20, game::NumberedLevelList::cardTop(768) + 40);
     EXPECT_GT(second.g, second.r + 20) << "level 2's green card: " << second;
-    const Pixel locked = pixel(p, 3 * 200 * 1.026f + 512 - 375 + 12, 768 / 1.28f + 70);
+    const Pixel locked = pixel(p, 3 * 200 * 1.026f + 512 - 375 + 12, game::NumberedLevelList::cardTop(768) + 70);
     EXPECT_TRUE(std::abs(locked.r - locked.g) < 20 && std::abs(locked.g - locked.b) < 24) << "a grey lock card: " << locked;
-    const Pixel padlock = pixel(p, 3 * 200 * 1.026f + 512 - 375 + 55, 768 / 1.28f + 88);
+    const Pixel padlock = pixel(p, 3 * 200 * 1.026f + 512 - 375 + 55, game::NumberedLevelList::cardTop(768) + 88);
     EXPECT_GT(padlock.r, padlock.b + 60) << "the padlock's gold body: " << padlock;
     EXPECT_TRUE(greenish(pixel(p, 1024 * 0.25f - 185 + 45, 768 / 3.0f - 20 + 20))) << "the home button";
 }

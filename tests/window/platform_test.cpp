@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -187,11 +188,12 @@ protected:
                          std::string style = {}) {
         return DrawCall{kind, std::move(text), std::move(style), std::move(texture), screen, virt};
     }
-    void bounds(Vec2& lo, Vec2& hi, float mode) {
+    // The corners of the quads of a mode (and, when given, of one colour: a text's glyphs, not their outline).
+    void bounds(Vec2& lo, Vec2& hi, float mode, std::optional<glm::vec4> color = std::nullopt) {
         lo = Vec2{1e9f};
         hi = Vec2{-1e9f};
         for (const GuiVertex& v : painter.vertices())
-            if (v.shape.w == mode) {
+            if (v.shape.w == mode && (!color || v.color == *color)) {
                 lo = glm::min(lo, v.position);
                 hi = glm::max(hi, v.position);
             }
@@ -284,6 +286,23 @@ TEST_F(PainterTest, AStylesBackgroundIsTheFaceOfItsButtons) {
     ASSERT_NE(theme.picture("map1"), nullptr);
 }
 
+// One caption a button: a face that carries its own (a word, or a symbol so
+// marked) leaves the button's text unsaid; a plain face shows it.
+TEST_F(PainterTest, AFaceThatCarriesItsCaptionDrawsNoButtonText) {
+    GuiFrameInfo info;
+    const Rect r{100, 100, 220, 64};
+    struct Row { const char* picture; const char* style; bool textShown; };
+    for (const Row& row : {Row{"button_play", "button", false}, Row{"", "menu_back", false},
+                           Row{"button_plain", "button", true}}) {
+        SCOPED_TRACE(std::string(row.picture) + " " + row.style);
+        painter.begin();
+        painter.paint({call(DrawKind::Button, r, r, row.picture, "Hunt", row.style)}, 1280, 720, info);
+        const auto& captions = painter.captions();
+        EXPECT_EQ(std::count_if(captions.begin(), captions.end(), [](const Caption& c) { return c.text == "Hunt"; }),
+                  row.textShown ? 1 : 0);
+    }
+}
+
 // A picture's colour multiplies everything it draws, and only while it is drawn.
 TEST_F(PainterTest, APicturesColourTintsItAlone) {
     GuiFrameInfo info;
@@ -347,12 +366,20 @@ TEST_F(PainterTest, CentredTextIsCentredAndScaledLikeItsRectangle) {
     // Virtual 60 high shown 120 high: the text is drawn twice its style's size.
     const Rect screen{200, 100, 120, 120};
     painter.paint({call(DrawKind::Label, screen, {100, 50, 60, 60}, {}, "42", "Timerstyle")}, 1280, 720, info);
+    const glm::vec4 ink{1.0f, 0.95f, 0.7f, 1.0f}, outline{0.0f, 0.0f, 0.0f, 0.9f};
     Vec2 lo, hi;
-    bounds(lo, hi, 1.0f);
+    bounds(lo, hi, 1.0f, ink);
     EXPECT_NEAR((lo.x + hi.x) * 0.5f, 260.0f, 3.0f);
     EXPECT_NEAR((lo.y + hi.y) * 0.5f, 160.0f, 6.0f);
     EXPECT_NEAR(hi.y - lo.y, 56.0f * 0.73f, 6.0f) << "digits are about 0.73 em high at 56 px";
-    for (const GuiVertex& v : painter.vertices()) EXPECT_EQ(v.color, glm::vec4(1.0f, 0.95f, 0.7f, 1.0f));
+    // Light glyphs over a dark outline, drawn first.
+    size_t inked = 0;
+    for (const GuiVertex& v : painter.vertices()) {
+        EXPECT_TRUE(v.color == ink || v.color == outline) << v.color.r << ", " << v.color.a;
+        inked += v.color == ink;
+    }
+    EXPECT_EQ(inked * 9, painter.vertices().size()) << "eight outline copies and the glyphs";
+    EXPECT_EQ(painter.vertices().back().color, ink);
 }
 
 TEST_F(PainterTest, LeftTextStartsAtTheLeftEdge) {

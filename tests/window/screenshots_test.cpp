@@ -126,10 +126,10 @@ TEST(Screenshots, GunLockerShopAndTestAd) {
                  shot(locker), std::string(R"({"cmd":"pressButton","object":"Canvas/GunShop"})"),
                  std::string(R"({"cmd":"step","seconds":0.5})"), shot(ad), std::string(R"({"cmd":"closeAd"})"),
                  std::string(R"({"cmd":"step"})"), shot(owned),
-                 std::string(R"({"cmd":"press","x":1213,"y":393})"),  // next: gun 2
+                 std::string(R"({"cmd":"press","x":1213,"y":362})"),  // next: gun 2 (laid out above the banner)
                  std::string(R"({"cmd":"step","frames":2})"), shot(locked),
                  std::string(R"({"cmd":"key","key":"Earnings","int":100})"),
-                 std::string(R"({"cmd":"press","x":1130,"y":579})"),  // buy with too little cash
+                 std::string(R"({"cmd":"press","x":1130,"y":534})"),  // buy with too little cash
                  std::string(R"({"cmd":"step","frames":2})"), shot(box), std::string(R"({"cmd":"ads"})"),
                  std::string(R"({"cmd":"quit"})")})
             in << line << '\n';
