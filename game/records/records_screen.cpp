@@ -81,7 +81,8 @@ void RecordsScreen::onGUI() {
     }
     const RecordTotals& t = totals_;
     if (t.hunts == 0) {
-        g.label({kPanel.x, 300, kPanel.width, 60}, "No hunts yet: your record starts with your first hunt.", textstyle);
+        g.label({kPanel.x, 300, kPanel.width, 60}, "No hunts yet: your record starts with your first hunt.",
+                StyleRef{"menu_note"});
         return;
     }
     drawTotals(t);
