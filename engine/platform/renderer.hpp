@@ -113,11 +113,13 @@ private:
     void opaquePass(const Engine& engine);
     void terrainPass();
     void skirtPass();
+    void shadowPass(const Engine& engine);
     void nightVisionPass(int width, int height);
     // Surfaces of the frame (figures.cpp for the models and shapes).
     void addModels(const Engine& engine);
     void addModel(const Engine& engine, const Model& model);
     void addColliders(const Engine& engine);
+    void addFigureShadows(const Engine& engine);
     void addCells(const gl::GpuMesh& mesh, const std::vector<MeshCell>& cells, MaterialId material, float midAt, float farAt,
                   bool dropPastFog);
     uint32_t place(const glm::mat4& model);
