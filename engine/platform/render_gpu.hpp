@@ -72,6 +72,7 @@ struct FrameView {
     float zoom = 1.0f;            // distances as a 60 degree view would see them
     float pixelsPerMetre = 1.0f;  // at one metre
     float viewLight = 0.0f;       // the night scope's lamp
+    bool nightVision = false;     // the frame is drawn back as night vision
 };
 
 struct Renderer::Gpu {

@@ -12,6 +12,7 @@
 #include "engine/platform/shaders.hpp"
 #include "engine/platform/sky.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/draw_list.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/terrain/terrain.hpp"
 
@@ -86,6 +87,9 @@ Camera activeCamera(const Engine& engine) {
         c.rotation = o.rotation() * glm::angleAxis(glm::radians(-cam->kickPitch), Vec3{1.0f, 0.0f, 0.0f});
         c.fieldOfView = cam->fieldOfView;
         c.scope = cam->scope;
+        if (const auto* list = engine.findService<DrawList>())
+            for (const Ref<tl::Camera>& other : list->cameras())
+                if (const tl::Camera* o = other.get(); o && o->scope) c.nightSight = true;
     }
     return c;
 }
@@ -279,7 +283,8 @@ void Renderer::beginFrame(const Camera& camera, int width, int height) {
     // Distances as a 60 degree view would see them: zoomed in, far things take their near shapes.
     f.zoom = std::tan(glm::radians(fov_) * 0.5f) / std::tan(glm::radians(kDefaultFov) * 0.5f);
     f.pixelsPerMetre = static_cast<float>(height) / (2.0f * std::tan(glm::radians(fov_) * 0.5f));
-    f.viewLight = scope_ && look_.nightVision ? kScopeLamp : 0.0f;
+    f.nightVision = (scope_ || camera.nightSight) && look_.nightVision;
+    f.viewLight = f.nightVision ? kScopeLamp : 0.0f;
     glViewport(0, 0, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -382,7 +387,7 @@ void Renderer::shadowPass(const Engine& engine) {
 // Night vision through the scope: the frame as drawn so far, read back into a
 // texture of its size, its light gathered and shown green.
 void Renderer::nightVisionPass(int width, int height) {
-    if (!scope_ || !look_.nightVision) return;
+    if (!gpu_->frame.nightVision) return;
     Gpu& g = *gpu_;
     glActiveTexture(GL_TEXTURE0);
     if (!g.frameTexture) glGenTextures(1, &g.frameTexture);

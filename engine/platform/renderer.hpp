@@ -37,6 +37,9 @@ struct Camera {
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // +Z forward, Y up
     float fieldOfView = 60.0f;              // vertical, degrees
     bool scope = false;                     // seen through a scope
+    // A scope is up under this view (a kill camera over the hunter's sight):
+    // at night its picture keeps the sight's night vision.
+    bool nightSight = false;
 };
 
 // The view of the engine's active Camera component (Camera::active), or the default.
