@@ -140,6 +140,29 @@ TEST(BlobShadow, LiesOnTheGroundDarkestAtTheMiddle) {
     }
 }
 
+// Every tree and rock gets its blob in the cell it stands in, sized by what it is; none far off.
+TEST(BlobShadow, EachSceneryItemCastsOneInItsCell) {
+    using platform::SceneryKind;
+    const std::vector<platform::SceneryItem> items = {{SceneryKind::Pine, {5.0f, 0.0f, 5.0f}, 0.0f, 10.0f, 1},
+                                                      {SceneryKind::Broadleaf, {70.0f, 0.0f, 10.0f}, 0.0f, 8.0f, 2},
+                                                      {SceneryKind::Rock, {80.0f, 0.0f, 20.0f}, 0.0f, 1.0f, 3}};
+    const platform::CelledMesh shadows = platform::buildSceneryShadows(items, 64.0f, [](float, float) { return 0.0f; });
+    const size_t perBlob = platform::blobShadow(Vec3{0.0f}, 1.0f, 0.5f, [](float, float) { return 0.0f; }).indices.size();
+    ASSERT_EQ(shadows.cells.size(), 2u);
+    EXPECT_EQ(shadows.cells[0].count, perBlob);
+    EXPECT_EQ(shadows.cells[1].count, 2 * perBlob);
+    for (const platform::MeshCell& c : shadows.cells) {
+        EXPECT_EQ(c.farCount, 0u) << "no blobs far off";
+        EXPECT_EQ(c.midCount, 0u);
+    }
+    // The pine's blob is narrower than the broadleaf's crown and wider than its trunk.
+    const platform::MeshCell& pine = shadows.cells[0];
+    const float pineReach = pine.hi.x - 5.0f;
+    EXPECT_GT(pineReach, 1.0f);
+    EXPECT_LT(pineReach, 3.5f);
+    EXPECT_GE(shadows.cells[1].hi.x, 80.0f + 1.0f) << "the rock's blob reaches past it";
+}
+
 struct KillCase {
     const char* name;
     const char* animal;
@@ -184,18 +207,18 @@ TEST_F(GroundingTest, AtNightTheKillCameraKeepsTheNightSight) {
     killCamera(*wolf);
     const Picture pic = screen();
     keep(pic, "kill_camera_night_sight");
+    // The ground below the animal, where the plain night shows hardly anything.
     float sum = 0, green = 0, red = 0;
-    const int n = 32;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const Pixel p = pic.at((static_cast<float>(x) + 0.5f) * static_cast<float>(width()) / n,
-                                   (static_cast<float>(y) + 0.5f) * static_cast<float>(height()) / n);
+    int n = 0;
+    for (float y = 0.7f; y < 0.95f; y += 0.05f)
+        for (float x = 0.2f; x < 0.7f; x += 0.05f) {
+            const Pixel p = pic.at(x * static_cast<float>(width()), y * static_cast<float>(height()));
             sum += brightness(p);
             green += static_cast<float>(p.g);
             red += static_cast<float>(p.r);
+            ++n;
         }
-    sum /= n * n;
-    EXPECT_GT(sum, 25.0f) << "not black";
+    EXPECT_GT(sum / static_cast<float>(n), 50.0f) << "not black";
     EXPECT_GT(green, red * 1.5f) << "night vision is green";
 }
 
