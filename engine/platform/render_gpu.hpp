@@ -96,7 +96,7 @@ struct Renderer::Gpu {
     FrameView frame;
     SurfaceList surfaces;              // reused each pass
     std::vector<Placement> placements;  // the frame's model matrices; the first is the identity
-    // Where the figures drawn this frame stand (x, z) and how wide their shadows are (w).
+    // Each figure drawn this frame: where it stands (x, y: its x and z), its shadow's radius (z), its feet's height (w).
     std::vector<glm::vec4> figureSpots;
 
     ~Gpu();

@@ -105,6 +105,10 @@ TEST_F(GroundingTest, TheGroundUnderAStandingStagIsDarkerThanBesideIt) {
         else
             EXPECT_NEAR(with, without, 1.5f);
     }
+    // The trees and rocks round it, from higher up, for the eye.
+    player->setPosition(foot + Vec3{0.0f, 22.0f, -30.0f});
+    player->setRotation(lookRotation(foot - player->position()));
+    keep(world(), "shadow_trees");
 }
 
 // A blob lies on the ground it is given, flat or sloping, faces up (the world

@@ -49,8 +49,9 @@ void main() {
     vFog = fog;
     vGround = world.xz;
 #elif defined(SHADE)
-    // What the ground under a shadow is multiplied by: less in the fog, where the ground fades.
-    vColor = mix(vec3(1.0), aColor, fog);
+    // What the ground under a shadow is multiplied by: less in the fog, where
+    // the ground fades, and as the tint says (a figure high over the ground).
+    vColor = mix(vec3(1.0), aColor, fog * uTint.r);
 #else
     vColor = mix(uFogColor, color, fog);
 #endif
