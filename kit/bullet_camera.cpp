@@ -49,6 +49,11 @@ void BulletCamera::onUpdate() {
     follow();
 }
 
+bool BulletCamera::showingIn(const Engine& engine) {
+    const auto* cam = engine.findObjectOfType<BulletCamera>();
+    return cam && cam->showing();
+}
+
 bool BulletCamera::shows(const ShotPath& path) { return path.struck && path.receiver; }
 
 void BulletCamera::showShot(const Vec3& from, const Vec3& to, ObjectRef struck) {

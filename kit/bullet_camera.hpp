@@ -13,6 +13,7 @@
 #include "engine/core/refs.hpp"
 
 namespace tl {
+class Engine;
 template <class T> class TypeBuilder;
 }
 
@@ -47,6 +48,8 @@ public:
     // Gives the view back at once.
     void stop();
     bool showing() const { return viewLeft > 0.0f; }
+    // Whether the engine's kill camera has the view now: the HUD stands aside for it.
+    static bool showingIn(const Engine& engine);
     // Moves to its place now; false when it shows nothing (then it has no view).
     bool follow();
     // The drawn bullet of the shot being shown (absent once it has arrived).

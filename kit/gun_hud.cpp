@@ -30,7 +30,7 @@ void GunHud::onGUI() {
     const GunHandle* gun = gameObject().getComponent<GunHandle>();
     if (!gun || !aimAllowed(engine())) return;
     // The kill camera's moment is not seen through the gun.
-    if (const auto* cam = engine().findObjectOfType<BulletCamera>(); cam && cam->showing()) return;
+    if (BulletCamera::showingIn(engine())) return;
     Gui& g = gui();
     g.setMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(g.screenWidth() / kW, g.screenHeight() / kH, 1.0f)));
     // The scope and the cross mark the view's middle, a banner's strip or not.

@@ -13,12 +13,16 @@
 #include "engine/platform/render_gpu.hpp"
 #include "engine/render/draw_list.hpp"
 #include "engine/render/model.hpp"
+#include "engine/terrain/terrain.hpp"
 
 namespace tl::platform {
 
 namespace {
 
 constexpr float kFigureFarPixels = 50.0f;  // a figure shorter than this on the screen takes its far shape
+constexpr float kFigureShadowReach = 0.75f;  // a figure's shadow, as a share of its bounds' radius
+constexpr float kShadowTilt = 0.5f;          // of its radius, where the ground's slope under a shadow is read
+constexpr float kShadowFadeHeight = 6.0f;    // metres over the ground where a figure's shadow has faded out (a bird)
 
 Vec3 worldScaleOf(const GameObject& o) {
     Vec3 s = o.localScale();
@@ -78,6 +82,7 @@ void Renderer::addModels(const Engine& engine) {
         g.figures.clear();
         g.figuresRevision = engine.meshes().revision();
     }
+    g.figureSpots.clear();
     const auto* list = engine.findService<DrawList>();
     if (!list) return;
     for (const Ref<Model>& ref : list->models())
@@ -112,6 +117,7 @@ void Renderer::addModel(const Engine& engine, const Model& model) {
         m *= poseMatrix(pose, figure.height);
     }
     ++stats_.shapes;
+    g.figureSpots.push_back({center.x, center.z, figure.radius * grow * kFigureShadowReach, at[3].y});
     const uint32_t whole = place(m);
     if (shape.parts.empty() || !pose.movesJoints()) {
         g.surfaces.add(MaterialId::Figure, distance, shape.mesh, 0, static_cast<uint32_t>(shape.mesh.indexCount()), whole,
@@ -122,6 +128,28 @@ void Renderer::addModel(const Engine& engine, const Model& model) {
     for (const MeshPart& part : shape.parts)
         g.surfaces.add(MaterialId::Figure, distance, shape.mesh, part.firstIndex, part.indexCount,
                        place(m * partMatrix(pose, part)), model.tint);
+}
+
+// Each figure drawn this frame gets the disc of shade on the ground under it,
+// laid along the ground's slope there.
+void Renderer::addFigureShadows(const Engine& engine) {
+    Gpu& g = *gpu_;
+    const Terrain* terrain = liveTerrain(engine);
+    auto ground = [terrain](float x, float z) { return terrain ? terrain->sampleHeight(Vec3{x, 0.0f, z}) : 0.0f; };
+    const auto count = static_cast<uint32_t>(g.shadowDisc.indexCount());
+    for (const glm::vec4& spot : g.figureSpots) {
+        const float x = spot.x, z = spot.y, r = spot.z, d = r * kShadowTilt;
+        const float y = ground(x, z);
+        const float strength = std::clamp(1.0f - (spot.w - y) / kShadowFadeHeight, 0.0f, 1.0f);
+        if (strength <= 0.0f) continue;
+        // The disc's x and z axes run along the ground; its y stays up, so the blob's corners ride on the slope.
+        glm::mat4 m(1.0f);
+        m[0] = glm::vec4(r, (ground(x + d, z) - ground(x - d, z)) * r / (2.0f * d), 0.0f, 0.0f);
+        m[2] = glm::vec4(0.0f, (ground(x, z + d) - ground(x, z - d)) * r / (2.0f * d), r, 0.0f);
+        m[3] = glm::vec4(x, y, z, 1.0f);
+        g.surfaces.add(MaterialId::FigureShadow, glm::length(Vec3{x, y, z} - g.frame.eye), g.shadowDisc, 0, count, place(m),
+                       Vec3{strength});
+    }
 }
 
 // Objects without a model show their collider's shape only when asked (to see

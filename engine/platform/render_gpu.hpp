@@ -21,6 +21,9 @@
 
 namespace tl::platform {
 
+// The engine's terrain when it is live (the world stands on it), else null: a flat ground at 0.
+const Terrain* liveTerrain(const Engine& engine);
+
 // The world's program (one variant) and where its uniforms are.
 struct WorldProgram {
     GLuint id = 0;
@@ -69,6 +72,7 @@ struct FrameView {
     float zoom = 1.0f;            // distances as a 60 degree view would see them
     float pixelsPerMetre = 1.0f;  // at one metre
     float viewLight = 0.0f;       // the night scope's lamp
+    bool nightVision = false;     // the frame is drawn back as night vision
 };
 
 struct Renderer::Gpu {
@@ -83,7 +87,8 @@ struct Renderer::Gpu {
         GLint frame, gain, time;
     } nv{};
     gl::GpuMesh box, sphere, ground, skirt, scenery, dome, stars;
-    std::vector<MeshCell> groundCells, sceneryCells;  // empty: draw the whole mesh
+    gl::GpuMesh sceneryShadows, shadowDisc;  // the trees' and rocks' blobs; a figure's, a metre round
+    std::vector<MeshCell> groundCells, sceneryCells, sceneryShadowCells;  // empty: draw the whole mesh
     std::map<std::string, gl::GpuMesh, std::less<>> capsules;
     // The engine's meshes as uploaded on first use (unknown for a name it does not know).
     std::map<std::string, Figure, std::less<>> figures;
@@ -91,6 +96,8 @@ struct Renderer::Gpu {
     FrameView frame;
     SurfaceList surfaces;              // reused each pass
     std::vector<Placement> placements;  // the frame's model matrices; the first is the identity
+    // Each figure drawn this frame: where it stands (x, y: its x and z), its shadow's radius (z), its feet's height (w).
+    std::vector<glm::vec4> figureSpots;
 
     ~Gpu();
     const WorldProgram& program(WorldProgramKind kind) const { return world[static_cast<int>(kind)]; }

@@ -12,6 +12,7 @@
 #include "engine/platform/shaders.hpp"
 #include "engine/platform/sky.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/draw_list.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/terrain/terrain.hpp"
 
@@ -23,6 +24,8 @@ constexpr float kNear = 0.1f, kFar = 2000.0f;
 constexpr GLenum kFrontFace = GL_CW;      // see beginFrame()
 constexpr float kTerrainMidAt = 100.0f;  // metres in a 60 degree view: there the ground is a thin band at the horizon
 constexpr float kSceneryFarAt = 90.0f;   // metres in a 60 degree view: trees and rocks take their far shapes
+constexpr float kShadowFarAt = 90.0f;    // and their shadows are left out
+constexpr float kFigureShadowDarkness = 0.45f;  // the ground under an animal's middle, times this
 
 }  // namespace
 
@@ -84,8 +87,16 @@ Camera activeCamera(const Engine& engine) {
         c.rotation = o.rotation() * glm::angleAxis(glm::radians(-cam->kickPitch), Vec3{1.0f, 0.0f, 0.0f});
         c.fieldOfView = cam->fieldOfView;
         c.scope = cam->scope;
+        if (const auto* list = engine.findService<DrawList>())
+            for (const Ref<tl::Camera>& other : list->cameras())
+                if (const tl::Camera* o = other.get(); o && o->scope) c.nightSight = true;
     }
     return c;
+}
+
+const Terrain* liveTerrain(const Engine& engine) {
+    const Terrain* terrain = engine.terrain();
+    return terrain && terrain->isActiveAndEnabled() ? terrain : nullptr;
 }
 
 Renderer::Renderer() = default;
@@ -113,6 +124,7 @@ bool Renderer::init(std::string& error) {
     glGenVertexArrays(1, &g.emptyVao);
     g.box.upload(unitBox());
     g.dome.upload(skyDome());
+    g.shadowDisc.upload(blobShadow(Vec3{0.0f}, 1.0f, kFigureShadowDarkness, [](float, float) { return 0.0f; }));
     g.stars.upload(starField());
     g.sphere.upload(unitSphere());
     return true;
@@ -149,8 +161,7 @@ bool Renderer::prepareWorld(const Engine& engine) {
         look_ = looks_->named(view_.look);
         lookDue_ = false;
     }
-    const Terrain* terrain = engine.terrain();
-    if (terrain && !terrain->isActiveAndEnabled()) terrain = nullptr;
+    const Terrain* terrain = liveTerrain(engine);
     if (clearingDue_) {
         // A clearing round where the view stands as the scene begins.
         const Vec3 at = activeCamera(engine).position;
@@ -176,9 +187,11 @@ void Renderer::buildWorld(const Engine& engine, const Terrain* terrain) {
         g.skirt.release();
     else
         g.skirt.upload(ground.skirt);
-    const CelledMesh scenery = worldScenery(engine.sceneName(), look_, terrain, clearing_);
-    g.scenery.upload(scenery.mesh);
-    g.sceneryCells = scenery.cells;
+    const WorldScenery scenery = worldScenery(engine.sceneName(), look_, terrain, clearing_);
+    g.scenery.upload(scenery.shapes.mesh);
+    g.sceneryCells = scenery.shapes.cells;
+    g.sceneryShadows.upload(scenery.shadows.mesh);
+    g.sceneryShadowCells = scenery.shadows.cells;
 }
 
 void Renderer::render(const Engine& engine, int width, int height) {
@@ -251,6 +264,7 @@ void Renderer::drawWorld(const Engine& engine, const Camera& camera, int width, 
     opaquePass(engine);  // near things first (figures, trees and rocks, then the ground), so less is shaded twice
     terrainPass();
     skirtPass();
+    shadowPass(engine);
     nightVisionPass(width, height);
 }
 
@@ -269,7 +283,8 @@ void Renderer::beginFrame(const Camera& camera, int width, int height) {
     // Distances as a 60 degree view would see them: zoomed in, far things take their near shapes.
     f.zoom = std::tan(glm::radians(fov_) * 0.5f) / std::tan(glm::radians(kDefaultFov) * 0.5f);
     f.pixelsPerMetre = static_cast<float>(height) / (2.0f * std::tan(glm::radians(fov_) * 0.5f));
-    f.viewLight = scope_ && look_.nightVision ? kScopeLamp : 0.0f;
+    f.nightVision = (scope_ || camera.nightSight) && look_.nightVision;
+    f.viewLight = f.nightVision ? kScopeLamp : 0.0f;
     glViewport(0, 0, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -360,10 +375,19 @@ void Renderer::skirtPass() {
     drawSurfaces();
 }
 
+// Blobs of shade multiplied into the ground under the trees, rocks and figures.
+void Renderer::shadowPass(const Engine& engine) {
+    Gpu& g = *gpu_;
+    g.surfaces.clear();
+    if (scenery_) addCells(g.sceneryShadows, g.sceneryShadowCells, MaterialId::SceneryShadow, kShadowFarAt, kShadowFarAt, true);
+    addFigureShadows(engine);
+    drawSurfaces();
+}
+
 // Night vision through the scope: the frame as drawn so far, read back into a
 // texture of its size, its light gathered and shown green.
 void Renderer::nightVisionPass(int width, int height) {
-    if (!scope_ || !look_.nightVision) return;
+    if (!gpu_->frame.nightVision) return;
     Gpu& g = *gpu_;
     glActiveTexture(GL_TEXTURE0);
     if (!g.frameTexture) glGenTextures(1, &g.frameTexture);
@@ -418,6 +442,23 @@ void Renderer::addCells(const gl::GpuMesh& mesh, const std::vector<MeshCell>& ce
     }
 }
 
+namespace {
+// A shadow multiplies the colour under it, over the ground and never into the depth buffer.
+void multiplyInto(bool on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+}  // namespace
+
 uint32_t Renderer::place(const glm::mat4& model) {
     std::vector<Placement>& placements = gpu_->placements;
     const glm::mat3 basis(model);
@@ -442,6 +483,7 @@ void Renderer::drawSurfaces() {
             materialAt = static_cast<int>(materialOf(s.key));
             last = nullptr;
             p = &g.program(m.program);
+            multiplyInto(m.multiplies);
             glUseProgram(p->id);
             glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
             glUniform3fv(p->sunDir, 1, glm::value_ptr(look_.sunDirection));
@@ -472,6 +514,7 @@ void Renderer::drawSurfaces() {
                                      : stats_.terrainTriangles) += triangles;
     }
     glFrontFace(kFrontFace);
+    multiplyInto(false);
 }
 
 }  // namespace tl::platform

@@ -37,6 +37,9 @@ struct Camera {
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // +Z forward, Y up
     float fieldOfView = 60.0f;              // vertical, degrees
     bool scope = false;                     // seen through a scope
+    // A scope is up under this view (a kill camera over the hunter's sight):
+    // at night its picture keeps the sight's night vision.
+    bool nightSight = false;
 };
 
 // The view of the engine's active Camera component (Camera::active), or the default.
@@ -113,11 +116,13 @@ private:
     void opaquePass(const Engine& engine);
     void terrainPass();
     void skirtPass();
+    void shadowPass(const Engine& engine);
     void nightVisionPass(int width, int height);
     // Surfaces of the frame (figures.cpp for the models and shapes).
     void addModels(const Engine& engine);
     void addModel(const Engine& engine, const Model& model);
     void addColliders(const Engine& engine);
+    void addFigureShadows(const Engine& engine);
     void addCells(const gl::GpuMesh& mesh, const std::vector<MeshCell>& cells, MaterialId material, float midAt, float farAt,
                   bool dropPastFog);
     uint32_t place(const glm::mat4& model);

@@ -96,15 +96,93 @@ MeshData buildSceneryMesh(const std::vector<SceneryItem>& items, bool snowy) {
     return all;
 }
 
-CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, float cellSize) {
-    CelledMesh out;
-    if (items.empty() || cellSize <= 0.0f) return out;
-    // Items by cell, the cells in row order so neighbours lie side by side in the buffer.
+namespace {
+
+// Items by cell, the cells in row order so neighbours lie side by side in the buffer.
+std::map<std::pair<int, int>, std::vector<const SceneryItem*>> itemsByCell(const std::vector<SceneryItem>& items, float cellSize) {
     std::map<std::pair<int, int>, std::vector<const SceneryItem*>> byCell;
     for (const SceneryItem& item : items)
         byCell[{static_cast<int>(std::floor(item.position.z / cellSize)), static_cast<int>(std::floor(item.position.x / cellSize))}]
             .push_back(&item);
-    for (const auto& [key, list] : byCell) {
+    return byCell;
+}
+
+// The cell's bounds: the mesh's vertices from `v0` on.
+void boundCell(const MeshData& m, size_t v0, MeshCell& cell) {
+    cell.lo = cell.hi = m.vertices[v0].position;
+    for (size_t i = v0; i < m.vertices.size(); ++i) {
+        cell.lo = glm::min(cell.lo, m.vertices[i].position);
+        cell.hi = glm::max(cell.hi, m.vertices[i].position);
+    }
+}
+
+// How wide a shadow an item casts, and how dark at its foot.
+void shadowOf(const SceneryItem& item, float& radius, float& darkness) {
+    switch (item.kind) {
+        case SceneryKind::Pine: radius = 0.2f * item.size; darkness = 0.5f; break;
+        case SceneryKind::Broadleaf: radius = 0.36f * item.size; darkness = 0.5f; break;
+        case SceneryKind::Rock: radius = 1.5f * item.size; darkness = 0.55f; break;
+    }
+}
+
+}  // namespace
+
+MeshData blobShadow(const Vec3& center, float radius, float darkness, const GroundHeight& ground) {
+    // A middle, a ring halfway out and the rim: shaded at the corners, it fades softly outwards.
+    constexpr int kSides = 8;
+    constexpr float kLift = 0.05f;  // over the ground, with the depth offset, so it never sinks into it
+    MeshData m;
+    const float half = 0.5f + 0.5f * darkness;
+    auto corner = [&](float along, float x, float z, float shade) {
+        const float px = center.x + x * radius * along, pz = center.z + z * radius * along;
+        m.vertices.push_back({{px, ground(px, pz) + kLift, pz}, kUp, Vec3{shade}});
+    };
+    corner(0.0f, 0.0f, 0.0f, darkness);
+    for (int i = 0; i < kSides; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSides;
+        corner(0.5f, std::cos(a), std::sin(a), half);
+        corner(1.0f, std::cos(a), std::sin(a), 1.0f);
+    }
+    // Up-facing as the ground is: (b - a) x (c - a) points up.
+    auto face = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const Vec3 n = glm::cross(m.vertices[b].position - m.vertices[a].position, m.vertices[c].position - m.vertices[a].position);
+        if (n.y < 0.0f) std::swap(b, c);
+        m.indices.insert(m.indices.end(), {a, b, c});
+    };
+    for (uint32_t i = 0; i < kSides; ++i) {
+        const uint32_t in = 1 + 2 * i, out = in + 1, nextIn = 1 + 2 * ((i + 1) % kSides), nextOut = nextIn + 1;
+        face(0, in, nextIn);
+        face(in, out, nextOut);
+        face(in, nextOut, nextIn);
+    }
+    return m;
+}
+
+CelledMesh buildSceneryShadows(const std::vector<SceneryItem>& items, float cellSize, const GroundHeight& ground) {
+    CelledMesh out;
+    if (items.empty() || cellSize <= 0.0f) return out;
+    for (const auto& [key, list] : itemsByCell(items, cellSize)) {
+        MeshCell cell;
+        MeshData& m = out.mesh;
+        cell.first = static_cast<uint32_t>(m.indices.size());
+        const size_t v0 = m.vertices.size();
+        for (const SceneryItem* item : list) {
+            float radius = 1.0f, darkness = 1.0f;
+            shadowOf(*item, radius, darkness);
+            m.append(blobShadow(item->position, radius, darkness, ground));
+        }
+        cell.count = static_cast<uint32_t>(m.indices.size()) - cell.first;
+        boundCell(m, v0, cell);
+        // No far run: past where trees take their far shapes the blobs are left out.
+        out.cells.push_back(cell);
+    }
+    return out;
+}
+
+CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, float cellSize) {
+    CelledMesh out;
+    if (items.empty() || cellSize <= 0.0f) return out;
+    for (const auto& [key, list] : itemsByCell(items, cellSize)) {
         MeshCell cell;
         MeshData& m = out.mesh;
         auto add = [&](bool far, uint32_t& first, uint32_t& count) {
@@ -112,13 +190,7 @@ CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, 
             const size_t v0 = m.vertices.size();
             for (const SceneryItem* item : list) m.append(placedItem(*item, snowy, far));
             count = static_cast<uint32_t>(m.indices.size()) - first;
-            if (!far) {
-                cell.lo = cell.hi = m.vertices[v0].position;
-                for (size_t i = v0; i < m.vertices.size(); ++i) {
-                    cell.lo = glm::min(cell.lo, m.vertices[i].position);
-                    cell.hi = glm::max(cell.hi, m.vertices[i].position);
-                }
-            }
+            if (!far) boundCell(m, v0, cell);
         };
         add(false, cell.first, cell.count);
         add(true, cell.farFirst, cell.farCount);
@@ -127,12 +199,12 @@ CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, 
     return out;
 }
 
-CelledMesh worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing) {
+WorldScenery worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing) {
     constexpr float kFlatScatterHalf = 260.0f;  // trees and rocks around the player on a flat ground
     ScatterParams params;
     params.seed = hashText(scene) ^ hashText(look.name);
     params.clearCenter = clearing;
-    std::function<float(float, float)> ground;
+    GroundHeight ground;
     if (terrain && !terrain->heights().empty()) {
         const Vec3 origin = terrain->gameObject().position();
         params.lo = Vec2{origin.x, origin.z};
@@ -146,7 +218,8 @@ CelledMesh worldScenery(const std::string& scene, const Look& look, const Terrai
         params.hi = params.clearCenter + Vec2{kFlatScatterHalf};
         ground = [](float, float) { return 0.0f; };
     }
-    return buildSceneryCells(scatterScenery(params, ground), look.snowy, kChunkMetres);
+    const std::vector<SceneryItem> items = scatterScenery(params, ground);
+    return {buildSceneryCells(items, look.snowy, kChunkMetres), buildSceneryShadows(items, kChunkMetres, ground)};
 }
 
 }  // namespace tl::platform

@@ -64,10 +64,23 @@ MeshData buildSceneryMesh(const std::vector<SceneryItem>& items, bool snowy);
 // each with its items at near and at far detail.
 CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, float cellSize);
 
+using GroundHeight = std::function<float(float, float)>;
+
+// A soft blob of shade lying on the ground: its colour is what the ground's
+// colour is multiplied by, `darkness` at the middle, none (1) at `radius`;
+// each corner on `ground`, lifted a little.
+MeshData blobShadow(const Vec3& center, float radius, float darkness, const GroundHeight& ground);
+// Each item's blob in the same cells as buildSceneryCells (none at far detail:
+// there a blob is a pixel or two).
+CelledMesh buildSceneryShadows(const std::vector<SceneryItem>& items, float cellSize, const GroundHeight& ground);
+
+struct WorldScenery {
+    CelledMesh shapes, shadows;
+};
 // The world's trees and rocks, seeded by the scene's name and look, with a
 // clearing round where the view stands as the scene begins: over the
 // terrain's field, as many as its area asks, or on a flat ground round the
-// clearing.
-CelledMesh worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing);
+// clearing; and their shadows.
+WorldScenery worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing);
 
 }  // namespace tl::platform

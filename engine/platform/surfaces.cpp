@@ -17,6 +17,9 @@ constexpr Material kMaterials[] = {
     // Hills past the fog keep their outline against the sky, in a few triangles
     // hundreds of metres long: too long for fog at the corners.
     {"skirt", WorldProgramKind::PixelFog, 0.0f, Tally::Terrain},
+    // Blobs of shade on the ground, drawn over it: the ground's colour times theirs.
+    {"figure shadow", WorldProgramKind::Shade, 0.0f, Tally::Figures, true},
+    {"scenery shadow", WorldProgramKind::Shade, 0.0f, Tally::Scenery, true},
 };
 
 constexpr uint64_t kSequenceBits = 24;
@@ -24,7 +27,8 @@ constexpr uint64_t kSequenceBits = 24;
 }  // namespace
 
 const char* worldProgramDefines(WorldProgramKind kind) {
-    static const char* const defines[kWorldProgramKinds] = {"", "#define GRAIN\n", "#define PIXEL_FOG\n"};
+    static const char* const defines[kWorldProgramKinds] = {"", "#define GRAIN\n", "#define PIXEL_FOG\n",
+                                                                   "#define SHADE\n"};
     return defines[static_cast<int>(kind)];
 }
 

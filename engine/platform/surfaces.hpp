@@ -18,13 +18,13 @@ class GpuMesh;
 }
 
 // The world program's variants: one body built with different lines of #define.
-enum class WorldProgramKind : uint8_t { Plain, Grained, PixelFog };
-inline constexpr int kWorldProgramKinds = 3;
+enum class WorldProgramKind : uint8_t { Plain, Grained, PixelFog, Shade };
+inline constexpr int kWorldProgramKinds = 4;
 // Its #define lines.
 const char* worldProgramDefines(WorldProgramKind kind);
 
 // In the order they are drawn within a list.
-enum class MaterialId : uint8_t { Figure, Shape, Scenery, Ground, Skirt };
+enum class MaterialId : uint8_t { Figure, Shape, Scenery, Ground, Skirt, FigureShadow, SceneryShadow };
 // Which count of RenderStats a material's triangles go to.
 enum class Tally : uint8_t { Figures, Scenery, Terrain };
 
@@ -33,6 +33,7 @@ struct Material {
     WorldProgramKind program;
     float grain;   // the ground's mottling (Grained only)
     Tally tally;
+    bool multiplies = false;  // darkens what is drawn under it (a shadow) instead of covering it
 };
 const Material& material(MaterialId id);
 

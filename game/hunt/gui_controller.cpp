@@ -21,6 +21,7 @@
 #include "game/core/scenes.hpp"
 #include "game/core/hunt_table.hpp"
 #include "game/records/hunt_record.hpp"
+#include "kit/bullet_camera.hpp"
 #include "kit/hunt_rules.hpp"
 #include "kit/sound_effects.hpp"
 #include "services/ad_services.hpp"
@@ -179,6 +180,7 @@ void GUI_Controller::onStart() {
 }
 
 void GUI_Controller::onUpdate() {
+    followKillCamera();
     backKey();
     noteKills(engine(), killsOf(hunt()));
     const int now = static_cast<int>(time().time);
@@ -194,6 +196,20 @@ void GUI_Controller::onUpdate() {
     if (kit::effectsOn(keys())) {
         if (GameObject* ticking = timeraudio.get())
             ticking->setActive(!hunt().pause && !hunt().gameover && timeCount >= 0 && timeCount <= kTickingFrom);
+    }
+}
+
+void GUI_Controller::followKillCamera() {
+    GameObject* panel = hintpanel.get();
+    GameObject* canvas = panel ? panel->parent() : nullptr;
+    if (!canvas) return;
+    const bool showing = kit::BulletCamera::showingIn(engine());
+    if (showing && !canvasAway_ && canvas->activeSelf()) {
+        canvas->setActive(false);
+        canvasAway_ = true;
+    } else if (!showing && canvasAway_) {
+        canvas->setActive(true);
+        canvasAway_ = false;
     }
 }
 
@@ -286,8 +302,11 @@ void GUI_Controller::onGUI() {
     const glm::mat4 saved = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), scale));
 
-    if (!start) drawHud();
-    drawHint();
+    // The kill camera's moment is seen whole, without the hunt's counters over it.
+    if (!kit::BulletCamera::showingIn(engine())) {
+        if (!start) drawHud();
+        drawHint();
+    }
     // Both ends are looked at every pass: the win first, so it takes the one pay-out.
     if (hunt().missionsuccess) endWon();
     if (hunt().missionfailed) endLost();

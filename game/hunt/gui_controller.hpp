@@ -89,6 +89,8 @@ private:
     void overmethod();
     void drawHud();
     void drawHint();
+    // Puts the canvas (the hint panel's parent) away while the kill camera shows, and back after.
+    void followKillCamera();
     void drawSummary(std::span<const std::string_view> captions, std::span<const int> values);
     void endWon();
     void endLost();
@@ -98,6 +100,7 @@ private:
 
     std::vector<std::string> recordLines_;  // "Longest shot: 212 m, a new record", ...
     int keptRow_ = -1;                      // this hunt's row in the record, once kept
+    bool canvasAway_ = false;  // the canvas was put away for the kill camera
     int spent_ = 0;  // seconds of the limit already used when play stopped; 0 before the start control
 };
 

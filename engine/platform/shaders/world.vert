@@ -3,6 +3,7 @@
 // thickens over tens of metres, so corners give the same picture and a
 // software rasteriser shades each pixel far cheaper. PIXEL_FOG keeps the fog
 // per pixel for what spans hundreds of metres in a triangle (the far skirt).
+// SHADE gives a shadow's darkening, unlit, to multiply the ground by.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -43,10 +44,14 @@ void main() {
 #else
     // Fog thickens with the square of the distance: no square root needed.
     float fog = exp(-dot(view, view) * uFogScale);
-#ifdef GRAIN
+#if defined(GRAIN)
     vColor = color;
     vFog = fog;
     vGround = world.xz;
+#elif defined(SHADE)
+    // What the ground under a shadow is multiplied by: less in the fog, where
+    // the ground fades, and as the tint says (a figure high over the ground).
+    vColor = mix(vec3(1.0), aColor, fog * uTint.r);
 #else
     vColor = mix(uFogColor, color, fog);
 #endif
