@@ -131,7 +131,9 @@ TEST(BlobShadow, LiesOnTheGroundDarkestAtTheMiddle) {
             EXPECT_LT(above, 0.1f);
             const float r = glm::length(Vec2{v.position.x - middle.x, v.position.z - middle.z});
             EXPECT_LE(r, 1.5f + 1e-4f);
-            if (r > 1.49f) EXPECT_FLOAT_EQ(v.color.r, 1.0f) << "no shade at the rim";
+            if (r > 1.49f) {
+                EXPECT_FLOAT_EQ(v.color.r, 1.0f) << "no shade at the rim";
+            }
             darkest = std::min(darkest, v.color.r);
         }
         EXPECT_FLOAT_EQ(darkest, 0.4f);
