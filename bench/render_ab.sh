@@ -2,10 +2,12 @@
 # Two or more builds (or one build under different environment variables)
 # compared by the render benchmark, their runs interleaved so a machine that
 # speeds up or slows down sways each the same. Every round starts with the
-# floor (bench_render --floor: the same window opened the same way, cleared
-# and presented, nothing drawn); a machine's load swings the milliseconds
-# twofold, so each build's median is also given as so many floors.
-# Prints every run, then for the floor and each build the median over its
+# two floors, the same window opened the same way: "clear" (bench_render
+# --floor clear: cleared and presented, nothing drawn) and "quad" (--floor
+# quad: one full-screen quad in one colour as well, the cheapest frame that
+# covers the screen). A machine's load swings the milliseconds twofold, so
+# each build's median is also given as so many of each floor.
+# Prints every run, then for the floors and each build the median over its
 # runs of the frame's median, 95th percentile and processor time a frame.
 # Usage: bench/render_ab.sh ROUNDS PROCESSORS BUILD... [-- more bench_render options]
 #   BUILD is a bench_render binary, or VAR=value,binary to run it with VAR set.
@@ -15,7 +17,7 @@
 # change that alters how the work overlaps (a flush, threads): its cost can
 # land in the frame after, which belongs to the other way. Runs like these are.
 set -euo pipefail
-[ $# -ge 3 ] || { sed -n 2,17p "$0"; exit 2; }
+[ $# -ge 3 ] || { sed -n 2,19p "$0"; exit 2; }
 rounds=$1 processors=$2
 shift 2
 builds=()
@@ -37,23 +39,25 @@ run() {  # build [options] -> "median p95 cpu"
              /processor time a frame/ { c = $(NF - 1) }
              END { print m, p, c }'
 }
+ratio() { awk -v m="$1" -v f="$2" 'BEGIN { printf "%.2f", m / f }'; }
 for ((r = 1; r <= rounds; ++r)); do
-    line=$(run "$floor" --floor) || { echo "the floor failed (run $floor --floor alone to see why)" >&2; exit 1; }
-    echo "floor $line" | tee -a "$results"
-    floorMedian=${line%% *}
+    for f in clear quad; do
+        line=$(run "$floor" --floor "$f") || { echo "the $f floor failed (run $floor --floor $f alone to see why)" >&2; exit 1; }
+        echo "$f $line" | tee -a "$results"
+        declare "floor_$f=${line%% *}"
+    done
     for b in "${builds[@]}"; do
         line=$(run "$b" "$@") || { echo "$b: the benchmark failed (run it alone to see why)" >&2; exit 1; }
         echo "$b $line" >>"$results"
-        echo "$b $line ($(awk -v m="${line%% *}" -v f="$floorMedian" 'BEGIN { printf "%.2f", m / f }') floors)"
+        echo "$b $line ($(ratio "${line%% *}" "$floor_clear") clear floors, $(ratio "${line%% *}" "$floor_quad") quad floors)"
     done
 done
 echo
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v b="$1" -v c="$2" '$1 == b { print $c }' "$results" | median; }
-floorMedian=$(column floor 2)
-for b in floor "${builds[@]}"; do
+clearMedian=$(column clear 2) quadMedian=$(column quad 2)
+for b in clear quad "${builds[@]}"; do
     m=$(column "$b" 2)
-    printf '%s: median %s ms (%s floors), 95th %s ms, processor %s ms a frame (medians of %d runs)\n' "$b" "$m" \
-        "$(awk -v m="$m" -v f="$floorMedian" 'BEGIN { printf "%.2f", m / f }')" "$(column "$b" 3)" "$(column "$b" 4)" \
-        "$rounds"
+    printf '%s: median %s ms (%s clear floors, %s quad floors), 95th %s ms, processor %s ms a frame (medians of %d runs)\n' \
+        "$b" "$m" "$(ratio "$m" "$clearMedian")" "$(ratio "$m" "$quadMedian")" "$(column "$b" 3)" "$(column "$b" 4)" "$rounds"
 done

@@ -5,7 +5,8 @@
 # triangles a frame (by kind), frame-time percentiles, the game's own step,
 # processor time a frame, the hunt's launch to its first frame and peak memory.
 # Runs bench_render (bench/render_bench_main.cpp) under Xvfb (Mesa's software
-# rasteriser) when there is no screen; --floor times the empty frame instead.
+# rasteriser) when there is no screen; --floor times the empty frame instead
+# (--floor quad: with one full-screen quad in one colour).
 # Usage: bench/render_bench.sh [FRAMES] [more bench_render or timberline options]
 #   bench/render_bench.sh 600 --hunt wolf 3
 #   bench/render_bench.sh 600 --map 22 --cores 2     # a two-core laptop: keeps to two

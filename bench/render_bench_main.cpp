@@ -4,10 +4,12 @@
 // printing triangles a frame by kind, frame-time percentiles, the game's own
 // step, processor time a frame over all threads and peak memory.
 //
-// With --floor it draws nothing: the same window opened the same way, cleared
-// and presented each frame. That is the cheapest frame the window can show,
-// and on a machine whose speed swings with its load a frame is best given as
-// so many floors (bench/render_ab.sh runs both).
+// With --floor (or --floor clear) it draws nothing: the same window opened the
+// same way, cleared and presented each frame. With --floor quad it also draws
+// one full-screen quad with a constant-colour shader: the cheapest frame that
+// still covers every pixel once, as any drawn frame does. On a machine whose
+// speed swings with its load a frame is best given as so many floors
+// (bench/render_ab.sh runs both).
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -24,6 +26,7 @@
 
 #include "app/game_app.hpp"
 #include "app/window_app.hpp"
+#include "engine/platform/gl_util.hpp"
 
 namespace {
 
@@ -34,16 +37,17 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 double ms(Clock::duration d) { return seconds(d) * 1000.0; }
 
 const char* kUsage =
-    "usage: bench_render [--bench-frames N] [--cores N] [--floor] [timberline options]\n"
+    "usage: bench_render [--bench-frames N] [--cores N] [--floor [clear|quad]] [timberline options]\n"
     "  --bench-frames N    frames to time (default 600)\n"
     "  --cores N           keep to the first N processors this process may use (drawing included)\n"
-    "  --floor             draw nothing: clear and present each frame (the floor of a frame)\n"
+    "  --floor [clear]     draw nothing: clear and present each frame (the floor of a frame)\n"
+    "  --floor quad        clear, one full-screen quad in one colour, present\n"
     "  the rest as timberline takes them (--hunt, --map, --seed, --memory-store, --test-ads, ...)\n";
 
 struct BenchOptions {
     int frames = 600;
     int cores = 0;  // above 0: keep to that many processors
-    bool floor = false;
+    enum class Floor { None, Clear, Quad } floor = Floor::None;
     app::AppOptions app;
 };
 
@@ -72,7 +76,9 @@ bool parse(int argc, char** argv, BenchOptions& out, std::string& error) {
             if (!wholeNumber("--cores", next, 1, 1024, out.cores, error)) return false;
             ++i;
         } else if (a == "--floor") {
-            out.floor = true;
+            const std::string kind = next ? next : "";
+            out.floor = kind == "quad" ? BenchOptions::Floor::Quad : BenchOptions::Floor::Clear;
+            if (kind == "quad" || kind == "clear") ++i;
         } else {
             rest.push_back(argv[i]);
         }
@@ -182,16 +188,48 @@ void printHeader(const char* what, app::GameWindow& w, const BenchOptions& optio
     if (options.cores > 0) std::printf("  on %d processors (%s)\n", options.cores, cpus.c_str());
 }
 
-// The floor: the window cleared and presented, nothing drawn.
+// One full-screen quad in one colour: a strip of four corners made from the
+// vertex's number, so no buffer is read (core GL still wants a vertex array bound).
+const char* kQuadVertex =
+    "void main() {\n"
+    "    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;\n"
+    "    gl_Position = vec4(corner, 0.0, 1.0);\n"
+    "}\n";
+const char* kQuadFragment =
+    "out vec4 colour;\n"
+    "void main() { colour = vec4(0.35, 0.45, 0.3, 1.0); }\n";
+
+// The floor: the window cleared and presented, with nothing drawn or with the one quad.
 int runFloor(app::GameWindow& w, const BenchOptions& options, const std::string& cpus) {
+    const bool quad = options.floor == BenchOptions::Floor::Quad;
+    GLuint program = 0, vertexArray = 0;
+    if (quad) {
+        std::string error;
+        program = platform::gl::buildProgram(kQuadVertex, kQuadFragment, error);
+        if (!program) {
+            std::fprintf(stderr, "bench_render: the floor's quad: %s\n", error.c_str());
+            return 1;
+        }
+        glGenVertexArrays(1, &vertexArray);
+    }
     const int width = w.app().window().width(), height = w.app().window().height();
     const FrameRun run = timeFrames(w.app(), options.frames, [] {}, [&] {
         glViewport(0, 0, width, height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!quad) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(program);
+        glBindVertexArray(vertexArray);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     });
-    printHeader("floor (clear and present)", w, options, cpus);
-    std::printf("  frames: %d, 0 draw calls in the last\n", options.frames);
+    if (quad) {
+        glDeleteVertexArrays(1, &vertexArray);
+        glDeleteProgram(program);
+    }
+    printHeader(quad ? "floor (one full-screen quad, one colour)" : "floor (clear and present)", w, options, cpus);
+    std::printf("  frames: %d, %d draw calls in the last\n", options.frames, quad ? 1 : 0);
     printFrames(run);
     std::printf("  peak memory: %.1f MiB\n", peakMemoryMiB());
     return 0;
@@ -302,5 +340,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return 1;
     }
-    return options.floor ? runFloor(w, options, cpus) : runHunt(w, options, cpus, started);
+    return options.floor != BenchOptions::Floor::None ? runFloor(w, options, cpus) : runHunt(w, options, cpus, started);
 }
