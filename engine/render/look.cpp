@@ -90,7 +90,8 @@ bool Looks::read(const Json& doc, Looks& out, std::string& error) {
         return false;
     }
     if (!doc.contains(kDefault)) {
-        error = std::string("there is no look \"") + kDefault + "\"";
+        error = "there is no look \"";
+        error.append(kDefault).append("\"");
         return false;
     }
     Looks read;
