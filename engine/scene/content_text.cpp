@@ -23,7 +23,7 @@ bool parseContentJson(const std::string& text, Json& out, std::string& error) {
 
 std::string brief(const Json& v) {
     std::string s = v.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    if (s.size() > 60) s.replace(57, std::string::npos, "...");
     return s;
 }
 

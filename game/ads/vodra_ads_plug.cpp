@@ -51,7 +51,7 @@ void VodraAdsPlug::ShowReward(ObjectRef go) {
 void VodraAdsPlug::HandleShowResult(services::ShowResult result) {
     switch (result) {
         case services::ShowResult::Failed:
-            log::debug(std::string("error: ") + kFailedLoad);
+            log::debug(std::string("error: ").append(kFailedLoad));
             reason = kFailedLoad;
             break;
         case services::ShowResult::Skipped:
