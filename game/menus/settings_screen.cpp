@@ -17,9 +17,9 @@ namespace {
 
 // The layout, on the 1024 x 768 virtual screen.
 constexpr Rect kPanel{112, 24, 800, 720};
-constexpr float kFirstRow = 100, kRowHeight = 46;
+constexpr float kFirstRow = 106, kRowHeight = 44;
 constexpr float kLabelX = 150, kMinusX = 480, kBarX = 532, kBarWidth = 250, kPlusX = 790, kValueX = 842;
-constexpr float kButton = 42;
+constexpr float kButton = 40;
 
 const StyleRef kText{"menu_text"}, kHeading{"menu_heading"}, kValue{"menu_value"}, kButtonStyle{"button"}, kSignStyle{"button_sign"};
 const TextureRef kPlain{"button_plain"}, kBarBack{"hud_counter"}, kBarFill{"button_start"};
@@ -99,13 +99,15 @@ void SettingsScreen::onGUI() {
     g.drawTexture({0, 0, kWidth, kHeight}, TextureRef{overlay ? "panel_backdrop" : "menu_bg_forest"});
     if (overlay) g.drawTexture(kPanel, TextureRef{"panel_pause"});  // the pause menu does not show through
     g.drawTexture(kPanel, TextureRef{"menu_panel"});
-    g.label({kPanel.x, 36, kPanel.width, 50}, "Settings", kHeading);
+    // Inside the panel's inner rim (4 % of its size in from each edge).
+    g.label({kPanel.x, 58, kPanel.width, 44}, "Settings", kHeading);
     for (size_t i = 0; i < kPlayerSettings.size(); ++i) drawRow(i, kFirstRow + static_cast<float>(i) * kRowHeight);
-    const float keysAt = kFirstRow + static_cast<float>(kPlayerSettings.size()) * kRowHeight + 8;
+    const float keysAt = kFirstRow + static_cast<float>(kPlayerSettings.size()) * kRowHeight + 6;
     drawKeys(keysAt);
-    g.label({kPanel.x + 40, keysAt + 96, kPanel.width - 80, 36}, message_, kText);
-    if (g.button({kLabelX, 672, 200, 56}, "Defaults", kButtonStyle, kPlain)) Defaults();
-    if (g.button({kPanel.x + kPanel.width - 238, 672, 200, 56}, "Back", kButtonStyle, kPlain)) Back();
+    // A refused binding's reason, on the keys' row beside their caption.
+    g.label({kLabelX + 310, keysAt, kPanel.x + kPanel.width - kLabelX - 350, 36}, message_, kText);
+    if (g.button({kLabelX, 652, 200, 52}, "Defaults", kButtonStyle, kPlain)) Defaults();
+    if (g.button({kPanel.x + kPanel.width - 238, 652, 200, 52}, "Back", kButtonStyle, kPlain)) Back();
     if (overlay) g.endTopLayer();
 }
 
