@@ -131,7 +131,8 @@ void RecordsScreen::drawTotals(const RecordTotals& t) {
 void RecordsScreen::drawChart(const RecordTotals& t) {
     Gui& g = gui();
     g.drawTexture(kChart, chart);
-    g.label({kChart.x, kChart.y + 4, kChart.width, 30}, "Last hunts: hits per shot; > watches a kept one", smallstyle);
+    g.label({kChart.x + 12, kChart.y + 4, kChart.width - 24, 30}, "Last hunts: hits per shot; > watches a kept one",
+            smallstyle);
     const float slot = (kChart.width - kBarGap) / static_cast<float>(kLastHunts);
     const ReplayHooks& watcher = replayHooks(engine());
     for (size_t i = 0; i < t.last.size(); ++i) {

@@ -26,7 +26,7 @@ public:
     StyleRef valuestyle{"menu_value"};
     StyleRef smallstyle{"menu_text_small"};
     StyleRef backstyle{"menu_back"};
-    StyleRef watchstyle{"menu_text_small"};
+    StyleRef watchstyle{"menu_button_small"};
     TextureRef watchpicture{"button_green"};
     TextureRef background{"menu_bg_forest"};
     TextureRef panel{"menu_panel"};
