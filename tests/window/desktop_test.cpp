@@ -53,18 +53,7 @@ protected:
         pad.button(b, false);
         steps(2);
     }
-    void keep(const std::string& name) {
-        Picture p = screen();
-        const std::filesystem::path dir = std::filesystem::path(TL_SCREENSHOT_DIR) / "settings";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(platform::writePng(dir / (name + ".png"), p.width, p.height, p.rgba, error)) << error;
-    }
-    void show(const std::string& scene) {
-        std::string error;
-        ASSERT_TRUE(engine->loadSceneNow(scene, &error)) << error;
-        steps(2);
-    }
+    void keep(const std::string& name) { keepPicture(screen(), "settings/" + name + ".png"); }
 };
 
 TEST_F(DesktopTest, AControllerAimsFiresAndZoomsInAHunt) {
@@ -201,10 +190,7 @@ TEST(DesktopEvents, FocusFullscreenKeysAndHeldMotion) {
 TEST(DesktopIcon, APineUnderAReticleOnADuskDisc) {
     const std::vector<uint8_t> px = platform::iconPixels(64);
     ASSERT_EQ(px.size(), 64u * 64u * 4u);
-    const std::filesystem::path dir = std::filesystem::path(TL_SCREENSHOT_DIR) / "settings";
-    std::filesystem::create_directories(dir);
-    std::string error;
-    EXPECT_TRUE(platform::writePng(dir / "icon_256.png", 256, 256, platform::iconPixels(256), error)) << error;
+    keepPng("settings/icon_256.png", 256, 256, platform::iconPixels(256));
     auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4]; };
     EXPECT_EQ(at(0, 0)[3], 0) << "the corners are clear";
     const uint8_t* middle = at(32, 32);

@@ -19,8 +19,6 @@
 namespace tl::window_test {
 namespace {
 
-const std::filesystem::path kDir = std::filesystem::path(TL_SCREENSHOT_DIR) / "figures";
-
 // The part of a picture round (cx, cy), `half` pixels either way, grown `times` over: what a person looks at.
 void keepAround(const Picture& p, const std::string& name, int cx, int cy, int half, int times) {
     const int side = 2 * half;
@@ -32,9 +30,7 @@ void keepAround(const Picture& p, const std::string& name, int cx, int cy, int h
             out[i] = static_cast<uint8_t>(c.r), out[i + 1] = static_cast<uint8_t>(c.g), out[i + 2] = static_cast<uint8_t>(c.b);
             out[i + 3] = 255;
         }
-    std::filesystem::create_directories(kDir);
-    std::string error;
-    platform::writePng(kDir / (name + ".png"), side * times, side * times, out, error);
+    keepPng("figures/" + name + ".png", side * times, side * times, out);
 }
 
 struct PoseCase {
@@ -167,9 +163,7 @@ TEST_F(FiguresTest, EveryRifleInTheLocker) {
         engine->frame();
         ASSERT_TRUE(engine->find("Guns/Gun" + std::to_string(n))->activeSelf());
         const Picture shown = screen();
-        std::filesystem::create_directories(kDir);
-        std::string error;
-        platform::writePng(kDir / ("rifle_gun" + std::to_string(n) + ".png"), shown.width, shown.height, shown.rgba, error);
+        keepPicture(shown, "figures/rifle_gun" + std::to_string(n) + ".png");
     }
 }
 

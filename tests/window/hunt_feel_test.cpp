@@ -30,12 +30,7 @@ protected:
         engine->frame();
     }
     // Keeps a picture under the build folder.
-    void keep(const Picture& p, const std::string& name) {
-        const std::filesystem::path dir = TL_SCREENSHOT_DIR;
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(platform::writePng(dir / ("hunt_feel_" + name + ".png"), p.width, p.height, p.rgba, error)) << error;
-    }
+    void keep(const Picture& p, const std::string& name) { keepPicture(p, "hunt_feel_" + name + ".png"); }
     kit::InputController& input() {
         auto* in = engine->findObjectOfType<kit::InputController>();
         EXPECT_NE(in, nullptr);

@@ -18,13 +18,6 @@ namespace {
 
 class MenusWindowTest : public WindowTest {
 protected:
-    // Loads a scene by name and draws its first two frames.
-    void show(const std::string& scene) {
-        std::string error;
-        ASSERT_TRUE(engine->loadSceneNow(scene, &error)) << error;
-        engine->frame();
-        engine->frame();
-    }
     // A point of the 1024 x 768 virtual screen, on the window.
     Vec2 at(float vx, float vy) const { return {vx * width() / 1024.0f, vy * height() / 768.0f}; }
     Pixel pixel(const Picture& p, float vx, float vy) const {
@@ -39,10 +32,7 @@ protected:
     // Draws the screen and keeps it as <name>.png, with a half-size copy for the docs.
     Picture keep(const std::string& name) {
         Picture p = screen();
-        const std::filesystem::path dir = std::filesystem::path(TL_SCREENSHOT_DIR) / "menus";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(platform::writePng(dir / (name + ".png"), p.width, p.height, p.rgba, error)) << error;
+        keepPicture(p, "menus/" + name + ".png");
         const int w = p.width / 2, h = p.height / 2;
         std::vector<uint8_t> half(static_cast<size_t>(w) * h * 4);
         for (int y = 0; y < h; ++y)
@@ -54,7 +44,7 @@ protected:
                             sum += p.rgba[((static_cast<size_t>(y) * 2 + dy) * p.width + x * 2 + dx) * 4 + c];
                     half[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
                 }
-        EXPECT_TRUE(platform::writePng(dir / (name + "_small.png"), w, h, half, error)) << error;
+        keepPng("menus/" + name + "_small.png", w, h, half);
         return p;
     }
     // Distinct colours on a coarse grid: a drawn screen has many, a blank one one or two.

@@ -24,10 +24,7 @@ protected:
         fs::create_directories(dir);
         return dir;
     }
-    void keep(const Picture& p, const std::string& name) {
-        std::string error;
-        EXPECT_TRUE(platform::writePng(folder() / name, p.width, p.height, p.rgba, error)) << error;
-    }
+    void keep(const Picture& p, const std::string& name) { keepPicture(p, fs::path("records") / name); }
     Picture draw(Engine& e) {
         window->draw(e);
         Picture p = read();

@@ -67,12 +67,6 @@ float captionContrast(const Picture& p, const Caption& c) {
 
 class ScreensTest : public WindowTest {
 protected:
-    void show(const std::string& scene) {
-        std::string error;
-        ASSERT_TRUE(engine->loadSceneNow(scene, &error)) << error;
-        engine->frame();
-        engine->frame();
-    }
     void steps(int n) {
         for (int i = 0; i < n; ++i) engine->frame();
     }
@@ -96,10 +90,7 @@ protected:
     void look(const std::string& name) {
         SCOPED_TRACE(name);
         const Picture p = screen();
-        const std::filesystem::path dir = std::filesystem::path(TL_SCREENSHOT_DIR) / "screens";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(platform::writePng(dir / (name + ".png"), p.width, p.height, p.rgba, error)) << error;
+        keepPicture(p, "screens/" + name + ".png");
         checkCaptions(p, window->gui().lastCaptions());
         checkInside(static_cast<float>(width()), static_cast<float>(height()));
         checkBanner();

@@ -15,14 +15,7 @@
 namespace tl::window_test {
 namespace {
 
-float brightness(const Pixel& p) { return static_cast<float>(p.r + p.g + p.b) / 3.0f; }
-
-void keep(const Picture& p, const std::string& name) {
-    const std::filesystem::path dir = TL_SCREENSHOT_DIR;
-    std::filesystem::create_directories(dir);
-    std::string error;
-    platform::writePng(dir / (name + ".png"), p.width, p.height, p.rgba, error);
-}
+void keep(const Picture& p, const std::string& name) { keepPicture(p, name + ".png"); }
 
 class SightTest : public WindowTest {
 protected:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/platform/window.hpp"
 #include "engine/scene/scene_loader.hpp"
 
 namespace tl::window_test {
@@ -38,6 +40,18 @@ struct Picture {
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
 };
+
+// A pixel's brightness, the mean of its channels.
+inline float brightness(const Pixel& p) { return static_cast<float>(p.r + p.g + p.b) / 3.0f; }
+
+// Keeps pixels for a person to look at: <build>/screenshots/<file> (its folders made as needed).
+inline void keepPng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba) {
+    const std::filesystem::path path = std::filesystem::path(TL_SCREENSHOT_DIR) / file;
+    std::filesystem::create_directories(path.parent_path());
+    std::string error;
+    EXPECT_TRUE(platform::writePng(path, width, height, rgba, error)) << error;
+}
+inline void keepPicture(const Picture& p, const std::filesystem::path& file) { keepPng(file, p.width, p.height, p.rgba); }
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -72,6 +86,13 @@ protected:
         ASSERT_TRUE(app::launch(*engine, {animal, number}, error)) << error;
         engine->frame();
         ASSERT_FALSE(engine->sceneName().empty());
+    }
+    // Loads a scene by name and draws its first two frames.
+    void show(const std::string& scene) {
+        std::string error;
+        ASSERT_TRUE(engine->loadSceneNow(scene, &error)) << error;
+        engine->frame();
+        engine->frame();
     }
     // Presses Start (as the button does) and lets `seconds` of game time pass.
     void start(double seconds) {
