@@ -84,6 +84,21 @@ void addJoints(Pose& p, PoseKind kind, float w, float t, float phase) {
     }
 }
 
+// A gait: strides a second, the body's rise (a share of the height) and pitch
+// with each footfall, twice a stride, and the legs' swing.
+struct Gait {
+    float strides, lift, pitch, swing;
+};
+constexpr Gait kWalkGait{1.6f, 0.02f, 0.025f, kWalkSwing}, kRunGait{2.4f, 0.05f, 0.07f, kRunSwing};
+
+void addGait(Pose& p, PoseKind kind, const Gait& g, float w, float t, float height) {
+    const float phase = 2.0f * kPi * g.strides * t;
+    p.lift += w * g.lift * height * std::abs(std::sin(phase));
+    p.pitch += w * g.pitch * std::sin(phase);
+    p.stride += w * g.swing * Vec2{std::sin(phase), std::cos(phase)};
+    addJoints(p, kind, w, t, phase);
+}
+
 }  // namespace
 
 PoseKind PoseTable::kindOf(std::string_view mesh, std::string_view clip) const {
@@ -115,23 +130,8 @@ Pose poseFor(const std::vector<ClipState>& clips, float height, const PoseTable&
             case PoseKind::Graze: addJoints(p, kind, w, t, 0.0f); break;
             case PoseKind::Death:
             case PoseKind::Fall: addEnd(p, kind, w * settle(t)); break;
-            case PoseKind::Run: {
-                // The body rises with each footfall, twice a stride.
-                const float phase = 2.0f * kPi * 2.4f * t;
-                p.lift += w * 0.05f * height * std::abs(std::sin(phase));
-                p.pitch += w * 0.07f * std::sin(phase);
-                p.stride += w * kRunSwing * Vec2{std::sin(phase), std::cos(phase)};
-                addJoints(p, kind, w, t, phase);
-                break;
-            }
-            case PoseKind::Walk: {
-                const float phase = 2.0f * kPi * 1.6f * t;
-                p.lift += w * 0.02f * height * std::abs(std::sin(phase));
-                p.pitch += w * 0.025f * std::sin(phase);
-                p.stride += w * kWalkSwing * Vec2{std::sin(phase), std::cos(phase)};
-                addJoints(p, kind, w, t, phase);
-                break;
-            }
+            case PoseKind::Run: addGait(p, kind, kRunGait, w, t, height); break;
+            case PoseKind::Walk: addGait(p, kind, kWalkGait, w, t, height); break;
             case PoseKind::Attack: {
                 const float length = c.length > 0.0f ? c.length : 1.0f;
                 p.pitch += w * 0.25f * std::sin(kPi * std::fmod(t, length) / length);
