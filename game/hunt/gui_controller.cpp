@@ -341,6 +341,8 @@ void GUI_Controller::drawHud() {
 void GUI_Controller::drawHint() {
     const GameObject* panel = hintpanel.get();
     if (hunt().hint.empty() || !panel || !panel->activeInHierarchy()) return;
+    // Paused before Start, the pause menu covers the Ready panel, and the hint goes with it.
+    if (const GameObject* menu = PauseMenu.get(); menu && menu->activeInHierarchy()) return;
     Gui& g = gui();
     const glm::mat4 saved = g.matrix();
     g.setMatrix(glm::scale(glm::mat4(1.0f), Vec3{g.screenWidth() / kCanvasWidth, g.screenHeight() / kCanvasHeight, 1.0f}));

@@ -715,6 +715,12 @@ TEST_F(GuiControllerTest, TheHintIsDrawnOnTheReadyPanelWhileItShows) {
     gc->hintpanel = panel.ref();
     engine->frame();
     EXPECT_TRUE(hasLabel(hunt().hint));
+    gc->PasueBtn();
+    engine->frame();
+    EXPECT_FALSE(hasLabel(hunt().hint)) << "the pause menu covers the Ready panel";
+    gc->ResumeBtn();
+    engine->frame();
+    EXPECT_TRUE(hasLabel(hunt().hint));
     panel.setActive(false);
     engine->frame();
     EXPECT_FALSE(hasLabel(hunt().hint));
