@@ -4,6 +4,9 @@
 // gets these at start-up.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "engine/render/mesh.hpp"
 #include "engine/animation/pose.hpp"
 #include "engine/audio/sound_library.hpp"
@@ -20,6 +23,12 @@ void registerGameContent(Engine& engine);
 // The figures by name (wolf, stag, rabbit, boar, duck, eagle, lion, bear):
 // feet on the origin, facing +Z, about life size.
 void registerFigures(MeshLibrary& meshes);
+// A four-legged figure's skull as it stands, in the figure's space: what a
+// pose moves with the neck and a head receiver must hold. None for a bird.
+struct FigureHead {
+    Vec3 centre, size;  // size: half its width, height and depth
+};
+std::optional<FigureHead> figureHead(std::string_view mesh);
 // The seven guns of the locker and the shop ("gun1".."gun7"): rifles along +Z,
 // lying on the origin's plane, each with its own barrel, stock, scope and fittings.
 void registerGuns(MeshLibrary& meshes);

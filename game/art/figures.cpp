@@ -135,17 +135,28 @@ void bear(MeshBuilder& b) {
     b.ellipsoid({0, 1.36f, 0.28f}, {0.28f, 0.2f, 0.34f}, kBear.shade, near(b) ? 9 : 3, near(b) ? 6 : 3);
 }
 
+// The four-legged figures by name, with the row each is built on.
+struct Species {
+    std::string_view name;
+    const Quadruped* shape;
+    void (*build)(MeshBuilder&);
+};
+const Species kSpecies[] = {{"wolf", &kWolfShape, wolf}, {"stag", &kStagShape, stag},
+                            {"rabbit", &kRabbitShape, rabbit}, {"boar", &kBoarShape, boar},
+                            {"lion", &kLionShape, lion}, {"bear", &kBearShape, bear}};
+
 }  // namespace
+
+std::optional<FigureHead> figureHead(std::string_view mesh) {
+    for (const Species& s : kSpecies)
+        if (s.name == mesh) return FigureHead{s.shape->head, s.shape->headR};
+    return std::nullopt;
+}
 
 void registerFigures(MeshLibrary& meshes) {
     art::registerShotEffects(meshes);
-    meshes.add("wolf", wolf);
-    meshes.add("stag", stag);
-    meshes.add("rabbit", rabbit);
-    meshes.add("boar", boar);
+    for (const Species& s : kSpecies) meshes.add(std::string(s.name), s.build);
     art::registerBirds(meshes);
-    meshes.add("lion", lion);
-    meshes.add("bear", bear);
 }
 
 }  // namespace tl::game

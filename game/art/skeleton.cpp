@@ -23,7 +23,7 @@ void ear(MeshBuilder& b, const Quadruped& q, const Palette& p, float s) {
     const Vec3 root{s * q.headR.x * 0.55f, q.head.y + q.headR.y * 0.7f, q.head.z - q.headR.z * 0.3f};
     const Vec3 tip = root + Vec3{s * q.ear.x * 0.9f, q.ear.y * 2.0f, -q.ear.z};
     if (near(b)) {
-        b.beginJoint(Joint::Ear, root, 0.0f, q.neckRoot, s, Vec3{0, 0, 1}, q.graze);
+        b.beginJoint(Joint::Ear, root, 0.0f, neckBend(q), s, Vec3{0, 0, 1}, q.graze);
         b.tube(root, tip, q.ear.x, 0.0f, p.coat, 5);
         b.tube(root + Vec3{0, 0, 0.004f}, glm::mix(root, tip, 0.8f) + Vec3{0, 0, 0.004f}, q.ear.x * 0.6f, 0.0f,
                p.light, 4);
@@ -37,7 +37,7 @@ void ear(MeshBuilder& b, const Quadruped& q, const Palette& p, float s) {
 }
 
 void neckAndHead(MeshBuilder& b, const Quadruped& q, const Palette& p, const Adds& extra) {
-    b.beginJoint(Joint::Neck, q.neckRoot, 0.0f, Vec3{0.0f}, 1.0f, Vec3{1, 0, 0}, q.graze);
+    b.beginJoint(Joint::Neck, neckBend(q), 0.0f, Vec3{0.0f}, 1.0f, Vec3{1, 0, 0}, q.graze);
     const Vec3 throat = glm::mix(q.neckRoot, q.head, 0.85f);
     b.tube(q.neckRoot, throat, q.neckR, q.neckR * 0.75f, p.coat, round(b, 7), near(b));
     if (near(b)) b.tube(q.neckRoot + Vec3{0, -q.neckR * 0.35f, q.neckR * 0.3f}, throat + Vec3{0, -q.neckR * 0.3f, 0},
