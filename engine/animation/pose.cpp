@@ -13,6 +13,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kToppleSeconds = 0.6f;
 constexpr float kFallPitch = 1.0f;  // radians, nose down
 constexpr float kWalkSwing = 0.32f, kRunSwing = 0.6f;  // legs' swing either way, radians
+constexpr float kRunPitch = 0.05f;    // the body's pitch with each footfall of the run, radians
 constexpr float kGrazeDip = 0.95f;    // neck down to the grass, radians
 constexpr float kGrazeCycle = 7.0f;   // seconds: down, nibbling, up, looking round
 constexpr float kFlickEvery = 1.9f;   // seconds between flicks of ears and tail
@@ -62,7 +63,10 @@ void addJoints(Pose& p, PoseKind kind, float w, float t, float phase) {
             break;
         case PoseKind::Run:
             p.bend += w * 1.6f;
-            p.graze += w * (0.15f + 0.08f * std::sin(2.0f * phase));  // head low, as in a charge
+            // Head low, as in a charge, and held steady: the neck dips as the body
+            // rises and as it pitches nose up (see kRunGait), so the head keeps to
+            // where it is aimed at.
+            p.graze += w * (0.2f + 0.2f * std::abs(std::sin(phase)) - kRunPitch * std::sin(phase));
             p.flick += w * 0.25f;
             break;
         case PoseKind::Graze:
@@ -89,7 +93,7 @@ void addJoints(Pose& p, PoseKind kind, float w, float t, float phase) {
 struct Gait {
     float strides, lift, pitch, swing;
 };
-constexpr Gait kWalkGait{1.6f, 0.02f, 0.025f, kWalkSwing}, kRunGait{2.4f, 0.05f, 0.07f, kRunSwing};
+constexpr Gait kWalkGait{1.6f, 0.02f, 0.025f, kWalkSwing}, kRunGait{2.4f, 0.04f, kRunPitch, kRunSwing};
 
 void addGait(Pose& p, PoseKind kind, const Gait& g, float w, float t, float height) {
     const float phase = 2.0f * kPi * g.strides * t;

@@ -31,7 +31,7 @@ const Quadruped kStagShape{
     {0, 1.2f, 0.32f}, {0.26f, 0.32f, 0.44f}, {0, 1.17f, -0.38f}, {0.25f, 0.29f, 0.38f},
     0.14f, 0.42f, -0.46f, 1.04f, 0.5f, 0.085f, 0.038f, true,
     {0, 1.22f, 0.56f}, {0, 1.78f, 0.92f}, 0.15f, {0.1f, 0.11f, 0.15f}, 0.2f, 0.07f,
-    {0.045f, 0.07f, 0.025f}, 0.13f, 0.045f, 1.25f, 1.85f};
+    {0.045f, 0.07f, 0.025f}, 0.13f, 0.045f, 1.25f, 1.2f, false, 0.5f};
 const Quadruped kRabbitShape{
     {0, 0.15f, 0.06f}, {0.08f, 0.09f, 0.1f}, {0, 0.16f, -0.08f}, {0.11f, 0.12f, 0.13f},
     0.055f, 0.1f, -0.07f, 0.1f, 0.5f, 0.032f, 0.016f, false,
@@ -83,7 +83,7 @@ void stag(MeshBuilder& b) {
     art::quadruped(b, kStagShape, kStag, [](MeshBuilder& h) {
         antlers(h);
         // The mane of the rutting stag under the throat.
-        if (near(h)) h.ellipsoid({0, 1.42f, 0.68f}, {0.13f, 0.2f, 0.13f}, kStag.shade, 7, 5);
+        if (near(h)) h.ellipsoid({0, 1.42f, 0.68f}, {0.13f, 0.2f, 0.13f}, kStag.shade, 6, 5);
     });
     // The pale rump patch that shows as it turns away.
     b.ellipsoid({0, 1.2f, -0.72f}, {0.19f, 0.22f, 0.08f}, kStag.light, near(b) ? 8 : 3, near(b) ? 5 : 3);

@@ -36,12 +36,31 @@ void ear(MeshBuilder& b, const Quadruped& q, const Palette& p, float s) {
     if (near(b)) b.endPart();
 }
 
-void neckAndHead(MeshBuilder& b, const Quadruped& q, const Palette& p, const Adds& extra) {
-    b.beginJoint(Joint::Neck, neckBend(q), 0.0f, Vec3{0.0f}, 1.0f, Vec3{1, 0, 0}, q.graze);
+// The neck from its root to the throat, in two: `still` the share below its
+// bend, which stays with the body, ending in a ball the rest turns in without a
+// gap; else the share above, which the pose turns.
+void neck(MeshBuilder& b, const Quadruped& q, const Palette& p, bool still) {
+    const float u = q.bend / 0.85f;  // the bend's share of the way to the throat
+    if (still && u <= 0.0f) return;
+    auto part = [&](const Vec3& from, const Vec3& to, float r0, float r1, const Vec3& colour, int n, bool capped) {
+        const Vec3 bend = glm::mix(from, to, u);
+        const float r = glm::mix(r0, r1, u);
+        if (still) b.tube(from, bend, r0, r, colour, round(b, 5), false);  // its ends hidden in the chest and the ball
+        else b.tube(bend, to, r, r1, colour, n, capped);
+    };
     const Vec3 throat = glm::mix(q.neckRoot, q.head, 0.85f);
-    b.tube(q.neckRoot, throat, q.neckR, q.neckR * 0.75f, p.coat, round(b, 7), near(b));
-    if (near(b)) b.tube(q.neckRoot + Vec3{0, -q.neckR * 0.35f, q.neckR * 0.3f}, throat + Vec3{0, -q.neckR * 0.3f, 0},
-                        q.neckR * 0.7f, q.neckR * 0.45f, p.light, 6);
+    part(q.neckRoot, throat, q.neckR, q.neckR * 0.75f, p.coat, round(b, 7), near(b));
+    // The pale throat below the bend is left to the chest (and a stag's mane).
+    if (near(b) && !still)
+        part(q.neckRoot + Vec3{0, -q.neckR * 0.35f, q.neckR * 0.3f}, throat + Vec3{0, -q.neckR * 0.3f, 0},
+             q.neckR * 0.7f, q.neckR * 0.45f, p.light, 6, true);
+    if (still) b.ellipsoid(neckBend(q), Vec3{glm::mix(q.neckR, q.neckR * 0.75f, u)}, p.coat, round(b, 5), 3);
+}
+
+void neckAndHead(MeshBuilder& b, const Quadruped& q, const Palette& p, const Adds& extra) {
+    neck(b, q, p, true);
+    b.beginJoint(Joint::Neck, neckBend(q), 0.0f, Vec3{0.0f}, 1.0f, Vec3{1, 0, 0}, q.graze);
+    neck(b, q, p, false);
     b.ellipsoid(q.head, q.headR, p.coat, round(b, 8), near(b) ? 6 : 3);
     // The muzzle runs ahead and a little down from the skull.
     const Vec3 root = q.head + Vec3{0, -q.headR.y * 0.2f, q.headR.z * 0.6f};

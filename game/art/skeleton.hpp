@@ -36,9 +36,9 @@ struct Quadruped {
     float tailDroop;         // radians below straight back
     float graze = 1.0f;      // how far the neck dips of the pose's graze: a tall grazer's further
     bool bounds = false;     // a hopper's legs go in pairs, fore and hind, not one by one
-    // Where the neck turns as it dips, a share of the way from its root to the
-    // head: further up, the head pitches more for the little it drops (its
-    // root slides back inside the chest), so a head kept high still bows.
+    // Where the neck bends as it dips, a share of the way from its root to the
+    // head; below it the neck stays with the body. Further up, the head
+    // pitches more for the little it drops, so a head kept high still bows.
     float bend = 0.0f;
 };
 

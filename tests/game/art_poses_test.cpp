@@ -98,25 +98,34 @@ TEST_F(ArtPoses, AWalkingStagSwingsItsLegsInTurnAndBobs) {
     }
 }
 
-// Standing, the head goes down to the grass and comes up again; the ears flick.
-TEST_F(ArtPoses, AnIdleStagGrazesAndFlicksItsEars) {
-    const MeshData& stag = mesh("stag");
-    const auto neck = std::find_if(stag.parts.begin(), stag.parts.end(), [](const MeshPart& p) { return p.joint == Joint::Neck; });
-    ASSERT_NE(neck, stag.parts.end());
-    // The muzzle: the neck part's point furthest ahead.
-    Vec3 nose{0.0f, 0.0f, -1e9f};
-    for (uint32_t i = neck->firstIndex; i < neck->firstIndex + neck->indexCount; ++i)
-        if (const Vec3& v = stag.vertices[stag.indices[i]].position; v.z > nose.z && std::abs(v.x) < 0.05f) nose = v;
-    Swing head, ears;
-    for (float t = 0.0f; t < 7.0f; t += 0.05f) {
-        const Pose p = pose("idle", t);
-        EXPECT_NE(p.stride, Vec2{0.0f}) << "the parts are drawn posed";
-        head.add((partMatrix(p, *neck) * glm::vec4(nose, 1.0f)).y);
-        ears.add(p.flick);
+// Standing, the head goes down and comes up again; the ears flick. A figure
+// whose head has no receiver of its own puts its muzzle to the grass; the
+// stag, whose head receiver stands high (HeadReceivers), bows its head in it.
+TEST_F(ArtPoses, AnIdleFigureGrazesAndFlicksItsEars) {
+    const struct {
+        const char* figure;
+        float muzzle;  // metres: at least this low at the graze's deepest
+    } cases[] = {{"stag", 1.2f}, {"wolf", 0.3f}, {"rabbit", 0.1f}, {"boar", 0.1f}, {"lion", 0.5f}, {"bear", 0.55f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        const MeshData& m = mesh(c.figure);
+        const auto neck = std::find_if(m.parts.begin(), m.parts.end(), [](const MeshPart& p) { return p.joint == Joint::Neck; });
+        ASSERT_NE(neck, m.parts.end());
+        // The muzzle: the neck part's point furthest ahead.
+        Vec3 nose{0.0f, 0.0f, -1e9f};
+        for (uint32_t i = neck->firstIndex; i < neck->firstIndex + neck->indexCount; ++i)
+            if (const Vec3& v = m.vertices[m.indices[i]].position; v.z > nose.z && std::abs(v.x) < 0.05f) nose = v;
+        Swing head, ears;
+        for (float t = 0.0f; t < 7.0f; t += 0.05f) {
+            const Pose p = pose("idle", t, c.figure);
+            EXPECT_NE(p.stride, Vec2{0.0f}) << "the parts are drawn posed";
+            head.add((partMatrix(p, *neck) * glm::vec4(nose, 1.0f)).y);
+            ears.add(p.flick);
+        }
+        EXPECT_LT(head.least, c.muzzle) << "the muzzle down";
+        EXPECT_GT(head.most, nose.y - 0.01f) << "and up again, looking round";
+        EXPECT_GT(ears.range(), 0.3f);
     }
-    EXPECT_LT(head.least, 0.5f) << "the muzzle near the grass";
-    EXPECT_GT(head.most, 1.5f) << "and up again, looking round";
-    EXPECT_GT(ears.range(), 0.3f);
 }
 
 // Dead, the figure lies on its side and its legs are slack: knees folded, still, staying so.
