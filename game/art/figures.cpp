@@ -23,9 +23,9 @@ const Palette kBear{{0.33f, 0.21f, 0.12f}, {0.55f, 0.42f, 0.28f}, {0.07f, 0.05f,
 const Vec3 kBone{0.86f, 0.8f, 0.64f}, kIvory{0.95f, 0.92f, 0.82f};
 
 const Quadruped kWolfShape{
-    {0, 0.66f, 0.26f}, {0.18f, 0.24f, 0.32f}, {0, 0.63f, -0.3f}, {0.15f, 0.19f, 0.3f},
-    0.1f, 0.3f, -0.36f, 0.56f, 0.5f, 0.06f, 0.03f, false,
-    {0, 0.76f, 0.46f}, {0, 0.9f, 0.7f}, 0.12f, {0.11f, 0.1f, 0.13f}, 0.2f, 0.06f,
+    {0, 0.66f, 0.13f}, {0.18f, 0.24f, 0.32f}, {0, 0.63f, -0.42f}, {0.15f, 0.19f, 0.28f},
+    0.1f, 0.17f, -0.47f, 0.56f, 0.5f, 0.06f, 0.03f, false,
+    {0, 0.72f, 0.3f}, {0, 0.8f, 0.52f}, 0.12f, {0.11f, 0.1f, 0.13f}, 0.2f, 0.06f,
     {0.045f, 0.065f, 0.02f}, 0.46f, 0.065f, 0.95f, 1.5f};
 const Quadruped kStagShape{
     {0, 1.2f, 0.32f}, {0.26f, 0.32f, 0.44f}, {0, 1.17f, -0.38f}, {0.25f, 0.29f, 0.38f},
@@ -38,26 +38,26 @@ const Quadruped kRabbitShape{
     {0, 0.2f, 0.1f}, {0, 0.27f, 0.17f}, 0.05f, {0.06f, 0.065f, 0.075f}, 0.04f, 0.035f,
     {0.022f, 0.075f, 0.018f}, 0.05f, 0.035f, 0.3f, 1.0f, true};
 const Quadruped kBoarShape{
-    {0, 0.6f, 0.24f}, {0.26f, 0.33f, 0.38f}, {0, 0.56f, -0.34f}, {0.23f, 0.27f, 0.34f},
-    0.14f, 0.32f, -0.42f, 0.4f, 0.5f, 0.075f, 0.042f, true,
-    {0, 0.62f, 0.5f}, {0, 0.55f, 0.78f}, 0.2f, {0.15f, 0.17f, 0.2f}, 0.24f, 0.09f,
+    {0, 0.6f, 0.18f}, {0.26f, 0.33f, 0.36f}, {0, 0.56f, -0.3f}, {0.23f, 0.27f, 0.32f},
+    0.14f, 0.26f, -0.38f, 0.4f, 0.5f, 0.075f, 0.042f, true,
+    {0, 0.6f, 0.4f}, {0, 0.53f, 0.6f}, 0.2f, {0.15f, 0.17f, 0.18f}, 0.24f, 0.09f,
     {0.05f, 0.06f, 0.02f}, 0.16f, 0.016f, 1.3f, 0.8f};
 const Quadruped kLionShape{
     {0, 0.88f, 0.38f}, {0.28f, 0.33f, 0.42f}, {0, 0.85f, -0.4f}, {0.25f, 0.29f, 0.42f},
     0.16f, 0.45f, -0.52f, 0.76f, 0.5f, 0.1f, 0.06f, false,
-    {0, 1.0f, 0.62f}, {0, 1.08f, 0.92f}, 0.2f, {0.17f, 0.18f, 0.2f}, 0.13f, 0.1f,
+    {0, 0.98f, 0.6f}, {0, 1.03f, 0.86f}, 0.2f, {0.17f, 0.18f, 0.2f}, 0.13f, 0.1f,
     {0.05f, 0.05f, 0.02f}, 0.85f, 0.035f, 0.95f, 1.2f};
 const Quadruped kBearShape{
     {0, 1.05f, 0.3f}, {0.42f, 0.45f, 0.5f}, {0, 0.95f, -0.42f}, {0.4f, 0.42f, 0.48f},
     0.24f, 0.45f, -0.52f, 0.74f, 0.5f, 0.15f, 0.12f, false,
-    {0, 1.15f, 0.66f}, {0, 1.05f, 0.98f}, 0.25f, {0.23f, 0.22f, 0.24f}, 0.2f, 0.11f,
+    {0, 1.15f, 0.62f}, {0, 1.05f, 0.92f}, 0.25f, {0.23f, 0.22f, 0.24f}, 0.2f, 0.11f,
     {0.06f, 0.045f, 0.03f}, 0.1f, 0.05f, 1.2f, 0.8f};
 
 void wolf(MeshBuilder& b) {
     b.setFaceted(true);
     art::quadruped(b, kWolfShape, kWolf, [](MeshBuilder& h) {
         // The ruff round the throat.
-        if (near(h)) h.ellipsoid({0, 0.76f, 0.5f}, {0.17f, 0.2f, 0.14f}, kWolf.light, 8, 5);
+        if (near(h)) h.ellipsoid({0, 0.72f, 0.35f}, {0.17f, 0.2f, 0.14f}, kWolf.light, 8, 5);
     });
 }
 
@@ -103,10 +103,10 @@ void rabbit(MeshBuilder& b) {
 void boar(MeshBuilder& b) {
     b.setFaceted(true);
     art::quadruped(b, kBoarShape, kBoar, [](MeshBuilder& h) {
-        h.tube({0, 0.47f, 1.0f}, {0, 0.46f, 1.04f}, 0.085f, 0.08f, kBoar.light, near(h) ? 8 : 3, near(h));  // the snout's disc
+        h.tube({0, 0.45f, 0.82f}, {0, 0.44f, 0.86f}, 0.085f, 0.08f, kBoar.light, near(h) ? 8 : 3, near(h));  // the snout's disc
         if (!near(h)) return;
         for (float s : {-1.0f, 1.0f})
-            h.tube({s * 0.08f, 0.44f, 0.92f}, {s * 0.13f, 0.56f, 0.97f}, 0.022f, 0.0f, kIvory, 4);
+            h.tube({s * 0.08f, 0.42f, 0.74f}, {s * 0.13f, 0.54f, 0.79f}, 0.022f, 0.0f, kIvory, 4);
     });
     // The bristled ridge along the back, higher over the shoulders.
     b.ellipsoid({0, 0.86f, 0.12f}, {0.07f, 0.11f, 0.5f}, kBoar.shade, near(b) ? 8 : 3, near(b) ? 5 : 3);
@@ -116,8 +116,8 @@ void lion(MeshBuilder& b) {
     b.setFaceted(true);
     art::quadruped(b, kLionShape, kLion, [](MeshBuilder& h) {
         // The mane: a big ruff behind and under the face.
-        h.ellipsoid({0, 1.06f, 0.78f}, {0.34f, 0.38f, 0.24f}, kLion.shade, near(h) ? 10 : 4, near(h) ? 7 : 3);
-        if (near(h)) h.ellipsoid({0, 0.86f, 0.7f}, {0.2f, 0.22f, 0.2f}, kLion.shade, 8, 5);
+        h.ellipsoid({0, 1.01f, 0.72f}, {0.34f, 0.38f, 0.24f}, kLion.shade, near(h) ? 10 : 4, near(h) ? 7 : 3);
+        if (near(h)) h.ellipsoid({0, 0.82f, 0.64f}, {0.2f, 0.22f, 0.2f}, kLion.shade, 8, 5);
     });
     // The tuft at the tail's end (on the still tail far away, too small to show).
     if (!near(b)) return;

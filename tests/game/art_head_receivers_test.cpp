@@ -1,5 +1,5 @@
-// The drawn head keeps to its head receiver: a hunter who aims at the head he
-// sees hits the head. Each species as the content builds it (its receivers,
+// The drawn head keeps to its head receiver, or to the body's where there is
+// none: a hunter who aims at the head he sees hits the animal. Each species as the content builds it (its receivers,
 // its clips), each clip that moves the neck sampled over whole cycles.
 #include <algorithm>
 #include <cmath>
@@ -53,17 +53,15 @@ protected:
         build(R"({"include": ["parts/animals.json"], "objects": [)" + objects +
               R"({"name": "Player"}, {"name": "AnimalPoints", "children": [)" + points + "]}]}");
     }
-    // Every head receiver under the animal.
-    static void headsOf(const GameObject& o, std::vector<Receiver>& out) {
-        for (const GameObject* child : o.children()) {
-            const auto* shape = child->getComponent<Collider>();
-            if (child->getComponent<Hit_Head>() && shape) {
-                const Vec3 scale = child->localScale();
-                const Vec3 half = shape->shape == "sphere" ? Vec3{shape->radius * scale.x} : 0.5f * shape->size * scale;
-                out.push_back({shape->shape, child->position() + child->rotation() * (scale * shape->center), half});
-            }
-            headsOf(*child, out);
+    // Every receiver of the kind on the animal and under it.
+    template <class Kind> static void receiversOf(const GameObject& o, std::vector<Receiver>& out) {
+        const auto* shape = o.getComponent<Collider>();
+        if (o.getComponent<Kind>() && shape) {
+            const Vec3 scale = o.localScale();
+            const Vec3 half = shape->shape == "sphere" ? Vec3{shape->radius * scale.x} : 0.5f * shape->size * scale;
+            out.push_back({shape->shape, o.position() + o.rotation() * (scale * shape->center), half});
         }
+        for (const GameObject* child : o.children()) receiversOf<Kind>(*child, out);
     }
     float heightOf(const std::string& mesh) {
         Vec3 lo, hi;
@@ -77,15 +75,16 @@ bool movesTheHead(PoseKind k) {
     return k == PoseKind::Walk || k == PoseKind::Run || k == PoseKind::Graze || k == PoseKind::Attack;
 }
 
-TEST_F(HeadReceivers, TheDrawnHeadsCentreStaysInsideItsHeadReceiverInEveryPose) {
+TEST_F(HeadReceivers, TheDrawnHeadsCentreStaysInsideItsReceiverInEveryPose) {
     int checked = 0;
     for (const Species& s : kSpecies) {
         SCOPED_TRACE(s.mesh);
         const GameObject& animal = obj(s.mesh);
+        // Without a head receiver the body's takes a shot at the head.
         std::vector<Receiver> heads;
-        headsOf(animal, heads);
-        if (heads.empty()) continue;  // shot anywhere, the body's receiver takes it
-        ASSERT_EQ(heads.size(), 1u) << "one head receiver";
+        receiversOf<Hit_Head>(animal, heads);
+        if (heads.empty()) receiversOf<Hit_Body>(animal, heads);
+        ASSERT_EQ(heads.size(), 1u) << "one receiver for the head";
         const Receiver& receiver = heads.front();
         ASSERT_TRUE(receiver.shape == "sphere" || receiver.shape == "box") << receiver.shape;
         const auto* model = animal.getComponent<Model>();
@@ -122,7 +121,7 @@ TEST_F(HeadReceivers, TheDrawnHeadsCentreStaysInsideItsHeadReceiverInEveryPose) 
             ++checked;
         }
     }
-    EXPECT_GE(checked, 3) << "the stag's graze, walk and run at least";
+    EXPECT_GE(checked, 3 * std::size(kSpecies)) << "each one's graze, walk and run at least";
 }
 
 }  // namespace
