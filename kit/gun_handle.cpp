@@ -4,6 +4,7 @@
 
 #include "engine/audio/sound_stage.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/model.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/store/key_store.hpp"
@@ -19,6 +20,8 @@ namespace tl::kit {
 
 namespace {
 constexpr int kMaxGuns = 8;  // "PlayerGuns" picks one of eight
+// The held gun rides up with the view's kick and then some, and back into the shoulder.
+constexpr float kHeldKickTimes = 2.0f, kHeldPushBack = 0.04f;
 }
 
 void GunHandle::describe(TypeBuilder<GunHandle>& t) {
@@ -56,7 +59,12 @@ void GunHandle::onStart() {
     currentGun = known ? n : 1;
     for (const ObjectRef& g : guns)
         if (GameObject* o = g.get()) o->setActive(false);
-    if (GameObject* o = currentGunObject()) o->setActive(true);
+    if (GameObject* o = currentGunObject()) {
+        o->setActive(true);
+        heldAt_ = o->localPosition();
+        heldTurn_ = o->localRotation();
+        held_ = true;
+    }
     setZoomStep(zoomed ? static_cast<int>(zoomLevels().size()) - 1 : 0);
     // A hunt starts with the gun loaded as a reload would load it.
     bulletsLoaded = capacity();
@@ -105,7 +113,10 @@ void GunHandle::Shoot() {
 void GunHandle::onUpdate() {
     // The world's ambience plays while the hunt does.
     if (fireAllowed(engine())) soundStage(engine()).holdAmbience();
-    if (kick_ <= 0.0f) return;
+    if (kick_ <= 0.0f) {
+        showHeld(false);  // another camera may have taken the view, or given it back
+        return;
+    }
     // Settles in about a quarter of a second of real time.
     kick_ = std::max(0.0f, kick_ - std::max(recoil, 0.1f) * 4.0f * time().unscaledDeltaTime);
     showView();
@@ -143,6 +154,21 @@ void GunHandle::showView() {
         cam->scope = zoomed;
         cam->kickPitch = kick_;
     }
+    showHeld(true);
+}
+
+void GunHandle::showHeld(bool place) {
+    GameObject* o = currentGunObject();
+    Model* model = o ? o->getComponent<Model>() : nullptr;
+    if (!model) return;
+    const Camera* own = gameObject().getComponent<Camera>();
+    const bool shown = !zoomed && own && Camera::active(engine()) == own;
+    if (model->enabled() != shown) model->setEnabled(shown);
+    if (!place || !held_) return;
+    const float share = recoil > 0.0f ? kick_ / recoil : 0.0f;
+    const Quat tip = glm::angleAxis(glm::radians(-kick_ * kHeldKickTimes), Vec3{1.0f, 0.0f, 0.0f});
+    o->setLocalPosition(tip * (heldAt_ - kForward * (kHeldPushBack * share)));
+    o->setLocalRotation(tip * heldTurn_);
 }
 
 void GunHandle::Reload() {
