@@ -4,6 +4,7 @@
 
 #include "engine/audio/sound_stage.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/render/model.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
@@ -100,7 +101,8 @@ void GunHandle::Shoot() {
     // Where it will end is read before it flies: a strike at the muzzle may remove the animal.
     const ShotPath path = Bullet::pathAhead(engine(), origin, dir, values, view.ref());
     Bullet::fire(engine(), origin, dir, values, view.ref(), bullet);
-    showShotEffects(engine(), origin, dir, path.end, path.struck, path.receiver);
+    const std::optional<Vec3> barrel = heldMuzzle();
+    showShotEffects(engine(), origin, dir, path.end, path.struck, path.receiver, barrel ? &*barrel : nullptr);
     if (BulletCamera::shows(path))
         if (auto* cam = engine().findObjectOfType<BulletCamera>(); cam && cam->followBullets)
             cam->showShot(origin, path.end, path.hit.object);
@@ -169,6 +171,23 @@ void GunHandle::showHeld(bool place) {
     const Quat tip = glm::angleAxis(glm::radians(-kick_ * kHeldKickTimes), Vec3{1.0f, 0.0f, 0.0f});
     o->setLocalPosition(tip * (heldAt_ - kForward * (kHeldPushBack * share)));
     o->setLocalRotation(tip * heldTurn_);
+}
+
+std::optional<Vec3> GunHandle::heldMuzzle() {
+    GameObject* o = currentGunObject();
+    const Model* model = o ? o->getComponent<Model>() : nullptr;
+    if (!model || !model->isActiveAndEnabled()) return std::nullopt;
+    if (!muzzle_) {
+        const MeshData* mesh = model->mesh.empty() ? nullptr : engine().meshes().find(model->mesh.name);
+        if (!mesh || mesh->vertices.empty()) return std::nullopt;
+        Vec3 lo, hi, sum{0.0f};
+        mesh->bounds(lo, hi);
+        int n = 0;
+        for (const Vertex& v : mesh->vertices)
+            if (v.position.z >= hi.z - 0.005f) sum += v.position, ++n;
+        muzzle_ = model->offset + model->scale * (sum / static_cast<float>(n));
+    }
+    return o->position() + o->rotation() * (o->localScale() * *muzzle_);
 }
 
 void GunHandle::Reload() {

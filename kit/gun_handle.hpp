@@ -7,6 +7,7 @@
 // view is the player's own and not through the scope, and kicked with a shot.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,9 @@ private:
     void showView();
     // The held gun drawn or not, as the view is now; `place` moves it with the kick.
     void showHeld(bool place);
+    // The muzzle of the held gun in the world while it is drawn (the middle of its
+    // mesh's foremost end), else nothing.
+    std::optional<Vec3> heldMuzzle();
     void setZoomStep(int step);
     float kick_ = 0.0f;  // degrees of recoil still showing
     Routine reloadRoutine();
@@ -104,6 +108,7 @@ private:
     Vec3 heldAt_{0.0f};  // the held gun's placing under the player, unkicked
     Quat heldTurn_{1.0f, 0.0f, 0.0f, 0.0f};
     bool held_ = false;  // the placing above is known (from the start on)
+    std::optional<Vec3> muzzle_;  // the held gun's muzzle in its own space, found at the first shot
 };
 
 }  // namespace tl::kit

@@ -3,6 +3,7 @@
 // through the scope; a shot kicks it and it settles where it was held.
 #include "engine/render/camera.hpp"
 #include "engine/render/draw_list.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/render/model.hpp"
 #include "engine/store/key_store.hpp"
 #include "kit/bullet_camera.hpp"
@@ -106,6 +107,29 @@ TEST_F(HeldGunTest, AShotKicksItUpAndBackAndItSettlesWhereItWasHeld) {
     engine->stepSeconds(1.0);
     EXPECT_LT(glm::length(held.localPosition() - kHeldAt), 1e-6f);
     EXPECT_GT(std::abs(glm::dot(held.localRotation(), turn)), 1.0f - 1e-6f);
+}
+
+TEST_F(HeldGunTest, TheFlashAndTracerLeaveTheHeldMuzzleAndBelowTheEyeThroughTheScope) {
+    // A gun of one box, its muzzle the middle of its front face.
+    engine->meshes().add("gun1", [](MeshBuilder& b) { b.box({0.0f, 0.1f, 0.1f}, {0.02f, 0.03f, 0.5f}, Vec3{0.2f}); });
+    hold(1, 1);
+    const GameObject& held = *gun->currentGunObject();
+    const Vec3 muzzle = held.position() + held.rotation() * Vec3{0.0f, 0.1f, 0.6f};
+    auto flashAt = [&] {
+        const GameObject* f = engine->find("muzzle_flash");
+        EXPECT_NE(f, nullptr);
+        return f ? f->position() : Vec3{0.0f};
+    };
+    ASSERT_EQ(input->fire(), FireResult::Fired);
+    EXPECT_LT(glm::length(flashAt() - muzzle), 1e-4f) << "at the held gun's muzzle";
+    const GameObject* tracer = engine->find("tracer");
+    ASSERT_NE(tracer, nullptr);
+    EXPECT_LT(glm::length(tracer->position() - muzzle), 1e-4f);
+    engine->stepSeconds(gun->reloadTime + 0.5);
+    player->sendMessage(kZoomMessage);
+    ASSERT_EQ(input->fire(), FireResult::Fired);
+    const Vec3 eye = player->position(), ahead = player->forward();
+    EXPECT_LT(glm::length(flashAt() - (eye + ahead * 1.5f - kUp * 0.12f)), 1e-4f) << "through the scope no gun is held";
 }
 
 }  // namespace

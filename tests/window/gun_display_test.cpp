@@ -100,6 +100,12 @@ protected:
             if (n != 1 && n != 7) continue;
             GameObject* player = engine->findWithTag("Player");
             ASSERT_NE(player, nullptr);
+            if (n == 1) {
+                // The shot's flash at the muzzle, the rifle kicked.
+                player->sendMessage("Shoot");
+                keep(screen(), "held_gun1_shot");
+                engine->stepSeconds(2.0);
+            }
             player->sendMessage("Zoom");
             engine->frame();
             const Picture scoped = screen();
