@@ -42,6 +42,7 @@
 #include "game/shop/gun_select.hpp"
 #include "game/records/records_screen.hpp"
 #include "game/shop/main_menu.hpp"
+#include "game/shop/turntable.hpp"
 #include "game/menus/splash_screen.hpp"
 #include "kit/kit.hpp"
 #include "services/ad_services.hpp"
@@ -58,6 +59,7 @@ void registerAllTypes() {
     r.add<MainAdsScripts>("MainAdsScripts");
     r.add<MainMenu>("MainMenu");
     r.add<Gun_Select>("Gun_Select");
+    r.add<Turntable>("Turntable");
     r.add<RecordsScreen>("RecordsScreen");
     r.add<GUI_Controller>("GUI_Controller");
     r.add<GUI_Score>("GUI_Score");

@@ -4,6 +4,8 @@
 
 #include "engine/audio/sound_stage.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/model.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/store/key_store.hpp"
@@ -19,6 +21,8 @@ namespace tl::kit {
 
 namespace {
 constexpr int kMaxGuns = 8;  // "PlayerGuns" picks one of eight
+// The held gun rides up with the view's kick and then some, and back into the shoulder.
+constexpr float kHeldKickTimes = 2.0f, kHeldPushBack = 0.04f;
 }
 
 void GunHandle::describe(TypeBuilder<GunHandle>& t) {
@@ -56,7 +60,12 @@ void GunHandle::onStart() {
     currentGun = known ? n : 1;
     for (const ObjectRef& g : guns)
         if (GameObject* o = g.get()) o->setActive(false);
-    if (GameObject* o = currentGunObject()) o->setActive(true);
+    if (GameObject* o = currentGunObject()) {
+        o->setActive(true);
+        heldAt_ = o->localPosition();
+        heldTurn_ = o->localRotation();
+        held_ = true;
+    }
     setZoomStep(zoomed ? static_cast<int>(zoomLevels().size()) - 1 : 0);
     // A hunt starts with the gun loaded as a reload would load it.
     bulletsLoaded = capacity();
@@ -92,7 +101,8 @@ void GunHandle::Shoot() {
     // Where it will end is read before it flies: a strike at the muzzle may remove the animal.
     const ShotPath path = Bullet::pathAhead(engine(), origin, dir, values, view.ref());
     Bullet::fire(engine(), origin, dir, values, view.ref(), bullet);
-    showShotEffects(engine(), origin, dir, path.end, path.struck, path.receiver);
+    const std::optional<Vec3> barrel = heldMuzzle();
+    showShotEffects(engine(), origin, dir, path.end, path.struck, path.receiver, barrel ? &*barrel : nullptr);
     if (BulletCamera::shows(path))
         if (auto* cam = engine().findObjectOfType<BulletCamera>(); cam && cam->followBullets)
             cam->showShot(origin, path.end, path.hit.object);
@@ -105,7 +115,10 @@ void GunHandle::Shoot() {
 void GunHandle::onUpdate() {
     // The world's ambience plays while the hunt does.
     if (fireAllowed(engine())) soundStage(engine()).holdAmbience();
-    if (kick_ <= 0.0f) return;
+    if (kick_ <= 0.0f) {
+        showHeld(false);  // another camera may have taken the view, or given it back
+        return;
+    }
     // Settles in about a quarter of a second of real time.
     kick_ = std::max(0.0f, kick_ - std::max(recoil, 0.1f) * 4.0f * time().unscaledDeltaTime);
     showView();
@@ -143,6 +156,38 @@ void GunHandle::showView() {
         cam->scope = zoomed;
         cam->kickPitch = kick_;
     }
+    showHeld(true);
+}
+
+void GunHandle::showHeld(bool place) {
+    GameObject* o = currentGunObject();
+    Model* model = o ? o->getComponent<Model>() : nullptr;
+    if (!model) return;
+    const Camera* own = gameObject().getComponent<Camera>();
+    const bool shown = !zoomed && own && Camera::active(engine()) == own;
+    if (model->enabled() != shown) model->setEnabled(shown);
+    if (!place || !held_) return;
+    const float share = recoil > 0.0f ? kick_ / recoil : 0.0f;
+    const Quat tip = glm::angleAxis(glm::radians(-kick_ * kHeldKickTimes), Vec3{1.0f, 0.0f, 0.0f});
+    o->setLocalPosition(tip * (heldAt_ - kForward * (kHeldPushBack * share)));
+    o->setLocalRotation(tip * heldTurn_);
+}
+
+std::optional<Vec3> GunHandle::heldMuzzle() {
+    GameObject* o = currentGunObject();
+    const Model* model = o ? o->getComponent<Model>() : nullptr;
+    if (!model || !model->isActiveAndEnabled()) return std::nullopt;
+    if (!muzzle_) {
+        const MeshData* mesh = model->mesh.empty() ? nullptr : engine().meshes().find(model->mesh.name);
+        if (!mesh || mesh->vertices.empty()) return std::nullopt;
+        Vec3 lo, hi, sum{0.0f};
+        mesh->bounds(lo, hi);
+        int n = 0;
+        for (const Vertex& v : mesh->vertices)
+            if (v.position.z >= hi.z - 0.005f) sum += v.position, ++n;
+        muzzle_ = model->offset + model->scale * (sum / static_cast<float>(n));
+    }
+    return o->position() + o->rotation() * (o->localScale() * *muzzle_);
 }
 
 void GunHandle::Reload() {

@@ -2,13 +2,17 @@
 // "Zoom" and "diszoom" (leave the scope view) and "Reload". It carries the
 // guns (objects listed in `guns`, one visible at a time), their magazines,
 // the timed reload, the scope's field of view (shown through the object's
-// Camera) and the gun sound.
+// Camera) and the gun sound. A gun object with a Model is the gun held in
+// the view (children of the player, so they follow it): drawn only while the
+// view is the player's own and not through the scope, and kicked with a shot.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/refs.hpp"
 #include "kit/gun_tables.hpp"
@@ -90,12 +94,21 @@ public:
     float lookScale() const { return normalFov > 0.0f ? fieldOfView / normalFov : 1.0f; }
 
 private:
-    // The view's field of view and scope go to the object's Camera.
+    // The view's field of view and scope go to the object's Camera, and the held gun follows.
     void showView();
+    // The held gun drawn or not, as the view is now; `place` moves it with the kick.
+    void showHeld(bool place);
+    // The muzzle of the held gun in the world while it is drawn (the middle of its
+    // mesh's foremost end), else nothing.
+    std::optional<Vec3> heldMuzzle();
     void setZoomStep(int step);
     float kick_ = 0.0f;  // degrees of recoil still showing
     Routine reloadRoutine();
     double reloadStarted_ = 0.0;
+    Vec3 heldAt_{0.0f};  // the held gun's placing under the player, unkicked
+    Quat heldTurn_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool held_ = false;  // the placing above is known (from the start on)
+    std::optional<Vec3> muzzle_;  // the held gun's muzzle in its own space, found at the first shot
 };
 
 }  // namespace tl::kit

@@ -12,7 +12,7 @@ namespace tl::kit {
 namespace {
 constexpr float kTracerSpeed = 900.0f;     // units per real second: fast, yet seen for a few frames
 constexpr float kMaxTracerSeconds = 0.35f;
-constexpr float kFlashSeconds = 0.07f;
+constexpr float kFlashSeconds = 0.07f, kHeldFlashScale = 0.4f;
 constexpr float kDustSeconds = 0.8f;
 constexpr float kMarkSeconds = 1.5f;
 // Tints above 1 read as glowing under any light, night included.
@@ -62,13 +62,16 @@ void ShotEffect::onUpdate() {
 }
 
 void showShotEffects(Engine& engine, const Vec3& muzzle, const Vec3& direction, const Vec3& end, bool struck,
-                     bool receiver) {
+                     bool receiver, const Vec3* barrel) {
     const Vec3 dir = glm::dot(direction, direction) > 0.0f ? glm::normalize(direction) : kForward;
-    // The flash and the tracer start a little ahead of and below the eye, where a barrel would be.
-    const Vec3 barrel = muzzle + dir * 1.5f - kUp * 0.12f;
-    ShotEffect::spawn(engine, kMuzzleFlashMesh, kFlashTint, 1.0f, barrel, barrel, dir, kFlashSeconds, 0.6f);
-    const float length = glm::length(end - barrel);
-    ShotEffect::spawn(engine, kTracerMesh, kTracerTint, 1.0f, barrel, end, dir,
+    const Vec3 from = barrel ? *barrel : muzzle + dir * 1.5f - kUp * 0.12f;
+    // A held gun's muzzle is nearer the eye: its flash is smaller, so it hides less of the view.
+    const float flash = barrel ? kHeldFlashScale : 1.0f;
+    ShotEffect::spawn(engine, kMuzzleFlashMesh, kFlashTint, flash, from, from, dir, kFlashSeconds, 0.6f * flash);
+    const float length = glm::length(end - from);
+    // From a held gun's muzzle the tracer slants in to where the shot ends.
+    const Vec3 along = length > 1e-3f ? (end - from) / length : dir;
+    ShotEffect::spawn(engine, kTracerMesh, kTracerTint, 1.0f, from, end, along,
                       std::clamp(length / kTracerSpeed, 0.05f, kMaxTracerSeconds));
     if (!struck) return;
     if (receiver)

@@ -45,8 +45,10 @@ private:
 };
 
 // The effects of one shot from `muzzle` along `direction` to `end`: flash and
-// tracer; dust on the ground or a mark on a receiver when it struck.
+// tracer; dust on the ground or a mark on a receiver when it struck. The flash
+// and the tracer start at `barrel` when given (the muzzle of the gun held in
+// view), else a little ahead of and below `muzzle`, where a barrel would be.
 void showShotEffects(Engine& engine, const Vec3& muzzle, const Vec3& direction, const Vec3& end, bool struck,
-                     bool receiver);
+                     bool receiver, const Vec3* barrel = nullptr);
 
 }  // namespace tl::kit

@@ -30,7 +30,9 @@ struct FigureHead {
 };
 std::optional<FigureHead> figureHead(std::string_view mesh);
 // The seven guns of the locker and the shop ("gun1".."gun7"): rifles along +Z,
-// lying on the origin's plane, each with its own barrel, stock, scope and fittings.
+// lying on the origin's plane, each with its own barrel, stock, scope and fittings;
+// and "gun_stand", the studio they are shown in: a pale sweep from a table up
+// into a wall behind +Z, and the post a rifle rests on at the origin.
 void registerGuns(MeshLibrary& meshes);
 // Which pose each clip of the scenes means.
 void registerPoses(PoseTable& poses);

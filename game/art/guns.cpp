@@ -3,7 +3,10 @@
 // its rings. Materials: wood, blued steel and synthetic (docs/art.md).
 #include "game/art/art.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 namespace tl::game {
 
@@ -122,11 +125,51 @@ void rifle(MeshBuilder& b, const GunLook& g) {
     scope(b, g);
 }
 
+// The studio the locker and the shop show a rifle in, seen from -Z: a sweep
+// of pale paper from a table up into a wall, in bands a little darker away
+// from the rifle, and the post it rests on. The origin is where it rests.
+constexpr float kTable = -0.55f, kSweepFrom = 1.0f, kWallAt = 1.8f, kWallTop = 3.2f, kSweepHalf = 6.0f;
+constexpr Vec3 kPaper{0.62f, 0.6f, 0.56f}, kPaperDim{0.46f, 0.45f, 0.43f}, kStandBase{0.14f, 0.14f, 0.15f};
+
+// A band across the sweep between two points of its profile (z and y), facing the viewer.
+void band(MeshBuilder& b, Vec2 from, Vec2 to, const Vec3& color) {
+    const Vec3 a{-kSweepHalf, from.y, from.x}, c{kSweepHalf, from.y, from.x};
+    const Vec3 up{-kSweepHalf, to.y, to.x}, d{kSweepHalf, to.y, to.x};
+    b.triangle(a, up, c, color);
+    b.triangle(c, up, d, color);
+}
+
+void stand(MeshBuilder& b) {
+    b.setFaceted(true);
+    const float radius = kWallAt - kSweepFrom;
+    std::vector<Vec2> profile;  // z, y
+    for (float z : {-1.5f, -1.0f, -0.5f, 0.0f, 0.5f, kSweepFrom}) profile.push_back({z, kTable});
+    constexpr int kCove = 12;
+    for (int i = 1; i <= kCove; ++i) {
+        const float t = static_cast<float>(i) / kCove * glm::half_pi<float>();
+        profile.push_back({kSweepFrom + radius * std::sin(t), kTable + radius * (1.0f - std::cos(t))});
+    }
+    constexpr int kWallBands = 6;
+    for (int i = 1; i <= kWallBands; ++i)
+        profile.push_back({kWallAt, glm::mix(kTable + radius, kWallTop, static_cast<float>(i) / kWallBands)});
+    // Lightest behind the rifle, dimmer towards the viewer and up the wall.
+    const float rest = kTable + radius;
+    for (size_t i = 0; i + 1 < profile.size(); ++i) {
+        const Vec2 mid = (profile[i] + profile[i + 1]) * 0.5f;
+        const float off = std::abs(mid.y - rest) / (kWallTop - rest) + std::max(0.0f, -mid.x) / 1.5f;
+        band(b, profile[i], profile[i + 1], glm::mix(kPaper, kPaperDim, std::clamp(off, 0.0f, 1.0f)));
+    }
+    b.tube({0, kTable, 0}, {0, kTable + 0.03f, 0}, 0.16f, 0.14f, kStandBase, 16);
+    b.tube({0, kTable + 0.03f, 0}, {0, -0.02f, 0}, 0.016f, 0.016f, kSteel, 8);
+    b.tube({0, -0.02f, 0}, {0, 0.0f, 0}, 0.035f, 0.035f, kRubber, 10);
+}
+
 }  // namespace
 
 void registerGuns(MeshLibrary& meshes) {
     static const std::array<const char*, 7> kNames = {"gun1", "gun2", "gun3", "gun4", "gun5", "gun6", "gun7"};
     for (size_t i = 0; i < kGuns.size(); ++i) meshes.add(kNames[i], [g = kGuns[i]](MeshBuilder& b) { rifle(b, g); });
+    meshes.add("gun_stand", stand);
 }
 
 }  // namespace tl::game

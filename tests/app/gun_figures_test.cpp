@@ -1,10 +1,12 @@
 // The guns are what the screens say: each of the seven carried from the gun
 // locker by its Carry button starts a hunt with the magazine and the scope
-// the gun shop's figures give it; a locked gun's Carry takes no press.
+// the gun shop's figures give it, held in the hunter's view until the scope
+// comes up; a locked gun's Carry takes no press.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/shop/gun_select.hpp"
 #include "kit/gun_tables.hpp"
@@ -24,6 +26,18 @@ protected:
         step(0.1);
     }
     static int figure(std::string_view text) { return std::stoi(std::string(text)); }
+    // The meshes of the guns the hunter holds in view now: the player's gun objects
+    // switched on with a Model switched on.
+    std::vector<std::string> held() {
+        std::vector<std::string> out;
+        for (int n = 1; n <= 8; ++n) {
+            const Json o = ok({{"cmd", "object"}, {"object", "Player/Gun" + std::to_string(n)}});
+            if (!o["active"].get<bool>()) continue;
+            for (const Json& c : o["components"])
+                if (c["type"] == "Model" && c["enabled"].get<bool>()) out.push_back(c["fields"]["mesh"]);
+        }
+        return out;
+    }
 };
 
 TEST_F(GunFiguresTest, EachCarriedGunHuntsWithTheShopsBulletsAndZoom) {
@@ -41,9 +55,13 @@ TEST_F(GunFiguresTest, EachCarriedGunHuntsWithTheShopsBulletsAndZoom) {
         const Json kit = ok({{"cmd", "kit"}});
         EXPECT_EQ(kit["bulletsLoaded"], figure(row.capacity)) << "the first magazine: " << row.capacity;
         EXPECT_EQ(kit["capacity"], figure(row.capacity));
+        EXPECT_EQ(held(), std::vector<std::string>{"gun" + std::to_string(gun)}) << "the rifle held in view is the one carried";
         const Json zoom = ok({{"cmd", "zoom"}, {"value", true}});
         const float strongest = kit::magnificationOf(60.0f, zoom["fieldOfView"].get<float>());
         EXPECT_NEAR(strongest, static_cast<float>(figure(row.zoom)), 0.05f) << "the scope: " << row.zoom;
+        EXPECT_EQ(held(), std::vector<std::string>{}) << "none held in view through the scope";
+        ok({{"cmd", "zoom"}, {"value", false}});
+        EXPECT_EQ(held().size(), 1u);
     }
 }
 

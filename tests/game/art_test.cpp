@@ -95,6 +95,30 @@ TEST_F(Art, TheSevenGunsLieAlongZEachItsOwnShape) {
             EXPECT_FALSE(triangles[i] == triangles[j] && std::abs(lengths[i] - lengths[j]) < 0.01f)
                 << "gun" << i + 1 << " and gun" << j + 1;
     EXPECT_GT(lengths[6], lengths[0]) << "the AR 25 is the longest of the line";
+    // Held in the hunter's view at every frame, near: cheap beside the frame's 40,000.
+    for (size_t t : triangles) EXPECT_LT(t, 800u);
+}
+
+// The locker's studio, seen from -Z: the post's top (where a rifle rests) at the
+// origin, and a sweep wide and tall enough to fill the view behind it, every
+// face of it towards the viewer.
+TEST_F(Art, TheStudioSweepsUpBehindThePostARifleRestsOn) {
+    const MeshData& m = mesh("gun_stand");
+    Vec3 lo, hi;
+    m.bounds(lo, hi);
+    EXPECT_LT(lo.x, -5.0f);
+    EXPECT_GT(hi.x, 5.0f);
+    EXPECT_GT(hi.y, 2.5f) << "the wall rises over the view";
+    EXPECT_GT(hi.z, 1.5f) << "behind the rifle";
+    float post = -1.0f;
+    for (const Vertex& v : m.vertices)
+        if (std::abs(v.position.x) < 0.05f && std::abs(v.position.z) < 0.05f) post = std::max(post, v.position.y);
+    EXPECT_NEAR(post, 0.0f, 1e-4f) << "the post's top is the origin";
+    for (const Vertex& v : m.vertices)
+        if (std::abs(v.position.x) > 1.0f) {
+            EXPECT_LE(v.normal.z, 1e-4f) << "the sweep faces the viewer";
+            EXPECT_GE(v.normal.y, -1e-4f);
+        }
 }
 
 // Walk and run swing the legs: every walker has legs of a hip part (and a knee

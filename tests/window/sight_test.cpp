@@ -10,6 +10,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/terrain/terrain.hpp"
 #include "engine/core/transform.hpp"
+#include "kit/gun_handle.hpp"
 #include "tests/window/window_fixture.hpp"
 
 namespace tl::window_test {
@@ -132,6 +133,11 @@ TEST_F(SightTest, StarsArePointsAtAnyZoom) {
     ASSERT_NE(player, nullptr);
     // Up, and away from the moon.
     player->setRotation(lookRotation(Vec3{0.5f, 1.0f, -0.6f}));
+    // The sky alone: the rifle held at the lower right is no star.
+    auto* gun = player->getComponent<kit::GunHandle>();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->currentGunObject(), nullptr);
+    gun->currentGunObject()->setActive(false);
     for (float fov : {60.0f, 12.0f, 4.0f}) {
         SCOPED_TRACE(fov);
         const Picture sky = view(fov, false);

@@ -55,11 +55,16 @@ inline void keepPicture(const Picture& p, const std::filesystem::path& file) { k
 
 class WindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { openWindow(1280, 720); }
+    // A suite that looks at another window size opens its own in its SetUpTestSuite.
+    static void openWindow(int width, int height) {
         log::setEcho(false);
         window = std::make_unique<app::WindowApp>();
         FileSceneSource content(TL_CONTENT_DIR);
-        if (!window->open(app::windowConfig(app::WindowUse::Fixed), content.assets(), whyNot)) window.reset();
+        platform::WindowConfig config = app::windowConfig(app::WindowUse::Fixed);
+        config.width = width;
+        config.height = height;
+        if (!window->open(config, content.assets(), whyNot)) window.reset();
     }
     static void TearDownTestSuite() { window.reset(); }
 
