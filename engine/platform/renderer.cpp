@@ -461,9 +461,7 @@ void multiplyInto(bool on) {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 }
-}  // namespace
 
-namespace {
 glm::mat3 normalMatrix(const glm::mat4& model) { return glm::transpose(glm::inverse(glm::mat3(model))); }
 }  // namespace
 
