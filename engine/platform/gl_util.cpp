@@ -113,7 +113,7 @@ void GpuMesh::upload(const MeshData& mesh, std::span<const uint8_t> segments) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-    if (!segments.empty()) {
+    if (!segments.empty() && segments.size() >= mesh.vertices.size()) {
         // A buffer of its own, so meshes without segments carry no byte for them.
         glGenBuffers(1, &segments_);
         glBindBuffer(GL_ARRAY_BUFFER, segments_);
