@@ -223,4 +223,16 @@ glm::mat4 partMatrix(const Pose& pose, const MeshPart& part) {
     return glm::mat4(1.0f);
 }
 
+void appendSegments(const Pose& pose, const std::vector<MeshPart>& parts, const glm::mat4& figure,
+                    std::vector<glm::mat4>& out) {
+    const auto count = static_cast<size_t>(segmentCount(parts.size()));
+    // Unless a joint turns, every part stands as built.
+    if (!pose.movesJoints()) {
+        out.insert(out.end(), count, figure);
+        return;
+    }
+    out.push_back(figure);
+    for (size_t i = 0; i + 1 < count; ++i) out.push_back(figure * partMatrix(pose, parts[i]));
+}
+
 }  // namespace tl

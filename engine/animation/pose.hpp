@@ -75,5 +75,11 @@ float partAngle(const Pose& pose, const MeshPart& part);
 // The part's turn in the figure's space (before poseMatrix): about its pivot,
 // after the joint it rides on.
 glm::mat4 partMatrix(const Pose& pose, const MeshPart& part);
+// Appends where each segment of a figure of these parts is in this pose (see
+// vertexSegments), `figure` being the figure's own transform, posed: the body
+// at `figure`, part i at `figure` times its partMatrix (parts past the
+// segments a figure has, with the body). segmentCount(parts.size()) matrices.
+void appendSegments(const Pose& pose, const std::vector<MeshPart>& parts, const glm::mat4& figure,
+                    std::vector<glm::mat4>& out);
 
 }  // namespace tl

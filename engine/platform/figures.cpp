@@ -9,6 +9,7 @@
 #include "engine/animation/animation.hpp"
 #include "engine/animation/pose.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/render_gpu.hpp"
 #include "engine/render/draw_list.hpp"
@@ -49,6 +50,9 @@ const Figure& figureFor(std::map<std::string, Figure, std::less<>>& figures, con
     Figure entry;
     if (const MeshData* data = library.find(name)) {
         entry.known = true;
+        if (data->parts.size() >= kMaxSegments)
+            log::line("mesh: \"" + name + "\" has " + std::to_string(data->parts.size()) + " parts; the first " +
+                      std::to_string(kMaxSegments - 1) + " move, the rest stay with its body");
         entry.near.upload(*data);
         if (const MeshData* far = library.findFar(name); far && far != data) entry.far.upload(*far);
         Vec3 lo, hi;
@@ -63,16 +67,10 @@ const Figure& figureFor(std::map<std::string, Figure, std::less<>>& figures, con
 }  // namespace
 
 void FigureShape::upload(const MeshData& data) {
-    mesh.upload(data);
-    parts = data.parts;
-    body.clear();
-    uint32_t at = 0;
-    for (const MeshPart& p : parts) {
-        if (p.firstIndex > at) body.push_back({at, p.firstIndex - at});
-        at = std::max(at, p.firstIndex + p.indexCount);
-    }
-    const auto total = static_cast<uint32_t>(data.indices.size());
-    if (total > at) body.push_back({at, total - at});
+    MeshData split = data;
+    const std::vector<uint8_t> segments = vertexSegments(split);
+    mesh.upload(split, segments);
+    parts = std::move(split.parts);
 }
 
 void Renderer::addModels(const Engine& engine) {
@@ -118,16 +116,11 @@ void Renderer::addModel(const Engine& engine, const Model& model) {
     }
     ++stats_.shapes;
     g.figureSpots.push_back({center.x, center.z, figure.radius * grow * kFigureShadowReach, at[3].y});
-    const uint32_t whole = place(m);
-    if (shape.parts.empty() || !pose.movesJoints()) {
-        g.surfaces.add(MaterialId::Figure, distance, shape.mesh, 0, static_cast<uint32_t>(shape.mesh.indexCount()), whole,
-                       model.tint);
-        return;
-    }
-    for (const DrawRuns::Run& r : shape.body) g.surfaces.add(MaterialId::Figure, distance, shape.mesh, r.first, r.count, whole, model.tint);
-    for (const MeshPart& part : shape.parts)
-        g.surfaces.add(MaterialId::Figure, distance, shape.mesh, part.firstIndex, part.indexCount,
-                       place(m * partMatrix(pose, part)), model.tint);
+    // One draw: the shader places each vertex by its segment, the body or a part as the pose turns it.
+    const size_t first = g.segmentModels.size();
+    appendSegments(pose, shape.parts, m, g.segmentModels);
+    g.surfaces.add(MaterialId::Figure, distance, shape.mesh, 0, static_cast<uint32_t>(shape.mesh.indexCount()),
+                   placeSegments(first), model.tint);
 }
 
 // Each figure drawn this frame gets the disc of shade on the ground under it,

@@ -70,7 +70,7 @@ GpuMesh::~GpuMesh() { release(); }
 
 GpuMesh::GpuMesh(GpuMesh&& o) noexcept
     : vao_(std::exchange(o.vao_, 0)), vbo_(std::exchange(o.vbo_, 0)), ibo_(std::exchange(o.ibo_, 0)),
-      count_(std::exchange(o.count_, 0)) {}
+      segments_(std::exchange(o.segments_, 0)), count_(std::exchange(o.count_, 0)) {}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
     if (this != &o) {
@@ -78,6 +78,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
         vao_ = std::exchange(o.vao_, 0);
         vbo_ = std::exchange(o.vbo_, 0);
         ibo_ = std::exchange(o.ibo_, 0);
+        segments_ = std::exchange(o.segments_, 0);
         count_ = std::exchange(o.count_, 0);
     }
     return *this;
@@ -85,13 +86,14 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
 
 void GpuMesh::release() {
     if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (segments_) glDeleteBuffers(1, &segments_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    vao_ = vbo_ = ibo_ = 0;
+    vao_ = vbo_ = ibo_ = segments_ = 0;
     count_ = 0;
 }
 
-void GpuMesh::upload(const MeshData& mesh) {
+void GpuMesh::upload(const MeshData& mesh, std::span<const uint8_t> segments) {
     release();
     if (mesh.indices.empty()) return;
     glGenVertexArrays(1, &vao_);
@@ -111,6 +113,14 @@ void GpuMesh::upload(const MeshData& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    if (!segments.empty() && segments.size() >= mesh.vertices.size()) {
+        // A buffer of its own, so meshes without segments carry no byte for them.
+        glGenBuffers(1, &segments_);
+        glBindBuffer(GL_ARRAY_BUFFER, segments_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(segments.size()), segments.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribIPointer(3, 1, GL_UNSIGNED_BYTE, 1, nullptr);
+    }
     glBindVertexArray(0);
     count_ = static_cast<GLsizei>(mesh.indices.size());
 }

@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/render/mesh.hpp"
@@ -26,8 +28,9 @@ public:
     GpuMesh(GpuMesh&& o) noexcept;
     GpuMesh& operator=(GpuMesh&& o) noexcept;
 
-    // Uploads the mesh (replacing what was there).
-    void upload(const MeshData& mesh);
+    // Uploads the mesh (replacing what was there); `segments`, one a vertex
+    // (vertexSegments), is attribute 3 for the figure shader.
+    void upload(const MeshData& mesh, std::span<const uint8_t> segments = {});
     // Draws all its triangles (or its indices as other primitives, such as points) with the bound program.
     void draw(GLenum primitives = GL_TRIANGLES) const;
     // Draws `count` indices from index `first`.
@@ -37,7 +40,7 @@ public:
     void release();
 
 private:
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, segments_ = 0;
     GLsizei count_ = 0;
 };
 

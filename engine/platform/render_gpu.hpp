@@ -28,7 +28,7 @@ const Terrain* liveTerrain(const Engine& engine);
 struct WorldProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, normal = -1, tint = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1,
-          fogScale = -1, camera = -1, grain = -1, viewLight = -1;
+          fogScale = -1, camera = -1, grain = -1, viewLight = -1, segments = -1, segmentNormals = -1;
     bool build(const char* defines, std::string& error);
 };
 
@@ -40,11 +40,10 @@ struct SkyProgram {
     bool build(const char* vertex, const char* fragment, std::string& error);
 };
 
-// A mesh of the engine's library as uploaded, with its parts (the runs a pose turns) and the runs outside them.
+// A mesh of the engine's library as uploaded in segments (vertexSegments), with its parts (what a pose turns).
 struct FigureShape {
     gl::GpuMesh mesh;
     std::vector<MeshPart> parts;
-    std::vector<DrawRuns::Run> body;
     void upload(const MeshData& data);
 };
 
@@ -61,6 +60,8 @@ struct Placement {
     glm::mat4 model{1.0f};
     glm::mat3 normal{1.0f};
     bool mirrored = false;  // a mirroring scale turns the winding over
+    // A figure's: its segments' matrices, these of the frame's (none: the model above).
+    uint32_t firstSegment = 0, segments = 0;
 };
 
 // What the frame is drawn from, set as it begins.
@@ -96,6 +97,8 @@ struct Renderer::Gpu {
     FrameView frame;
     SurfaceList surfaces;              // reused each pass
     std::vector<Placement> placements;  // the frame's model matrices; the first is the identity
+    std::vector<glm::mat4> segmentModels;   // the frame's figures' segments, placed
+    std::vector<glm::mat3> segmentNormals;  // and their normals' matrices
     // Each figure drawn this frame: where it stands (x, y: its x and z), its shadow's radius (z), its feet's height (w).
     std::vector<glm::vec4> figureSpots;
 

@@ -45,6 +45,8 @@ bool WorldProgram::build(const char* defines, std::string& error) {
     camera = at("uCamera");
     grain = at("uGrain");
     viewLight = at("uViewLight");
+    segments = at("uSegments");
+    segmentNormals = at("uSegmentNormals");
     return true;
 }
 
@@ -354,6 +356,8 @@ void Renderer::opaquePass(const Engine& engine) {
     Gpu& g = *gpu_;
     g.surfaces.clear();
     g.placements.assign(1, Placement{});
+    g.segmentModels.clear();
+    g.segmentNormals.clear();
     addModels(engine);
     if (showColliders_) addColliders(engine);
     if (scenery_) addCells(g.scenery, g.sceneryCells, MaterialId::Scenery, kSceneryFarAt, kSceneryFarAt, true);
@@ -457,13 +461,26 @@ void multiplyInto(bool on) {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 }
+
+glm::mat3 normalMatrix(const glm::mat4& model) { return glm::transpose(glm::inverse(glm::mat3(model))); }
 }  // namespace
 
 uint32_t Renderer::place(const glm::mat4& model) {
     std::vector<Placement>& placements = gpu_->placements;
-    const glm::mat3 basis(model);
-    placements.push_back({model, glm::transpose(glm::inverse(basis)), glm::determinant(basis) < 0.0f});
+    placements.push_back({model, normalMatrix(model), glm::determinant(glm::mat3(model)) < 0.0f});
     return static_cast<uint32_t>(placements.size() - 1);
+}
+
+uint32_t Renderer::placeSegments(size_t first) {
+    Gpu& g = *gpu_;
+    const std::vector<glm::mat4>& models = g.segmentModels;
+    for (size_t i = first; i < models.size(); ++i)  // a figure standing as built has every segment alike
+        g.segmentNormals.push_back(i > first && models[i] == models[i - 1] ? g.segmentNormals.back() : normalMatrix(models[i]));
+    // Its parts only turn: the body's matrix says whether it is mirrored.
+    const uint32_t at = place(models[first]);
+    g.placements[at].firstSegment = static_cast<uint32_t>(first);
+    g.placements[at].segments = static_cast<uint32_t>(models.size() - first);
+    return at;
 }
 
 // The list in key order: a material's program is bound (with the frame's
@@ -497,8 +514,14 @@ void Renderer::drawSurfaces() {
         }
         if (!last || last->placement != s.placement) {
             const Placement& at = g.placements[s.placement];
-            glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(at.model));
-            glUniformMatrix3fv(p->normal, 1, GL_FALSE, glm::value_ptr(at.normal));
+            if (at.segments) {
+                const auto n = static_cast<GLsizei>(at.segments);
+                glUniformMatrix4fv(p->segments, n, GL_FALSE, glm::value_ptr(g.segmentModels[at.firstSegment]));
+                glUniformMatrix3fv(p->segmentNormals, n, GL_FALSE, glm::value_ptr(g.segmentNormals[at.firstSegment]));
+            } else {
+                glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(at.model));
+                glUniformMatrix3fv(p->normal, 1, GL_FALSE, glm::value_ptr(at.normal));
+            }
             glFrontFace(at.mirrored ? (kFrontFace == GL_CW ? GL_CCW : GL_CW) : kFrontFace);
         }
         if (!last || last->tint != s.tint) glUniform3fv(p->tint, 1, glm::value_ptr(s.tint));
@@ -507,6 +530,7 @@ void Renderer::drawSurfaces() {
         for (++i; i < list.size() && SurfaceList::continues(list[i - 1], list[i]); ++i) count += list[i].count;
         s.mesh->draw(s.first, count);
         ++stats_.drawCalls;
+        stats_.figureDraws += materialOf(s.key) == MaterialId::Figure;
         const size_t triangles = count / 3;
         stats_.triangles += triangles;
         (m.tally == Tally::Figures ? stats_.figureTriangles

@@ -50,6 +50,7 @@ struct RenderStats {
     size_t triangles = 0;  // the four below together
     size_t terrainTriangles = 0, sceneryTriangles = 0, figureTriangles = 0, skyTriangles = 0;
     int shapes = 0;  // collider shapes and models drawn
+    int figureDraws = 0;  // draws of the models: one a model
 };
 
 class ViewVolume;
@@ -126,6 +127,8 @@ private:
     void addCells(const gl::GpuMesh& mesh, const std::vector<MeshCell>& cells, MaterialId material, float midAt, float farAt,
                   bool dropPastFog);
     uint32_t place(const glm::mat4& model);
+    // A figure's placement: its segments' matrices, from `first` on of the frame's.
+    uint32_t placeSegments(size_t first);
     void drawSurfaces();
 
     std::unique_ptr<Gpu> gpu_;

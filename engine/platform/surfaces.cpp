@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <string>
+
+#include "engine/render/mesh.hpp"
 
 namespace tl::platform {
 
@@ -10,7 +13,7 @@ namespace {
 
 // Every material of the world: what each kind of surface is drawn with.
 constexpr Material kMaterials[] = {
-    {"figure", WorldProgramKind::Plain, 0.0f, Tally::Figures},
+    {"figure", WorldProgramKind::Segments, 0.0f, Tally::Figures},
     {"shape", WorldProgramKind::Plain, 0.0f, Tally::Figures},  // collider shapes, when asked for
     {"scenery", WorldProgramKind::Plain, 0.0f, Tally::Scenery},
     {"ground", WorldProgramKind::Grained, 0.12f, Tally::Terrain},
@@ -27,8 +30,9 @@ constexpr uint64_t kSequenceBits = 24;
 }  // namespace
 
 const char* worldProgramDefines(WorldProgramKind kind) {
+    static const std::string segments = "#define SEGMENTS " + std::to_string(kMaxSegments) + "\n";
     static const char* const defines[kWorldProgramKinds] = {"", "#define GRAIN\n", "#define PIXEL_FOG\n",
-                                                                   "#define SHADE\n"};
+                                                                   "#define SHADE\n", segments.c_str()};
     return defines[static_cast<int>(kind)];
 }
 

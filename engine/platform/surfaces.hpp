@@ -18,8 +18,9 @@ class GpuMesh;
 }
 
 // The world program's variants: one body built with different lines of #define.
-enum class WorldProgramKind : uint8_t { Plain, Grained, PixelFog, Shade };
-inline constexpr int kWorldProgramKinds = 4;
+// Segments: a figure in one draw, each vertex placed by its segment's matrix.
+enum class WorldProgramKind : uint8_t { Plain, Grained, PixelFog, Shade, Segments };
+inline constexpr int kWorldProgramKinds = 5;
 // Its #define lines.
 const char* worldProgramDefines(WorldProgramKind kind);
 

@@ -62,6 +62,49 @@ void MeshData::append(const MeshData& other) {
     }
 }
 
+std::vector<uint8_t> vertexSegments(MeshData& mesh) {
+    const size_t n = mesh.indices.size();
+    std::vector<uint8_t> ofIndex(n, 0);
+    for (size_t i = 0; i < mesh.parts.size() && i + 1 < kMaxSegments; ++i) {
+        const MeshPart& part = mesh.parts[i];
+        const size_t end = std::min<size_t>(part.firstIndex + size_t{part.indexCount}, n);
+        for (size_t k = part.firstIndex; k < end; ++k) ofIndex[k] = static_cast<uint8_t>(i + 1);
+    }
+    // The triangles in the order a figure drawn part by part took them, the
+    // body's first, then each part's: where two depths tie, the same one shows.
+    std::array<size_t, kMaxSegments + 1> at{};
+    for (uint8_t s : ofIndex) ++at[s + 1];
+    for (size_t s = 1; s < at.size(); ++s) at[s] += at[s - 1];
+    std::vector<uint32_t> moved(n);  // old place -> new
+    for (size_t k = 0; k < n; ++k) moved[k] = static_cast<uint32_t>(at[ofIndex[k]]++);
+    std::vector<uint32_t> indices(n);
+    std::vector<uint8_t> segmentAt(n);
+    for (size_t k = 0; k < n; ++k) indices[moved[k]] = mesh.indices[k], segmentAt[moved[k]] = ofIndex[k];
+    mesh.indices = std::move(indices);
+    for (MeshPart& part : mesh.parts)
+        if (part.firstIndex < n) part.firstIndex = moved[part.firstIndex];
+    constexpr uint8_t kUnset = 0xff;  // more than kMaxSegments
+    std::vector<uint8_t> segments(mesh.vertices.size(), kUnset);
+    std::map<std::pair<uint32_t, uint8_t>, uint32_t> copies;  // (vertex, segment) -> its copy
+    for (size_t k = 0; k < n; ++k) {
+        uint32_t& v = mesh.indices[k];
+        const uint8_t s = segmentAt[k];
+        if (v >= segments.size()) continue;  // no such vertex: nothing to place
+        if (segments[v] == kUnset) segments[v] = s;
+        if (segments[v] == s) continue;
+        auto [it, added] = copies.try_emplace({v, s}, static_cast<uint32_t>(mesh.vertices.size()));
+        if (added) {
+            const Vertex copy = mesh.vertices[v];
+            mesh.vertices.push_back(copy);
+            segments.push_back(s);
+        }
+        v = it->second;
+    }
+    for (uint8_t& s : segments)
+        if (s == kUnset) s = 0;
+    return segments;
+}
+
 void MeshBuilder::beginPart(const Vec3& pivot, float phase, const Vec3& axis) {
     if (inPart_) endPart();
     MeshPart part;

@@ -64,6 +64,24 @@ struct MeshData {
     void append(const MeshData& other);
 };
 
+// A figure is drawn in one piece of segments, each placed by a matrix of its
+// own: segment 0 the body (every index outside a part), segment 1 + i the
+// mesh's part i. The figure shader holds this many (two matrices each, 112 of
+// the 256 vectors OpenGL ES 3.0 promises a vertex shader); parts past it move
+// with the body.
+inline constexpr int kMaxSegments = 16;
+// How many segments a mesh of these parts is drawn with.
+inline int segmentCount(size_t parts) {
+    constexpr size_t most = kMaxSegments - 1;
+    return 1 + static_cast<int>(parts < most ? parts : most);
+}
+// Which segment each vertex of `mesh` moves with, its triangles put in the
+// order of their segments (the body's, then each part's, as a figure drawn
+// part by part was drawn; the parts' runs follow). A vertex used by two
+// segments gets a copy for the second, so the vertices may grow; a vertex no
+// triangle uses is the body's.
+std::vector<uint8_t> vertexSegments(MeshData& mesh);
+
 // Adds parts to a mesh through a current transform (parts are placed in its space).
 class MeshBuilder {
 public:

@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/engine.hpp"
 #include "game/art/art.hpp"
 
@@ -163,6 +165,104 @@ TEST_F(ArtPoses, BirdsBeatTheirWingsAndGlide) {
                 EXPECT_GT((partMatrix(up, p) * glm::vec4(tip, 1.0f)).y, tip.y + 0.1f) << "side " << p.side;
             }
     }
+}
+
+// Where index `k` of a mesh drawn part by part, each run of its indices by
+// its own matrix, is placed: by its part's turn while a joint turns, else as
+// the body (the parts past the segments a figure has move with the body).
+glm::mat4 byRuns(const MeshData& m, size_t k, const Pose& p, const glm::mat4& figure) {
+    if (!p.movesJoints()) return figure;
+    for (size_t i = 0; i < m.parts.size() && i + 1 < static_cast<size_t>(kMaxSegments); ++i)
+        if (const MeshPart& part = m.parts[i]; k >= part.firstIndex && k < part.firstIndex + part.indexCount)
+            return figure * partMatrix(p, part);
+    return figure;
+}
+
+// The places of a mesh's indices in the order they were drawn part by part:
+// the body's runs, then each part's (a part past the segments a figure has, with the body).
+std::vector<size_t> partByPartOrder(const MeshData& m) {
+    std::vector<size_t> order;
+    std::vector<bool> inPart(m.indices.size(), false);
+    for (size_t i = 0; i < m.parts.size() && i + 1 < static_cast<size_t>(kMaxSegments); ++i)
+        for (size_t k = m.parts[i].firstIndex; k < m.parts[i].firstIndex + m.parts[i].indexCount; ++k) inPart[k] = true;
+    for (size_t k = 0; k < m.indices.size(); ++k)
+        if (!inPart[k]) order.push_back(k);
+    for (size_t i = 0; i < m.parts.size() && i + 1 < static_cast<size_t>(kMaxSegments); ++i)
+        for (size_t k = m.parts[i].firstIndex; k < m.parts[i].firstIndex + m.parts[i].indexCount; ++k) order.push_back(k);
+    return order;
+}
+
+// Drawn in one piece, each vertex by its segment's matrix, every corner of
+// every triangle lands where it did part by part, with its normal and colour,
+// and in the same order (where depths tie, the same triangle shows). Returns
+// how many vertices had to be copied for a segment of their own.
+size_t expectOnePieceAsByRuns(const MeshData& data, const Pose& p, const glm::mat4& figure) {
+    MeshData split = data;
+    const std::vector<uint8_t> segments = vertexSegments(split);
+    std::vector<glm::mat4> placed;
+    appendSegments(p, split.parts, figure, placed);
+    EXPECT_EQ(placed.size(), static_cast<size_t>(segmentCount(data.parts.size())));
+    EXPECT_EQ(segments.size(), split.vertices.size());
+    EXPECT_EQ(split.indices.size(), data.indices.size());
+    if (segments.size() != split.vertices.size() || split.indices.size() != data.indices.size()) return 0;
+    const std::vector<size_t> order = partByPartOrder(data);
+    int astray = 0;
+    for (size_t j = 0; j < order.size(); ++j) {
+        const size_t k = order[j];
+        const Vertex &was = data.vertices[data.indices[k]], &is = split.vertices[split.indices[j]];
+        const uint8_t segment = segments[split.indices[j]];
+        if (segment >= placed.size()) {
+            ++astray;
+            continue;
+        }
+        const glm::vec4 at = placed[segment] * glm::vec4(is.position, 1.0f);
+        astray += at != byRuns(data, k, p, figure) * glm::vec4(was.position, 1.0f) || is.normal != was.normal ||
+                  is.color != was.color;
+    }
+    EXPECT_EQ(astray, 0) << "corners placed elsewhere than part by part, of " << data.indices.size();
+    return split.vertices.size() - data.vertices.size();
+}
+
+// A figure is drawn in one draw, its vertices placed by the segment each
+// names: every figure, near and far, in every kind of pose, lands as it did
+// drawn part by part; and so do meshes the game does not make.
+TEST_F(ArtPoses, EveryFigureDrawnInOnePieceIsPosedAsPartByPart) {
+    const struct {
+        const char* clip;
+        float seconds;
+    } poses[] = {{"", 0.0f},      {"walk", 0.3f}, {"run", 0.15f},    {"idle", 2.2f},
+                 {"bite", 0.3f}, {"die", 1.5f},  {"fly", 0.1f}, {"falling", 0.6f}};
+    // Somewhere in the world, turned and grown, as a model's matrix is.
+    const glm::mat4 placed = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), Vec3{31.5f, 2.25f, -7.0f}), 2.3f,
+                                                    Vec3{0, 1, 0}),
+                                        Vec3{1.3f});
+    for (const char* name : {"wolf", "stag", "rabbit", "boar", "lion", "bear", "duck", "eagle"})
+        for (const MeshData* data : {engine.meshes().find(name), engine.meshes().findFar(name)}) {
+            ASSERT_NE(data, nullptr) << name;
+            SCOPED_TRACE(std::string(name) + (data == engine.meshes().find(name) ? " near" : " far"));
+            EXPECT_LT(data->parts.size(), static_cast<size_t>(kMaxSegments)) << "every part moves";
+            for (const auto& c : poses) {
+                SCOPED_TRACE(c.clip);
+                const Pose p = poseFor({clip(c.clip, c.seconds)}, 1.5f, engine.poses(), name);
+                EXPECT_EQ(expectOnePieceAsByRuns(*data, p, placed * poseMatrix(p, 1.5f)), 0u)
+                    << "each shape has vertices of its own: a figure is uploaded as built";
+            }
+        }
+    // Not the game's: a corner the body and a leg share, and more legs than the shader holds.
+    MeshData shared, centipede;
+    MeshBuilder b(shared);
+    b.box({0, 1, 0}, {0.5f, 0.2f, 0.5f}, Vec3{0.5f});
+    shared.parts.push_back({Vec3{0.2f, 0.8f, 0}, Vec3{1, 0, 0}, 0.25f, 0, 6});  // one face of the box swings
+    MeshBuilder c(centipede);
+    for (int i = 0; i < kMaxSegments + 4; ++i) {
+        c.beginPart({0.0f, 0.5f, 0.1f * static_cast<float>(i)}, 0.13f * static_cast<float>(i));
+        c.tube({0.0f, 0.5f, 0.1f * static_cast<float>(i)}, {0.1f, 0.0f, 0.1f * static_cast<float>(i)}, 0.02f, 0.02f, Vec3{0.4f});
+        c.endPart();
+    }
+    const Pose walk = poseFor({clip("walk", 0.3f)}, 1.0f, engine.poses(), "wolf");
+    shared.parts.front().indexCount = 3;  // half the face: its two corners on the diagonal are the body's too
+    EXPECT_EQ(expectOnePieceAsByRuns(shared, walk, placed), 2u) << "the two corners both use, copied";
+    EXPECT_EQ(expectOnePieceAsByRuns(centipede, walk, placed), 0u);
 }
 
 }  // namespace

@@ -74,20 +74,23 @@ protected:
         const Vec3 ahead = openBearing(eye, glm::normalize(Vec3{player->forward().x, 0.0f, player->forward().z}));
         Vec3 at = eye + ahead * distance;
         at.y = s.bird ? eye.y + 1.0f : engine->terrain()->sampleHeight(at);
-        if (!figure_) {
-            figure_ = &engine->createObject("figure");
-            auto& model = engine->addComponent<Model>(*figure_, "Model");
-            model.mesh = MeshRef{std::string(s.mesh)};
-            auto& clips = engine->addComponent<Animation>(*figure_, "Animation");
-            clips.clips = {"walk", "run", "idle", "die", "fly", "falling"};
-            clips.lengths = {1.0f, 0.6f, 2.0f, 1.2f, 0.4f, 0.8f};
-            clips.wraps = {"loop", "loop", "loop", "clamp", "loop", "clamp"};
-        }
+        if (!figure_) figure_ = &addFigure(s.mesh);
         figure_->setPosition(at);
         // Broadside, a little turned towards the hunter.
         figure_->setRotation(lookRotation(glm::cross(at - eye, kUp) + (eye - at) * 0.3f));
         player->setRotation(lookRotation(at + Vec3{0, s.aim, 0} - eye));
         return *figure_;
+    }
+    // A figure of that mesh with the clips of the animals' descriptions.
+    GameObject& addFigure(const char* mesh) {
+        GameObject& o = engine->createObject("figure");
+        auto& model = engine->addComponent<Model>(o, "Model");
+        model.mesh = MeshRef{std::string(mesh)};
+        auto& clips = engine->addComponent<Animation>(o, "Animation");
+        clips.clips = {"walk", "run", "idle", "die", "fly", "falling"};
+        clips.lengths = {1.0f, 0.6f, 2.0f, 1.2f, 0.4f, 0.8f};
+        clips.wraps = {"loop", "loop", "loop", "clamp", "loop", "clamp"};
+        return o;
     }
     // The first way round from `forward` in which no rise hides the ground 100 m out.
     Vec3 openBearing(const Vec3& eye, const Vec3& forward) const {
@@ -150,6 +153,45 @@ TEST_F(FiguresTest, EverySpeciesInEveryPoseNearAndAt100Metres) {
             }
         }
     }
+}
+
+// However many parts its pose turns, a figure is one draw (and its shadow
+// another): near and far, walking, running, grazing, dead or still.
+TEST_F(FiguresTest, EachFigureIsOneDraw) {
+    hunt("wolf", 1);
+    start(0.5);
+    GameObject& lead = place(kSpecies[1], 20.0f);
+    clearField();
+    lead.setActive(false);
+    const platform::RenderStats& stats = window->renderer().stats();
+    view(platform::Renderer::kDefaultFov);
+    const platform::RenderStats without = stats;
+    lead.setActive(true);
+    const Vec3 eye = engine->findWithTag("Player")->position();
+    const Vec3 ahead = glm::normalize(Vec3{lead.position().x - eye.x, 0.0f, lead.position().z - eye.z});
+    const Vec3 aside = glm::cross(kUp, ahead);
+    const struct {
+        const char* mesh;
+        const char* clip;  // none: still
+        float along, across;
+    } herd[] = {{"stag", "run", 30.0f, 4.0f},   {"boar", "idle", 25.0f, -4.0f}, {"rabbit", nullptr, 12.0f, 1.5f},
+                {"bear", "die", 120.0f, 0.0f}, {"lion", "walk", 200.0f, 20.0f}};
+    pose("walk", 0.0f);
+    for (const auto& h : herd) {
+        GameObject& o = addFigure(h.mesh);
+        Vec3 at = eye + ahead * h.along + aside * h.across;
+        at.y = engine->terrain()->sampleHeight(at);
+        o.setPosition(at);
+        o.setRotation(lookRotation(aside));
+        if (h.clip) o.getComponent<Animation>()->Play(h.clip);
+    }
+    engine->stepSeconds(0.4);
+    view(platform::Renderer::kDefaultFov);
+    const int figures = 1 + static_cast<int>(std::size(herd));
+    EXPECT_EQ(stats.shapes - without.shapes, figures) << "every figure in view is drawn";
+    EXPECT_EQ(stats.figureDraws - without.figureDraws, figures);
+    EXPECT_EQ(stats.drawCalls - without.drawCalls, 2 * figures) << "a figure and its shadow";
+    EXPECT_GT(stats.figureTriangles, without.figureTriangles + 1000);
 }
 
 TEST_F(FiguresTest, EveryRifleInTheLocker) {

@@ -8,6 +8,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/platform/surfaces.hpp"
 #include "engine/platform/terrain_mesh.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/terrain/terrain.hpp"
 
 namespace tl::platform {
@@ -66,11 +67,14 @@ TEST(Surfaces, SortedRunsThatGoOnFromEachOtherAreOneDraw) {
     EXPECT_FALSE(SurfaceList::continues(s[1], moved)) << "another placement";
 }
 
-TEST(Surfaces, TheGroundIsGrainedAndTheSkirtFoggedPerPixel) {
+TEST(Surfaces, TheGroundIsGrainedTheSkirtFoggedPerPixelAndAFigureDrawnInSegments) {
     EXPECT_EQ(material(MaterialId::Ground).program, WorldProgramKind::Grained);
     EXPECT_GT(material(MaterialId::Ground).grain, 0.0f);
     EXPECT_EQ(material(MaterialId::Skirt).program, WorldProgramKind::PixelFog);
-    for (MaterialId id : {MaterialId::Figure, MaterialId::Shape, MaterialId::Scenery})
+    EXPECT_EQ(material(MaterialId::Figure).program, WorldProgramKind::Segments);
+    EXPECT_NE(std::string(worldProgramDefines(WorldProgramKind::Segments)).find("SEGMENTS " + std::to_string(kMaxSegments)),
+              std::string::npos) << "the shader holds as many segments as a figure may have";
+    for (MaterialId id : {MaterialId::Shape, MaterialId::Scenery})
         EXPECT_EQ(material(id).program, WorldProgramKind::Plain) << material(id).name;
 }
 

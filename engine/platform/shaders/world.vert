@@ -4,12 +4,20 @@
 // software rasteriser shades each pixel far cheaper. PIXEL_FOG keeps the fog
 // per pixel for what spans hundreds of metres in a triangle (the far skirt).
 // SHADE gives a shadow's darkening, unlit, to multiply the ground by.
+// SEGMENTS (their number) draws a figure in one piece: each vertex is placed
+// by the matrices of the segment it names (the body, a leg, the neck).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
+#ifdef SEGMENTS
+layout(location = 3) in uint aSegment;
+uniform mat4 uSegments[SEGMENTS];
+uniform mat3 uSegmentNormals[SEGMENTS];
+#else
 uniform mat4 uModel;
-uniform mat4 uViewProj;
 uniform mat3 uNormal;
+#endif
+uniform mat4 uViewProj;
 uniform vec3 uTint;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -28,8 +36,13 @@ out float vFog;
 out vec2 vGround;
 #endif
 void main() {
+#ifdef SEGMENTS
+    vec4 world = uSegments[aSegment] * vec4(aPosition, 1.0);
+    vec3 n = normalize(uSegmentNormals[aSegment] * aNormal);
+#else
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormal * aNormal);
+#endif
     vec3 base = aColor * uTint;
     float diffuse = max(dot(n, uSunDir), 0.0);
     float sky = 0.6 + 0.4 * (0.5 + 0.5 * n.y);
