@@ -71,10 +71,12 @@ void main() {
 }
 )";
 
-const char* const kKindDefines[] = {"#define PLATE\n", "#define TEXT\n", "#define RING\n"};
+// Plates, glyphs, the scope's ring, glyphs' outlines (the glyphs' program on the outline atlas).
+const char* const kKindDefines[] = {"#define PLATE\n", "#define TEXT\n", "#define RING\n", "#define TEXT\n"};
+constexpr int kOutlineKind = 3;
 
 // Which program draws a quad of this mode (see GuiVertex::shape).
-int kindOf(float mode) { return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f ? 1 : 2; }
+int kindOf(float mode) { return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f ? 1 : mode < 2.5f ? 2 : kOutlineKind; }
 
 }  // namespace
 
@@ -207,20 +209,20 @@ void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextSty
     box.height = bottom - box.y;
     captions_.push_back({std::string(s), box, style.color * tint_, pictureDepth_ > 0});
     // An outline first, dark under light text and light under dark, so a
-    // text reads on sky, snow, trees and plates alike.
+    // text reads on sky, snow, trees and plates alike: the font's outline
+    // atlas holds the eight offset copies already laid over each other, so a
+    // glyph's outline is one quad, and every outline of the text goes under
+    // every glyph of it.
     const float ink = 0.2126f * style.color.r + 0.7152f * style.color.g + 0.0722f * style.color.b;
-    const glm::vec4 edge = ink > 0.4f ? glm::vec4{0.0f, 0.0f, 0.0f, 0.9f} : glm::vec4{1.0f, 1.0f, 1.0f, 0.9f};
-    const glm::vec4 outline{edge.r, edge.g, edge.b, edge.a * style.color.a};
-    const float d = std::max(1.0f, std::round(px / 18.0f));
-    const Vec2 offsets[9] = {{-d, -d}, {0, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {0, d}, {d, d}, {0, 0}};
-    for (const Vec2& o : offsets)
-        for (const GlyphQuad& g : glyphs) {
-            const Vec2 c[4] = {{g.p0.x + o.x, g.p0.y + o.y}, {g.p1.x + o.x, g.p0.y + o.y}, {g.p1.x + o.x, g.p1.y + o.y},
-                               {g.p0.x + o.x, g.p1.y + o.y}};
-            const Vec2 l[4] = {{g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, {g.uv0.x, g.uv1.y}};
-            const glm::vec4& color = o.x == 0 && o.y == 0 ? style.color : outline;
-            quad(c, l, color, color, {0.0f, 0.0f, 0.0f, 1.0f});
-        }
+    const glm::vec3 edge = ink > 0.4f ? glm::vec3{0.0f} : glm::vec3{1.0f};
+    const glm::vec4 outline{edge, style.color.a};
+    auto glyphQuad = [&](Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, const glm::vec4& color, float mode) {
+        const Vec2 c[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
+        const Vec2 l[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+        quad(c, l, color, color, {0.0f, 0.0f, 0.0f, mode});
+    };
+    for (const GlyphQuad& g : glyphs) glyphQuad(g.outline0, g.outline1, g.outlineUv0, g.outlineUv1, outline, kOutlineMode);
+    for (const GlyphQuad& g : glyphs) glyphQuad(g.p0, g.p1, g.uv0, g.uv1, style.color, 1.0f);
 }
 
 void GuiPainter::segment(Vec2 a, Vec2 b, float width, const glm::vec4& color) {
@@ -484,6 +486,7 @@ GuiRenderer::GuiRenderer() = default;
 
 GuiRenderer::~GuiRenderer() {
     if (atlas_) glDeleteTextures(1, &atlas_);
+    if (outlineAtlas_) glDeleteTextures(1, &outlineAtlas_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     for (unsigned p : programs_)
@@ -516,15 +519,18 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, shape)));
     glBindVertexArray(0);
-    glGenTextures(1, &atlas_);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_.atlas().data());
+    // The glyphs on unit 0, their outlines on unit 1.
+    for (unsigned* texture : {&atlas_, &outlineAtlas_}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const std::vector<uint8_t>& texels = texture == &atlas_ ? font_.atlas() : font_.outlineAtlas();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    }
     atlasVersion_ = font_.atlasVersion();
     return true;
 }
@@ -536,13 +542,19 @@ void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height
     const auto& v = painter_.vertices();
     lastTriangles_ = v.size() / 3;
     if (v.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, atlas_);
     if (font_.atlasVersion() != atlasVersion_) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_.atlasSize(), font_.atlasSize(), GL_RED, GL_UNSIGNED_BYTE,
-                        font_.atlas().data());
+        for (const auto& [texture, texels] : {std::pair{atlas_, &font_.atlas()}, std::pair{outlineAtlas_, &font_.outlineAtlas()}}) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_.atlasSize(), font_.atlasSize(), GL_RED, GL_UNSIGNED_BYTE,
+                            texels->data());
+        }
         atlasVersion_ = font_.atlasVersion();
     }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, outlineAtlas_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -552,7 +564,7 @@ void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height
     for (size_t k = 0; k < programs_.size(); ++k) {
         glUseProgram(programs_[k]);
         glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));
-        glUniform1i(atlasLocs_[k], 0);
+        glUniform1i(atlasLocs_[k], static_cast<int>(k) == kOutlineKind ? 1 : 0);
     }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
