@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/platform/gl_util.hpp"
+#include "engine/platform/shaders.hpp"
 
 namespace tl::platform {
 
@@ -27,56 +28,14 @@ bool readColor(const nlohmann::json& j, glm::vec4& out) {
     return true;
 }
 
-const char* kVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;
-uniform vec2 uViewport;
-out vec2 vLocal;
-out vec4 vColor;
-out vec4 vShape;
-void main() {
-    vLocal = aLocal;
-    vColor = aColor;
-    vShape = aShape;
-    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0, 0.0, 1.0);
-}
-)";
-
-// One body, built once per kind of quad (PLATE, TEXT or RING defined): a
-// software rasteriser runs every branch of a shader for every pixel, so each
-// pixel pays only for its own kind.
-const char* kFragment = R"(
-in vec2 vLocal;
-in vec4 vColor;
-in vec4 vShape;
-uniform sampler2D uAtlas;
-out vec4 fragColor;
-void main() {
-#if defined(PLATE)
-    // Signed distance to a rounded rectangle, one pixel of smoothing;
-    // modes from 10 up keep only a rim of (mode - 10) pixels inside the edge.
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    float a = clamp(0.5 - d, 0.0, 1.0);
-    if (vShape.w > 9.5) a *= clamp(0.5 + d + (vShape.w - 10.0), 0.0, 1.0);
-#elif defined(TEXT)
-    float a = texture(uAtlas, vLocal).r;
-#else
-    float r = length(vLocal);
-    float a = max(clamp(r - vShape.z + 0.5, 0.0, 1.0), smoothstep(vShape.z * 0.72, vShape.z, r) * 0.7);
-#endif
-    fragColor = vec4(vColor.rgb, vColor.a * a);
-}
-)";
-
-// Plates, glyphs, the scope's ring, glyphs' outlines (the glyphs' program on the outline atlas).
-const char* const kKindDefines[] = {"#define PLATE\n", "#define TEXT\n", "#define RING\n", "#define TEXT\n"};
+// Plates, glyphs, the scope's ring, glyphs' outlines (the glyphs' program on the outline atlas), flat fills.
+const char* const kKindDefines[] = {"#define PLATE\n", "#define TEXT\n", "#define RING\n", "#define TEXT\n", "#define FLAT\n"};
 constexpr int kOutlineKind = 3;
 
 // Which program draws a quad of this mode (see GuiVertex::shape).
-int kindOf(float mode) { return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f ? 1 : mode < 2.5f ? 2 : kOutlineKind; }
+int kindOf(float mode) {
+    return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f ? 1 : mode < 2.5f ? 2 : mode < 3.5f ? kOutlineKind : 4;
+}
 
 }  // namespace
 
@@ -163,15 +122,47 @@ void GuiPainter::plate(const Rect& r, const glm::vec4& top, const glm::vec4& bot
     // A rim leaves the middle clear: only the band along the edge (rim, rounded
     // corners and a pixel of smoothing) is drawn, in four strips.
     const float band = std::max(radius, rim) + 1.0f;
-    if (rim <= 0.0f || band * 2.0f >= std::min(r.width, r.height)) {
-        part(r.x, r.y, r.x + r.width, r.y + r.height);
+    const float x1 = r.x + r.width, y1 = r.y + r.height;
+    if (rim > 0.0f && band * 2.0f < std::min(r.width, r.height)) {
+        part(r.x, r.y, x1, r.y + band);
+        part(r.x, r.y + band, r.x + band, y1 - band);
+        part(x1 - band, r.y + band, x1, y1 - band);
+        part(r.x, y1 - band, x1, y1);
         return;
     }
-    const float x1 = r.x + r.width, y1 = r.y + r.height;
-    part(r.x, r.y, x1, r.y + band);
-    part(r.x, r.y + band, r.x + band, y1 - band);
-    part(x1 - band, r.y + band, x1, y1 - band);
-    part(r.x, y1 - band, x1, y1);
+    // A face's distance test matters only at its rounded corners and along its
+    // last pixel: a large face keeps it there and fills the rest flat, which
+    // costs a software rasteriser far less a pixel. A square face on whole
+    // pixels is flat all over.
+    auto flat = [&](float fx0, float fy0, float fx1, float fy1) {
+        const Vec2 c[4] = {{fx0, fy0}, {fx1, fy0}, {fx1, fy1}, {fx0, fy1}};
+        const Vec2 none[4] = {};
+        quad(c, none, glm::mix(top, bottom, (fy0 - r.y) / r.height), glm::mix(top, bottom, (fy1 - r.y) / r.height),
+             {hw, hh, radius, kFlatMode});
+    };
+    auto whole = [](float v) { return v == std::floor(v); };
+    if (rim <= 0.0f && radius <= 0.0f && whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height)) {
+        flat(r.x, r.y, x1, y1);
+        return;
+    }
+    constexpr float kEdge = 1.0f, kSplitArea = 4000.0f;
+    const float corner = radius + kEdge;
+    if (rim > 0.0f || r.width * r.height < kSplitArea || std::min(r.width, r.height) < 2.0f * corner + 8.0f) {
+        part(r.x, r.y, x1, y1);
+        return;
+    }
+    // The corners, then the edges between them, tested; the cross inside them flat.
+    part(r.x, r.y, r.x + corner, r.y + corner);
+    part(x1 - corner, r.y, x1, r.y + corner);
+    part(r.x, y1 - corner, r.x + corner, y1);
+    part(x1 - corner, y1 - corner, x1, y1);
+    part(r.x + corner, r.y, x1 - corner, r.y + kEdge);
+    part(r.x + corner, y1 - kEdge, x1 - corner, y1);
+    part(r.x, r.y + corner, r.x + kEdge, y1 - corner);
+    part(x1 - kEdge, r.y + corner, x1, y1 - corner);
+    flat(r.x + corner, r.y + kEdge, x1 - corner, r.y + corner);
+    flat(r.x + kEdge, r.y + corner, x1 - kEdge, y1 - corner);
+    flat(r.x + corner, y1 - corner, x1 - corner, y1 - kEdge);
 }
 
 void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextStyle& style, float scale) {
@@ -270,10 +261,10 @@ void GuiPainter::picture(const Picture& p, const Rect& r, int depth) {
                 }
                 break;
             case Shape::Triangle: {
-                // Filled flat: the distance test is switched off by huge half sizes.
+                // Filled flat, no distance test.
                 const Vec2 c[4] = {at(v[0], v[1]), at(v[2], v[3]), at(v[4], v[5]), at(v[4], v[5])};
                 const Vec2 zero[4] = {};
-                quad(c, zero, l.top, l.bottom, {1e6f, 1e6f, 0.0f, 0.0f});
+                quad(c, zero, l.top, l.bottom, {1e6f, 1e6f, 0.0f, kFlatMode});
                 break;
             }
             case Shape::Picture:
@@ -497,7 +488,7 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
     theme_ = theme;
     if (!font_.load(fontFile, error)) log::line("gui: " + error + "; texts are not drawn");
     for (size_t k = 0; k < programs_.size(); ++k) {
-        programs_[k] = gl::buildProgram(kVertex, kFragment, error, kKindDefines[k]);
+        programs_[k] = gl::buildProgram(shaders::gui_vert, shaders::gui_frag, error, kKindDefines[k]);
         if (!programs_[k]) {
             error = "gui shader: " + error;
             return false;

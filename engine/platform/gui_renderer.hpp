@@ -63,9 +63,9 @@ struct GuiVertex {
     Vec2 position;
     Vec2 local;        // plates: pixels from the centre; text: atlas uv; scope: pixels from the centre
     glm::vec4 color;
-    glm::vec4 shape;   // half width, half height, corner radius, mode (0 plate, 1 text, 2 scope, 3 text's outline, 10 + w rim)
+    glm::vec4 shape;   // half width, half height, corner radius, mode (0 plate, 1 text, 2 scope, 3 text's outline, 4 flat, 10 + w rim)
 };
-inline constexpr float kOutlineMode = 3.0f;
+inline constexpr float kOutlineMode = 3.0f, kFlatMode = 4.0f;
 
 // The lines of a text, split at its line breaks ("\r\n" too); one line for a text without.
 std::vector<std::string_view> textLines(std::string_view text);
@@ -150,9 +150,9 @@ private:
     GuiTheme theme_;
     Font font_;
     GuiPainter painter_{theme_, font_};
-    // Plates, text, the scope's ring and text's outlines, each with its own program.
-    std::array<unsigned, 4> programs_{};
-    std::array<int, 4> viewportLocs_{}, atlasLocs_{};
+    // Plates, text, the scope's ring, text's outlines and flat fills, each with its own program.
+    std::array<unsigned, 5> programs_{};
+    std::array<int, 5> viewportLocs_{}, atlasLocs_{};
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0, outlineAtlas_ = 0;
     uint64_t atlasVersion_ = ~0ULL;
     size_t lastTriangles_ = 0;
