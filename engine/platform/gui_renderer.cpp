@@ -28,13 +28,12 @@ bool readColor(const nlohmann::json& j, glm::vec4& out) {
     return true;
 }
 
-// Plates, glyphs, the scope's ring, glyphs' outlines (the glyphs' program on the outline atlas), flat fills.
-const char* const kKindDefines[] = {"#define PLATE\n", "#define TEXT\n", "#define RING\n", "#define TEXT\n", "#define FLAT\n"};
-constexpr int kOutlineKind = 3;
+// Plates, glyphs and their outlines, the scope's ring, flat fills.
+const char* const kKindDefines[] = {"#define PLATE\n", "#define TEXT\n", "#define RING\n", "#define FLAT\n"};
 
 // Which program draws a quad of this mode (see GuiVertex::shape).
 int kindOf(float mode) {
-    return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f ? 1 : mode < 2.5f ? 2 : mode < 3.5f ? kOutlineKind : 4;
+    return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f || (mode > 2.5f && mode < 3.5f) ? 1 : mode < 2.5f ? 2 : 3;
 }
 
 }  // namespace
@@ -151,7 +150,11 @@ void GuiPainter::plate(const Rect& r, const glm::vec4& top, const glm::vec4& bot
         part(r.x, r.y, x1, y1);
         return;
     }
-    // The corners, then the edges between them, tested; the cross inside them flat.
+    // The cross inside the corners and edges flat, first, so the tested parts
+    // go on in one run with whatever plate comes next; then the corners and the edges between them.
+    flat(r.x + corner, r.y + kEdge, x1 - corner, r.y + corner);
+    flat(r.x + kEdge, r.y + corner, x1 - kEdge, y1 - corner);
+    flat(r.x + corner, y1 - corner, x1 - corner, y1 - kEdge);
     part(r.x, r.y, r.x + corner, r.y + corner);
     part(x1 - corner, r.y, x1, r.y + corner);
     part(r.x, y1 - corner, r.x + corner, y1);
@@ -160,9 +163,6 @@ void GuiPainter::plate(const Rect& r, const glm::vec4& top, const glm::vec4& bot
     part(r.x + corner, y1 - kEdge, x1 - corner, y1);
     part(r.x, r.y + corner, r.x + kEdge, y1 - corner);
     part(x1 - kEdge, r.y + corner, x1, y1 - corner);
-    flat(r.x + corner, r.y + kEdge, x1 - corner, r.y + corner);
-    flat(r.x + kEdge, r.y + corner, x1 - kEdge, y1 - corner);
-    flat(r.x + corner, y1 - corner, x1 - corner, y1 - kEdge);
 }
 
 void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextStyle& style, float scale) {
@@ -207,10 +207,12 @@ void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextSty
     const float ink = 0.2126f * style.color.r + 0.7152f * style.color.g + 0.0722f * style.color.b;
     const glm::vec3 edge = ink > 0.4f ? glm::vec3{0.0f} : glm::vec3{1.0f};
     const glm::vec4 outline{edge, style.color.a};
+    // The shape's first two pick the atlas's channel: the glyph's (red) or its outline's (green).
     auto glyphQuad = [&](Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, const glm::vec4& color, float mode) {
         const Vec2 c[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
         const Vec2 l[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
-        quad(c, l, color, color, {0.0f, 0.0f, 0.0f, mode});
+        const bool outlined = mode == kOutlineMode;
+        quad(c, l, color, color, {outlined ? 0.0f : 1.0f, outlined ? 1.0f : 0.0f, 0.0f, mode});
     };
     for (const GlyphQuad& g : glyphs) glyphQuad(g.outline0, g.outline1, g.outlineUv0, g.outlineUv1, outline, kOutlineMode);
     for (const GlyphQuad& g : glyphs) glyphQuad(g.p0, g.p1, g.uv0, g.uv1, style.color, 1.0f);
@@ -477,7 +479,6 @@ GuiRenderer::GuiRenderer() = default;
 
 GuiRenderer::~GuiRenderer() {
     if (atlas_) glDeleteTextures(1, &atlas_);
-    if (outlineAtlas_) glDeleteTextures(1, &outlineAtlas_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     for (unsigned p : programs_)
@@ -510,20 +511,33 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GuiVertex, shape)));
     glBindVertexArray(0);
-    // The glyphs on unit 0, their outlines on unit 1.
-    for (unsigned* texture : {&atlas_, &outlineAtlas_}) {
-        glGenTextures(1, texture);
-        glBindTexture(GL_TEXTURE_2D, *texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const std::vector<uint8_t>& texels = texture == &atlas_ ? font_.atlas() : font_.outlineAtlas();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
-    }
-    atlasVersion_ = font_.atlasVersion();
+    glGenTextures(1, &atlas_);
+    glBindTexture(GL_TEXTURE_2D, atlas_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    uploadAtlas(true);
     return true;
+}
+
+// The glyphs in red and their outlines in green, so a text's outline and its
+// glyphs are one kind of quad, one fetch a pixel, one run of draws.
+void GuiRenderer::uploadAtlas(bool first) {
+    const std::vector<uint8_t>& glyphs = font_.atlas();
+    const std::vector<uint8_t>& outlines = font_.outlineAtlas();
+    atlasTexels_.resize(glyphs.size() * 2);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        atlasTexels_[2 * i] = glyphs[i];
+        atlasTexels_[2 * i + 1] = outlines[i];
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int size = font_.atlasSize();
+    if (first)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, size, size, 0, GL_RG, GL_UNSIGNED_BYTE, atlasTexels_.data());
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RG, GL_UNSIGNED_BYTE, atlasTexels_.data());
+    atlasVersion_ = font_.atlasVersion();
 }
 
 void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height, const GuiFrameInfo& info) {
@@ -533,29 +547,18 @@ void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height
     const auto& v = painter_.vertices();
     lastTriangles_ = v.size() / 3;
     if (v.empty()) return;
-    if (font_.atlasVersion() != atlasVersion_) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (const auto& [texture, texels] : {std::pair{atlas_, &font_.atlas()}, std::pair{outlineAtlas_, &font_.outlineAtlas()}}) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_.atlasSize(), font_.atlasSize(), GL_RED, GL_UNSIGNED_BYTE,
-                            texels->data());
-        }
-        atlasVersion_ = font_.atlasVersion();
-    }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, outlineAtlas_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
+    if (font_.atlasVersion() != atlasVersion_) uploadAtlas(false);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
     for (size_t k = 0; k < programs_.size(); ++k) {
         glUseProgram(programs_[k]);
         glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));
-        glUniform1i(atlasLocs_[k], static_cast<int>(k) == kOutlineKind ? 1 : 0);
+        glUniform1i(atlasLocs_[k], 0);
     }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -15,7 +15,7 @@ void main() {
     float a = clamp(0.5 - d, 0.0, 1.0);
     if (vShape.w > 9.5) a *= clamp(0.5 + d + (vShape.w - 10.0), 0.0, 1.0);
 #elif defined(TEXT)
-    float a = texture(uAtlas, vLocal).r;
+    float a = dot(texture(uAtlas, vLocal).rg, vShape.xy);  // the glyph (red) or its outline (green)
 #elif defined(FLAT)
     float a = 1.0;
 #else
