@@ -15,10 +15,13 @@
 
 namespace tl::platform {
 
-// One glyph placed on the screen: its rectangle in pixels and in the atlas (0..1).
+// One glyph placed on the screen: its rectangle in pixels and in the atlas
+// (0..1), and its outline's rectangle, a little larger, in the outline atlas.
 struct GlyphQuad {
     Vec2 p0, p1;
     Vec2 uv0, uv1;
+    Vec2 outline0, outline1;
+    Vec2 outlineUv0, outlineUv1;
 };
 
 class Font {
@@ -44,6 +47,14 @@ public:
     int atlasSize() const { return kAtlasSize; }
     const std::vector<uint8_t>& atlas() const { return atlas_; }
     uint64_t atlasVersion() const { return version_; }
+    // The glyphs' outlines, baked beside the atlas (same size and version):
+    // each glyph's coverage copied at the eight offsets of outlineWidth
+    // pixels, each copy at kOutlineAlpha over the ones before. One quad of it
+    // draws what eight blended copies of the glyph would.
+    const std::vector<uint8_t>& outlineAtlas() const { return outline_; }
+    // How far a text's outline reaches at a pixel size.
+    static int outlineWidth(int pixelSize);
+    static constexpr float kOutlineAlpha = 0.9f;
 
     static constexpr int kAtlasSize = 2048;
     // Larger sizes are drawn at this one.
@@ -52,12 +63,13 @@ public:
 private:
     struct Baked;
     Baked* bake(int pixelSize);
+    bool bakeOutlines(Baked& baked);
     void resetAtlas();
 
     std::vector<unsigned char> data_;
     struct Info;
     std::unique_ptr<Info> info_;
-    std::vector<uint8_t> atlas_;
+    std::vector<uint8_t> atlas_, outline_;
     std::map<int, std::unique_ptr<Baked>> sizes_;
     uint64_t version_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/platform/gl_util.hpp"
+#include "engine/platform/shaders.hpp"
 
 namespace tl::platform {
 
@@ -27,54 +28,13 @@ bool readColor(const nlohmann::json& j, glm::vec4& out) {
     return true;
 }
 
-const char* kVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;
-uniform vec2 uViewport;
-out vec2 vLocal;
-out vec4 vColor;
-out vec4 vShape;
-void main() {
-    vLocal = aLocal;
-    vColor = aColor;
-    vShape = aShape;
-    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0, 0.0, 1.0);
-}
-)";
-
-// One body, built once per kind of quad (PLATE, TEXT or RING defined): a
-// software rasteriser runs every branch of a shader for every pixel, so each
-// pixel pays only for its own kind.
-const char* kFragment = R"(
-in vec2 vLocal;
-in vec4 vColor;
-in vec4 vShape;
-uniform sampler2D uAtlas;
-out vec4 fragColor;
-void main() {
-#if defined(PLATE)
-    // Signed distance to a rounded rectangle, one pixel of smoothing;
-    // modes from 10 up keep only a rim of (mode - 10) pixels inside the edge.
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    float a = clamp(0.5 - d, 0.0, 1.0);
-    if (vShape.w > 9.5) a *= clamp(0.5 + d + (vShape.w - 10.0), 0.0, 1.0);
-#elif defined(TEXT)
-    float a = texture(uAtlas, vLocal).r;
-#else
-    float r = length(vLocal);
-    float a = max(clamp(r - vShape.z + 0.5, 0.0, 1.0), smoothstep(vShape.z * 0.72, vShape.z, r) * 0.7);
-#endif
-    fragColor = vec4(vColor.rgb, vColor.a * a);
-}
-)";
-
-const char* const kKindDefines[] = {"#define PLATE\n", "#define TEXT\n", "#define RING\n"};
+// Plates, glyphs and their outlines, the scope's ring, flat fills.
+const char* const kKindDefines[] = {"#define PLATE\n", "#define TEXT\n", "#define RING\n", "#define FLAT\n"};
 
 // Which program draws a quad of this mode (see GuiVertex::shape).
-int kindOf(float mode) { return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f ? 1 : 2; }
+int kindOf(float mode) {
+    return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f || (mode > 2.5f && mode < 3.5f) ? 1 : mode < 2.5f ? 2 : 3;
+}
 
 }  // namespace
 
@@ -161,15 +121,48 @@ void GuiPainter::plate(const Rect& r, const glm::vec4& top, const glm::vec4& bot
     // A rim leaves the middle clear: only the band along the edge (rim, rounded
     // corners and a pixel of smoothing) is drawn, in four strips.
     const float band = std::max(radius, rim) + 1.0f;
-    if (rim <= 0.0f || band * 2.0f >= std::min(r.width, r.height)) {
-        part(r.x, r.y, r.x + r.width, r.y + r.height);
+    const float x1 = r.x + r.width, y1 = r.y + r.height;
+    if (rim > 0.0f && band * 2.0f < std::min(r.width, r.height)) {
+        part(r.x, r.y, x1, r.y + band);
+        part(r.x, r.y + band, r.x + band, y1 - band);
+        part(x1 - band, r.y + band, x1, y1 - band);
+        part(r.x, y1 - band, x1, y1);
         return;
     }
-    const float x1 = r.x + r.width, y1 = r.y + r.height;
-    part(r.x, r.y, x1, r.y + band);
-    part(r.x, r.y + band, r.x + band, y1 - band);
-    part(x1 - band, r.y + band, x1, y1 - band);
-    part(r.x, y1 - band, x1, y1);
+    // A face's distance test matters only at its rounded corners and along its
+    // last pixel: a large face keeps it there and fills the rest flat, which
+    // costs a software rasteriser far less a pixel. A square face on whole
+    // pixels is flat all over.
+    auto flat = [&](float fx0, float fy0, float fx1, float fy1) {
+        const Vec2 c[4] = {{fx0, fy0}, {fx1, fy0}, {fx1, fy1}, {fx0, fy1}};
+        const Vec2 none[4] = {};
+        quad(c, none, glm::mix(top, bottom, (fy0 - r.y) / r.height), glm::mix(top, bottom, (fy1 - r.y) / r.height),
+             {hw, hh, radius, kFlatMode});
+    };
+    auto whole = [](float v) { return v == std::floor(v); };
+    if (rim <= 0.0f && radius <= 0.0f && whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height)) {
+        flat(r.x, r.y, x1, y1);
+        return;
+    }
+    constexpr float kEdge = 1.0f, kSplitArea = 4000.0f;
+    const float corner = radius + kEdge;
+    if (rim > 0.0f || r.width * r.height < kSplitArea || std::min(r.width, r.height) < 2.0f * corner + 8.0f) {
+        part(r.x, r.y, x1, y1);
+        return;
+    }
+    // The cross inside the corners and edges flat, first, so the tested parts
+    // go on in one run with whatever plate comes next; then the corners and the edges between them.
+    flat(r.x + corner, r.y + kEdge, x1 - corner, r.y + corner);
+    flat(r.x + kEdge, r.y + corner, x1 - kEdge, y1 - corner);
+    flat(r.x + corner, y1 - corner, x1 - corner, y1 - kEdge);
+    part(r.x, r.y, r.x + corner, r.y + corner);
+    part(x1 - corner, r.y, x1, r.y + corner);
+    part(r.x, y1 - corner, r.x + corner, y1);
+    part(x1 - corner, y1 - corner, x1, y1);
+    part(r.x + corner, r.y, x1 - corner, r.y + kEdge);
+    part(r.x + corner, y1 - kEdge, x1 - corner, y1);
+    part(r.x, r.y + corner, r.x + kEdge, y1 - corner);
+    part(x1 - kEdge, r.y + corner, x1, y1 - corner);
 }
 
 void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextStyle& style, float scale) {
@@ -207,20 +200,22 @@ void GuiPainter::text(const Rect& r, std::string_view s, const GuiTheme::TextSty
     box.height = bottom - box.y;
     captions_.push_back({std::string(s), box, style.color * tint_, pictureDepth_ > 0});
     // An outline first, dark under light text and light under dark, so a
-    // text reads on sky, snow, trees and plates alike.
+    // text reads on sky, snow, trees and plates alike: the font's outline
+    // atlas holds the eight offset copies already laid over each other, so a
+    // glyph's outline is one quad, and every outline of the text goes under
+    // every glyph of it.
     const float ink = 0.2126f * style.color.r + 0.7152f * style.color.g + 0.0722f * style.color.b;
-    const glm::vec4 edge = ink > 0.4f ? glm::vec4{0.0f, 0.0f, 0.0f, 0.9f} : glm::vec4{1.0f, 1.0f, 1.0f, 0.9f};
-    const glm::vec4 outline{edge.r, edge.g, edge.b, edge.a * style.color.a};
-    const float d = std::max(1.0f, std::round(px / 18.0f));
-    const Vec2 offsets[9] = {{-d, -d}, {0, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {0, d}, {d, d}, {0, 0}};
-    for (const Vec2& o : offsets)
-        for (const GlyphQuad& g : glyphs) {
-            const Vec2 c[4] = {{g.p0.x + o.x, g.p0.y + o.y}, {g.p1.x + o.x, g.p0.y + o.y}, {g.p1.x + o.x, g.p1.y + o.y},
-                               {g.p0.x + o.x, g.p1.y + o.y}};
-            const Vec2 l[4] = {{g.uv0.x, g.uv0.y}, {g.uv1.x, g.uv0.y}, {g.uv1.x, g.uv1.y}, {g.uv0.x, g.uv1.y}};
-            const glm::vec4& color = o.x == 0 && o.y == 0 ? style.color : outline;
-            quad(c, l, color, color, {0.0f, 0.0f, 0.0f, 1.0f});
-        }
+    const glm::vec3 edge = ink > 0.4f ? glm::vec3{0.0f} : glm::vec3{1.0f};
+    const glm::vec4 outline{edge, style.color.a};
+    // The shape's first two pick the atlas's channel: the glyph's (red) or its outline's (green).
+    auto glyphQuad = [&](Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, const glm::vec4& color, float mode) {
+        const Vec2 c[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
+        const Vec2 l[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+        const bool outlined = mode == kOutlineMode;
+        quad(c, l, color, color, {outlined ? 0.0f : 1.0f, outlined ? 1.0f : 0.0f, 0.0f, mode});
+    };
+    for (const GlyphQuad& g : glyphs) glyphQuad(g.outline0, g.outline1, g.outlineUv0, g.outlineUv1, outline, kOutlineMode);
+    for (const GlyphQuad& g : glyphs) glyphQuad(g.p0, g.p1, g.uv0, g.uv1, style.color, 1.0f);
 }
 
 void GuiPainter::segment(Vec2 a, Vec2 b, float width, const glm::vec4& color) {
@@ -268,10 +263,10 @@ void GuiPainter::picture(const Picture& p, const Rect& r, int depth) {
                 }
                 break;
             case Shape::Triangle: {
-                // Filled flat: the distance test is switched off by huge half sizes.
+                // Filled flat, no distance test.
                 const Vec2 c[4] = {at(v[0], v[1]), at(v[2], v[3]), at(v[4], v[5]), at(v[4], v[5])};
                 const Vec2 zero[4] = {};
-                quad(c, zero, l.top, l.bottom, {1e6f, 1e6f, 0.0f, 0.0f});
+                quad(c, zero, l.top, l.bottom, {1e6f, 1e6f, 0.0f, kFlatMode});
                 break;
             }
             case Shape::Picture:
@@ -494,7 +489,7 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
     theme_ = theme;
     if (!font_.load(fontFile, error)) log::line("gui: " + error + "; texts are not drawn");
     for (size_t k = 0; k < programs_.size(); ++k) {
-        programs_[k] = gl::buildProgram(kVertex, kFragment, error, kKindDefines[k]);
+        programs_[k] = gl::buildProgram(shaders::gui_vert, shaders::gui_frag, error, kKindDefines[k]);
         if (!programs_[k]) {
             error = "gui shader: " + error;
             return false;
@@ -522,11 +517,27 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_.atlas().data());
-    atlasVersion_ = font_.atlasVersion();
+    uploadAtlas(true);
     return true;
+}
+
+// The glyphs in red and their outlines in green, so a text's outline and its
+// glyphs are one kind of quad, one fetch a pixel, one run of draws.
+void GuiRenderer::uploadAtlas(bool first) {
+    const std::vector<uint8_t>& glyphs = font_.atlas();
+    const std::vector<uint8_t>& outlines = font_.outlineAtlas();
+    atlasTexels_.resize(glyphs.size() * 2);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        atlasTexels_[2 * i] = glyphs[i];
+        atlasTexels_[2 * i + 1] = outlines[i];
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int size = font_.atlasSize();
+    if (first)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, size, size, 0, GL_RG, GL_UNSIGNED_BYTE, atlasTexels_.data());
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RG, GL_UNSIGNED_BYTE, atlasTexels_.data());
+    atlasVersion_ = font_.atlasVersion();
 }
 
 void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height, const GuiFrameInfo& info) {
@@ -536,19 +547,14 @@ void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height
     const auto& v = painter_.vertices();
     lastTriangles_ = v.size() / 3;
     if (v.empty()) return;
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    if (font_.atlasVersion() != atlasVersion_) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_.atlasSize(), font_.atlasSize(), GL_RED, GL_UNSIGNED_BYTE,
-                        font_.atlas().data());
-        atlasVersion_ = font_.atlasVersion();
-    }
+    if (font_.atlasVersion() != atlasVersion_) uploadAtlas(false);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
     for (size_t k = 0; k < programs_.size(); ++k) {
         glUseProgram(programs_[k]);
         glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));

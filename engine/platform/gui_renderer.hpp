@@ -63,8 +63,10 @@ struct GuiVertex {
     Vec2 position;
     Vec2 local;        // plates: pixels from the centre; text: atlas uv; scope: pixels from the centre
     glm::vec4 color;
-    glm::vec4 shape;   // half width, half height, corner radius, mode (0 plate, 1 text, 2 scope, 10 + w rim)
+    glm::vec4 shape;   // half width, half height, corner radius, mode (0 plate, 1 text, 2 scope, 3 text's outline, 4 flat, 10 + w rim);
+                       // text and outline: the atlas channel's weights (glyph, outline) in x and y
 };
+inline constexpr float kOutlineMode = 3.0f, kFlatMode = 4.0f;
 
 // The lines of a text, split at its line breaks ("\r\n" too); one line for a text without.
 std::vector<std::string_view> textLines(std::string_view text);
@@ -146,13 +148,16 @@ public:
     const std::vector<Caption>& lastCaptions() const { return painter_.captions(); }
 
 private:
+    void uploadAtlas(bool first);
+
     GuiTheme theme_;
     Font font_;
     GuiPainter painter_{theme_, font_};
-    // Plates, text and the scope's ring, each with its own program.
-    std::array<unsigned, 3> programs_{};
-    std::array<int, 3> viewportLocs_{}, atlasLocs_{};
+    // Plates, text, the scope's ring and flat fills, each with its own program.
+    std::array<unsigned, 4> programs_{};
+    std::array<int, 4> viewportLocs_{}, atlasLocs_{};
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
+    std::vector<uint8_t> atlasTexels_;  // the font's two atlases side by side, as uploaded
     uint64_t atlasVersion_ = ~0ULL;
     size_t lastTriangles_ = 0;
 };

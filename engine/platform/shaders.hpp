@@ -12,5 +12,7 @@ extern const char* const sun_vert;    // the sun's (the moon's) disc and glow
 extern const char* const sun_frag;
 extern const char* const night_vision_vert;  // the scope's night vision over the frame
 extern const char* const night_vision_frag;
+extern const char* const gui_vert;  // the GUI's plates, text and scope
+extern const char* const gui_frag;
 
 }  // namespace tl::platform::shaders

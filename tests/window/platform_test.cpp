@@ -366,7 +366,7 @@ TEST_F(PainterTest, CentredTextIsCentredAndScaledLikeItsRectangle) {
     // Virtual 60 high shown 120 high: the text is drawn twice its style's size.
     const Rect screen{200, 100, 120, 120};
     painter.paint({call(DrawKind::Label, screen, {100, 50, 60, 60}, {}, "42", "Timerstyle")}, 1280, 720, info);
-    const glm::vec4 ink{1.0f, 0.95f, 0.7f, 1.0f}, outline{0.0f, 0.0f, 0.0f, 0.9f};
+    const glm::vec4 ink{1.0f, 0.95f, 0.7f, 1.0f}, outline{0.0f, 0.0f, 0.0f, 1.0f};
     Vec2 lo, hi;
     bounds(lo, hi, 1.0f, ink);
     EXPECT_NEAR((lo.x + hi.x) * 0.5f, 260.0f, 3.0f);
@@ -378,7 +378,7 @@ TEST_F(PainterTest, CentredTextIsCentredAndScaledLikeItsRectangle) {
         EXPECT_TRUE(v.color == ink || v.color == outline) << v.color.r << ", " << v.color.a;
         inked += v.color == ink;
     }
-    EXPECT_EQ(inked * 9, painter.vertices().size()) << "eight outline copies and the glyphs";
+    EXPECT_EQ(inked * 2, painter.vertices().size()) << "each glyph's outline (its eight copies baked in one) and the glyph";
     EXPECT_EQ(painter.vertices().back().color, ink);
 }
 

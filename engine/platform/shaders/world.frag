@@ -21,7 +21,8 @@ float noise(vec2 p) {
     uvec4 h = uvec4(c.x, c.x + 0x9E3779B1u, c.x, c.x + 0x9E3779B1u) ^ uvec4(c.y, c.y, c.y + 0x85EBCA77u, c.y + 0x85EBCA77u);
     h = (h ^ (h >> 15u)) * 0x2C1B3C6Du;
     h ^= h >> 12u;
-    vec4 v = vec4(h >> 8u) * (1.0 / 16777216.0);
+    // Under 2^24, so the signed conversion (one instruction; the unsigned one is several) gives the same value.
+    vec4 v = vec4(ivec4(h >> 8u)) * (1.0 / 16777216.0);
     return mix(mix(v.x, v.y, f.x), mix(v.z, v.w, f.x), f.y);
 }
 #endif
