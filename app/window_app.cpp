@@ -182,26 +182,31 @@ bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& err
     return true;
 }
 
-int runWindowed(const AppOptions& options) {
-    GameWindow w;
-    std::string error;
-    if (!w.open(options, WindowUse::Play, error)) {
-        std::fprintf(stderr, "timberline: %s; --headless plays without one\n", error.c_str());
+int GameWindow::startPlay(const AppOptions& options, std::string& error) {
+    if (!open(options, WindowUse::Play, error)) {
+        error += "; --headless plays without one";
         return 1;
     }
-    Engine& engine = w.engine();
+    Engine& engine = *engine_;
     // Play differs from run to run; the log keeps the seed, so --seed repeats a run.
     if (!options.seed) {
         engine.random().seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
         log::debug("random seed " + std::to_string(engine.random().seedValue()));
     }
     recordSession(engine, options);
+    return boot(engine, options, error) ? 0 : 2;
+}
+
+int runWindowed(const AppOptions& options) {
+    GameWindow w;
+    std::string error;
+    if (const int failed = w.startPlay(options, error)) {
+        std::fprintf(stderr, "timberline: %s\n", error.c_str());
+        return failed;
+    }
+    Engine& engine = w.engine();
     std::optional<int> watch;  // a kept hunt the player asked to watch
     game::replayHooks(engine).watch = [&watch](int row) { watch = row; };
-    if (!boot(engine, options, error)) {
-        std::fprintf(stderr, "timberline: %s\n", error.c_str());
-        return 2;
-    }
     replay::FrameClock clock;  // whole milliseconds, so the replay runs the same frames
     auto last = Clock::now();
     for (;;) {

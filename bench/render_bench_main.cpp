@@ -10,6 +10,11 @@
 // still covers every pixel once, as any drawn frame does. On a machine whose
 // speed swings with its load a frame is best given as so many floors
 // (bench/render_ab.sh runs both).
+//
+// With --startup it starts as the player's game does (a play window, sound,
+// build index 0), draws and presents the first frame, prints the time since
+// main and leaves at once, so the process's own time is its start-up;
+// bench/startup_ab.sh times it against bench_startup_floor.
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -37,17 +42,19 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 double ms(Clock::duration d) { return seconds(d) * 1000.0; }
 
 const char* kUsage =
-    "usage: bench_render [--bench-frames N] [--cores N] [--floor [clear|quad]] [timberline options]\n"
+    "usage: bench_render [--bench-frames N] [--cores N] [--floor [clear|quad]] [--startup] [timberline options]\n"
     "  --bench-frames N    frames to time (default 600)\n"
     "  --cores N           keep to the first N processors this process may use (drawing included)\n"
     "  --floor [clear]     draw nothing: clear and present each frame (the floor of a frame)\n"
     "  --floor quad        clear, one full-screen quad in one colour, present\n"
+    "  --startup           start as play does, present the first frame and leave\n"
     "  the rest as timberline takes them (--hunt, --map, --seed, --memory-store, --test-ads, ...)\n";
 
 struct BenchOptions {
     int frames = 600;
     int cores = 0;  // above 0: keep to that many processors
     enum class Floor { None, Clear, Quad } floor = Floor::None;
+    bool startUp = false;
     app::AppOptions app;
 };
 
@@ -75,6 +82,8 @@ bool parse(int argc, char** argv, BenchOptions& out, std::string& error) {
         } else if (a == "--cores") {
             if (!wholeNumber("--cores", next, 1, 1024, out.cores, error)) return false;
             ++i;
+        } else if (a == "--startup") {
+            out.startUp = true;
         } else if (a == "--floor") {
             const std::string kind = next ? next : "";
             out.floor = kind == "quad" ? BenchOptions::Floor::Quad : BenchOptions::Floor::Clear;
@@ -316,6 +325,23 @@ int runHunt(app::GameWindow& w, const BenchOptions& options, const std::string& 
     return 0;
 }
 
+// As the player's game starts, to its first frame presented; then out at
+// once, leaving the rest to the system, so the whole process times start-up.
+[[noreturn]] void runStartUp(const BenchOptions& options, Clock::time_point processStart) {
+    app::GameWindow w;
+    std::string error;
+    if (w.startPlay(options.app, error) != 0) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        std::exit(1);
+    }
+    w.app().step(w.engine(), 0.0f);
+    w.app().window().finish();
+    std::printf("start-up: first frame of \"%s\" presented %.1f ms after main\n", w.engine().sceneName().c_str(),
+                ms(Clock::now() - processStart));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,6 +361,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_render: cannot keep to %d processors\n", options.cores);
         return 1;
     }
+    if (options.startUp) runStartUp(options, started);
     app::GameWindow w;
     if (!w.open(options.app, app::WindowUse::Fixed, error)) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
