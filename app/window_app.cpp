@@ -113,6 +113,11 @@ bool WindowApp::step(Engine& engine, float dt) {
     if (engine.input().backPressed() && !engine.input().backConsumed()) return false;
     draw(engine);
     present();
+    // What the first frame did not need is made once it is shown.
+    if (!warmedUp_) {
+        renderer_.warmUp();
+        warmedUp_ = true;
+    }
     return !engine.device().quitRequested();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -70,12 +69,14 @@ Font::~Font() {
 }
 
 bool Font::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    // In one read: a byte at a time took a few milliseconds of start-up.
+    if (size < 0 || !in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         error = "cannot read the font " + file.string();
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
     if (bytes.empty() || offset < 0) {
         error = "not a TrueType font: " + file.string();
@@ -91,12 +92,24 @@ bool Font::load(const std::filesystem::path& file, std::string& error) {
     return true;
 }
 
+Font::Rows Font::takeChangedRows() {
+    const Rows rows{changedLow_, std::max(0, changedHigh_ - changedLow_)};
+    changedLow_ = kAtlasSize;
+    changedHigh_ = 0;
+    return rows;
+}
+
 void Font::resetAtlas() {
     if (info_->packing) stbtt_PackEnd(&info_->pack);
-    std::fill(atlas_.begin(), atlas_.end(), 0);
+    // Only sizes drawn into it leave marks (a new atlas is clear, and none of
+    // it is drawn from until a size is baked, which marks its rows).
+    if (!sizes_.empty()) {
+        std::fill(atlas_.begin(), atlas_.end(), 0);
+        changedLow_ = 0;
+        changedHigh_ = kAtlasSize;
+    }
     sizes_.clear();
     info_->packing = stbtt_PackBegin(&info_->pack, atlas_.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr) != 0;
-    ++version_;
 }
 
 Font::Baked* Font::bake(int px) {
@@ -124,7 +137,11 @@ Font::Baked* Font::bake(int px) {
         stbtt_PackSetOversampling(&info_->pack, over, 1);
         if (!stbtt_PackFontRanges(&info_->pack, data_.data(), 0, ranges, 2)) return nullptr;
     }
-    ++version_;
+    // The rows its glyphs went to, with the packing's one pixel round them.
+    for (const stbtt_packedchar& c : baked->chars) {
+        changedLow_ = std::min(changedLow_, std::max(0, static_cast<int>(c.y0) - 1));
+        changedHigh_ = std::max(changedHigh_, std::min(kAtlasSize, static_cast<int>(c.y1) + 1));
+    }
     Baked* out = baked.get();
     sizes_.emplace(px, std::move(baked));
     return out;

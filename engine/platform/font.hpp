@@ -40,10 +40,15 @@ public:
     float ascent(float pixelSize) const;
     float descent(float pixelSize) const;
 
-    // The atlas: size x size bytes of coverage; its version changes whenever it is redrawn.
+    // The atlas: size x size bytes of coverage.
     int atlasSize() const { return kAtlasSize; }
     const std::vector<uint8_t>& atlas() const { return atlas_; }
-    uint64_t atlasVersion() const { return version_; }
+    // The rows drawn into since the last call (count 0: none), for the GPU's copy;
+    // rows never marked are never drawn from.
+    struct Rows {
+        int first = 0, count = 0;
+    };
+    Rows takeChangedRows();
 
     static constexpr int kAtlasSize = 2048;
     // Larger sizes are drawn at this one.
@@ -59,7 +64,7 @@ private:
     std::unique_ptr<Info> info_;
     std::vector<uint8_t> atlas_;
     std::map<int, std::unique_ptr<Baked>> sizes_;
-    uint64_t version_ = 0;
+    int changedLow_ = kAtlasSize, changedHigh_ = 0;  // rows changed since takeChangedRows
 };
 
 // The font file the GUI uses (DejaVu Sans).

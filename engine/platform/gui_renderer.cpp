@@ -522,10 +522,8 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_.atlas().data());
-    atlasVersion_ = font_.atlasVersion();
+    // The atlas's rows go up as sizes are baked into them (draw).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     return true;
 }
 
@@ -537,11 +535,12 @@ void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height
     lastTriangles_ = v.size() / 3;
     if (v.empty()) return;
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    if (font_.atlasVersion() != atlasVersion_) {
+    // Only the rows a new size went to: a whole atlas is 4 MB.
+    if (const Font::Rows rows = font_.takeChangedRows(); rows.count > 0) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_.atlasSize(), font_.atlasSize(), GL_RED, GL_UNSIGNED_BYTE,
-                        font_.atlas().data());
-        atlasVersion_ = font_.atlasVersion();
+        const size_t from = static_cast<size_t>(rows.first) * static_cast<size_t>(font_.atlasSize());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, font_.atlasSize(), rows.count, GL_RED, GL_UNSIGNED_BYTE,
+                        font_.atlas().data() + from);
     }
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);

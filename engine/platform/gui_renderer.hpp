@@ -153,7 +153,6 @@ private:
     std::array<unsigned, 3> programs_{};
     std::array<int, 3> viewportLocs_{}, atlasLocs_{};
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
-    uint64_t atlasVersion_ = ~0ULL;
     size_t lastTriangles_ = 0;
 };
 

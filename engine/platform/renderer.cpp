@@ -102,8 +102,19 @@ const Terrain* liveTerrain(const Engine& engine) {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::init(std::string& error) {
+bool Renderer::init(std::string&) {
     gpu_ = std::make_unique<Gpu>();
+    Gpu& g = *gpu_;
+    glGenVertexArrays(1, &g.emptyVao);
+    g.box.upload(unitBox());
+    g.dome.upload(skyDome());
+    g.shadowDisc.upload(blobShadow(Vec3{0.0f}, 1.0f, kFigureShadowDarkness, [](float, float) { return 0.0f; }));
+    g.stars.upload(starField());
+    g.sphere.upload(unitSphere());
+    return true;
+}
+
+bool Renderer::buildPrograms(std::string& error) {
     Gpu& g = *gpu_;
     for (int k = 0; k < kWorldProgramKinds; ++k)
         if (!g.world[k].build(worldProgramDefines(static_cast<WorldProgramKind>(k)), error)) {
@@ -121,12 +132,24 @@ bool Renderer::init(std::string& error) {
     }
     g.nv = {glGetUniformLocation(g.nightVision, "uFrame"), glGetUniformLocation(g.nightVision, "uGain"),
             glGetUniformLocation(g.nightVision, "uTime")};
-    glGenVertexArrays(1, &g.emptyVao);
-    g.box.upload(unitBox());
-    g.dome.upload(skyDome());
-    g.shadowDisc.upload(blobShadow(Vec3{0.0f}, 1.0f, kFigureShadowDarkness, [](float, float) { return 0.0f; }));
-    g.stars.upload(starField());
-    g.sphere.upload(unitSphere());
+    return true;
+}
+
+// The world's programs are built when a world is first drawn, or when the
+// window has a moment after its first frame (warmUp): a screen of GUI alone,
+// as the game's first is, needs none. Without them there is no world to
+// draw, and the reason is logged once.
+bool Renderer::warmUp() {
+    if (!gpu_) return false;
+    if (programsBuilt_) return true;
+    if (!problem_.empty()) return false;
+    std::string error;
+    if (!buildPrograms(error)) {
+        problem_ = error + "; the world is not drawn";
+        log::line(problem_);
+        return false;
+    }
+    programsBuilt_ = true;
     return true;
 }
 
@@ -156,7 +179,7 @@ bool Renderer::prepareWorld(const Engine& engine) {
         clearingDue_ = lookDue_ = true;
     }
     // A screen drawn only by its GUI (the menus) has no world to draw.
-    if (!view_.world || !readLooks(engine)) return false;
+    if (!view_.world || !warmUp() || !readLooks(engine)) return false;
     if (lookDue_) {
         look_ = looks_->named(view_.look);
         lookDue_ = false;

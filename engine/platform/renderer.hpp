@@ -61,8 +61,13 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the shaders and builds the fixed meshes (the GL context must be current).
+    // Builds the fixed meshes (the GL context must be current); the shaders
+    // are compiled when a world is first drawn, or by warmUp.
     bool init(std::string& error);
+    // Compiles the shaders now if they are not yet (the window calls it after
+    // its first frame, so that frame does not wait for them); false when they
+    // cannot be built (problem() says why; no world is drawn).
+    bool warmUp();
     // Vertical field of view in degrees (default 60).
     void setFieldOfView(float degrees);
     float fieldOfView() const { return fov_; }
@@ -96,7 +101,7 @@ public:
     // The night scope's lamp, lighting what faces the view.
     static constexpr float kScopeLamp = 1.0f;
 
-    // Why the world is not drawn (the looks could not be read), or empty.
+    // Why the world is not drawn (the looks could not be read, a shader not built), or empty.
     const std::string& problem() const { return problem_; }
 
 private:
@@ -105,6 +110,7 @@ private:
     // its key changes; false when there is no world to draw.
     bool prepareWorld(const Engine& engine);
     bool readLooks(const Engine& engine);
+    bool buildPrograms(std::string& error);
     void buildWorld(const Engine& engine, const Terrain* terrain);
     void beginFrame(const Camera& camera, int width, int height);
     // The world into the bound target; render() chooses the target.
@@ -136,6 +142,7 @@ private:
     bool scope_ = false;
     float renderScale_ = 1.0f;
     uint32_t nightFrames_ = 0;
+    bool programsBuilt_ = false;
     std::optional<Looks> looks_;  // read from the content folder on the first world drawn
     std::string problem_;
     Look look_;
