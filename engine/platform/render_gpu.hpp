@@ -75,6 +75,15 @@ struct FrameView {
     bool nightVision = false;     // the frame is drawn back as night vision
 };
 
+// A world's ground and scenery as uploaded, kept while another is drawn.
+struct KeptWorld {
+    std::string content;  // the content folder it was built from
+    WorldKey key;
+    gl::GpuMesh ground, skirt, scenery, sceneryShadows;
+    std::vector<MeshCell> groundCells, sceneryCells, sceneryShadowCells;
+    Vec3 lo{0.0f}, hi{0.0f};
+};
+
 struct Renderer::Gpu {
     std::array<WorldProgram, kWorldProgramKinds> world;
     SkyProgram sky, sun;
@@ -89,6 +98,9 @@ struct Renderer::Gpu {
     gl::GpuMesh box, sphere, ground, skirt, scenery, dome, stars;
     gl::GpuMesh sceneryShadows, shadowDisc;  // the trees' and rocks' blobs; a figure's, a metre round
     std::vector<MeshCell> groundCells, sceneryCells, sceneryShadowCells;  // empty: draw the whole mesh
+    // The worlds drawn before, the latest first: a hunt played again, or its
+    // menus, find theirs here instead of building it again.
+    std::vector<KeptWorld> keptWorlds;
     std::map<std::string, gl::GpuMesh, std::less<>> capsules;
     // The engine's meshes as uploaded on first use (unknown for a name it does not know).
     std::map<std::string, Figure, std::less<>> figures;

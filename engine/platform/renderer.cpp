@@ -193,9 +193,44 @@ bool Renderer::prepareWorld(const Engine& engine) {
     }
     WorldKey key = worldKey(engine.sceneName(), look_, terrain, clearing_);
     if (key != worldKey_) {
+        const std::string content = contentDir(engine).string();
+        keepWorld();
         worldKey_ = std::move(key);
-        buildWorld(engine, terrain);
+        worldContent_ = content;
+        if (!takeKeptWorld()) buildWorld(engine, terrain);
     }
+    return true;
+}
+
+// The world drawn until now goes to the kept ones, the latest first; the
+// oldest beyond kKeptWorlds is let go.
+void Renderer::keepWorld() {
+    Gpu& g = *gpu_;
+    if (!worldKey_) return;
+    KeptWorld kept{worldContent_, *worldKey_, std::move(g.ground), std::move(g.skirt), std::move(g.scenery),
+                   std::move(g.sceneryShadows), std::move(g.groundCells), std::move(g.sceneryCells),
+                   std::move(g.sceneryShadowCells), groundLo_, groundHi_};
+    g.keptWorlds.insert(g.keptWorlds.begin(), std::move(kept));
+    if (g.keptWorlds.size() > kKeptWorlds) g.keptWorlds.pop_back();
+    worldKey_.reset();
+}
+
+// The kept world of the present key, when there is one, becomes the one drawn.
+bool Renderer::takeKeptWorld() {
+    Gpu& g = *gpu_;
+    const auto it = std::find_if(g.keptWorlds.begin(), g.keptWorlds.end(),
+                                 [&](const KeptWorld& k) { return k.key == *worldKey_ && k.content == worldContent_; });
+    if (it == g.keptWorlds.end()) return false;
+    g.ground = std::move(it->ground);
+    g.skirt = std::move(it->skirt);
+    g.scenery = std::move(it->scenery);
+    g.sceneryShadows = std::move(it->sceneryShadows);
+    g.groundCells = std::move(it->groundCells);
+    g.sceneryCells = std::move(it->sceneryCells);
+    g.sceneryShadowCells = std::move(it->sceneryShadowCells);
+    groundLo_ = it->lo;
+    groundHi_ = it->hi;
+    g.keptWorlds.erase(it);
     return true;
 }
 

@@ -96,6 +96,9 @@ public:
     const glm::mat4& viewProjection() const { return viewProj_; }
 
     static constexpr float kDefaultFov = 60.0f;
+    // Worlds kept besides the one drawn (some 7 MB each): the hunts and menus
+    // a player goes between are found again, not built again.
+    static constexpr size_t kKeptWorlds = 6;
     // How strongly night vision gathers light (1 - exp(-gain * luminance)).
     static constexpr float kNightVisionGain = 7.0f;
     // The night scope's lamp, lighting what faces the view.
@@ -112,6 +115,8 @@ private:
     bool readLooks(const Engine& engine);
     bool buildPrograms(std::string& error);
     void buildWorld(const Engine& engine, const Terrain* terrain);
+    void keepWorld();
+    bool takeKeptWorld();
     void beginFrame(const Camera& camera, int width, int height);
     // The world into the bound target; render() chooses the target.
     void drawWorld(const Engine& engine, const Camera& camera, int width, int height);
@@ -153,6 +158,7 @@ private:
     bool clearingDue_ = true;     // the scenery's clearing is taken where the view stands after a scene load
     Vec2 clearing_{0.0f};
     std::optional<WorldKey> worldKey_;  // what the ground and scenery were built for
+    std::string worldContent_;          // and the content folder they came from
     RenderStats stats_;
     glm::mat4 viewProj_{1.0f};
     Vec3 groundLo_{0.0f}, groundHi_{0.0f};  // the bounds of the flat ground or the skirt round the field
