@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <fstream>
 
 #if defined(__GNUC__)
@@ -62,7 +64,17 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-Font::Font() : info_(std::make_unique<Info>()), atlas_(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0) {}
+// calloc: the system hands out zeroed pages as they are first touched, so the
+// rows no size goes to cost nothing (a cleared vector wrote all 4 MB at start).
+Font::Font()
+    : info_(std::make_unique<Info>()),
+      atlas_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kAtlasSize) * kAtlasSize, 1)), &std::free) {
+    if (!atlas_) throw std::bad_alloc();
+}
+
+std::span<const uint8_t> Font::atlas() const {
+    return {atlas_.get(), static_cast<size_t>(kAtlasSize) * kAtlasSize};
+}
 
 Font::~Font() {
     if (info_->packing) stbtt_PackEnd(&info_->pack);
@@ -104,12 +116,12 @@ void Font::resetAtlas() {
     // Only sizes drawn into it leave marks (a new atlas is clear, and none of
     // it is drawn from until a size is baked, which marks its rows).
     if (!sizes_.empty()) {
-        std::fill(atlas_.begin(), atlas_.end(), 0);
+        std::fill_n(atlas_.get(), static_cast<size_t>(kAtlasSize) * kAtlasSize, uint8_t{0});
         changedLow_ = 0;
         changedHigh_ = kAtlasSize;
     }
     sizes_.clear();
-    info_->packing = stbtt_PackBegin(&info_->pack, atlas_.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr) != 0;
+    info_->packing = stbtt_PackBegin(&info_->pack, atlas_.get(), kAtlasSize, kAtlasSize, 0, 1, nullptr) != 0;
 }
 
 Font::Baked* Font::bake(int px) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,7 @@ public:
 
     // The atlas: size x size bytes of coverage.
     int atlasSize() const { return kAtlasSize; }
-    const std::vector<uint8_t>& atlas() const { return atlas_; }
+    std::span<const uint8_t> atlas() const;
     // The rows drawn into since the last call (count 0: none), for the GPU's copy;
     // rows never marked are never drawn from.
     struct Rows {
@@ -62,7 +63,7 @@ private:
     std::vector<unsigned char> data_;
     struct Info;
     std::unique_ptr<Info> info_;
-    std::vector<uint8_t> atlas_;
+    std::unique_ptr<uint8_t[], void (*)(void*)> atlas_;
     std::map<int, std::unique_ptr<Baked>> sizes_;
     int changedLow_ = kAtlasSize, changedHigh_ = 0;  // rows changed since takeChangedRows
 };

@@ -112,6 +112,8 @@ struct Renderer::Gpu {
     std::vector<glm::vec4> figureSpots;
 
     ~Gpu();
+    // The world drawn and a kept one trade places.
+    void trade(KeptWorld& kept);
     const WorldProgram& program(WorldProgramKind kind) const { return world[static_cast<int>(kind)]; }
 };
 

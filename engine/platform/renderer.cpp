@@ -202,14 +202,31 @@ bool Renderer::prepareWorld(const Engine& engine) {
     return true;
 }
 
+void Renderer::Gpu::trade(KeptWorld& kept) {
+    std::swap(ground, kept.ground);
+    std::swap(skirt, kept.skirt);
+    std::swap(scenery, kept.scenery);
+    std::swap(sceneryShadows, kept.sceneryShadows);
+    std::swap(groundCells, kept.groundCells);
+    std::swap(sceneryCells, kept.sceneryCells);
+    std::swap(sceneryShadowCells, kept.sceneryShadowCells);
+}
+
+void Renderer::tradeWorld(KeptWorld& kept) {
+    gpu_->trade(kept);
+    std::swap(groundLo_, kept.lo);
+    std::swap(groundHi_, kept.hi);
+}
+
 // The world drawn until now goes to the kept ones, the latest first; the
 // oldest beyond kKeptWorlds is let go.
 void Renderer::keepWorld() {
     Gpu& g = *gpu_;
     if (!worldKey_) return;
-    KeptWorld kept{worldContent_, *worldKey_, std::move(g.ground), std::move(g.skirt), std::move(g.scenery),
-                   std::move(g.sceneryShadows), std::move(g.groundCells), std::move(g.sceneryCells),
-                   std::move(g.sceneryShadowCells), groundLo_, groundHi_};
+    KeptWorld kept;
+    kept.content = worldContent_;
+    kept.key = *worldKey_;
+    tradeWorld(kept);
     g.keptWorlds.insert(g.keptWorlds.begin(), std::move(kept));
     if (g.keptWorlds.size() > kKeptWorlds) g.keptWorlds.pop_back();
     worldKey_.reset();
@@ -221,15 +238,7 @@ bool Renderer::takeKeptWorld() {
     const auto it = std::find_if(g.keptWorlds.begin(), g.keptWorlds.end(),
                                  [&](const KeptWorld& k) { return k.key == *worldKey_ && k.content == worldContent_; });
     if (it == g.keptWorlds.end()) return false;
-    g.ground = std::move(it->ground);
-    g.skirt = std::move(it->skirt);
-    g.scenery = std::move(it->scenery);
-    g.sceneryShadows = std::move(it->sceneryShadows);
-    g.groundCells = std::move(it->groundCells);
-    g.sceneryCells = std::move(it->sceneryCells);
-    g.sceneryShadowCells = std::move(it->sceneryShadowCells);
-    groundLo_ = it->lo;
-    groundHi_ = it->hi;
+    tradeWorld(*it);
     g.keptWorlds.erase(it);
     return true;
 }

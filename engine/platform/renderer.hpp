@@ -30,6 +30,7 @@ namespace tl::platform {
 namespace gl {
 class GpuMesh;
 }
+struct KeptWorld;
 
 // Where the view is, and what it shows.
 struct Camera {
@@ -117,6 +118,7 @@ private:
     void buildWorld(const Engine& engine, const Terrain* terrain);
     void keepWorld();
     bool takeKeptWorld();
+    void tradeWorld(KeptWorld& kept);  // the world drawn (and its bounds) for a kept one
     void beginFrame(const Camera& camera, int width, int height);
     // The world into the bound target; render() chooses the target.
     void drawWorld(const Engine& engine, const Camera& camera, int width, int height);
