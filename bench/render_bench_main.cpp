@@ -36,6 +36,7 @@
 
 #include "app/game_app.hpp"
 #include "app/window_app.hpp"
+#include "bench/since_launch.hpp"
 #include "engine/platform/gl_util.hpp"
 
 namespace {
@@ -401,6 +402,7 @@ int runLoads(app::GameWindow& w, const BenchOptions& options, const std::string&
     w.app().window().finish();
     std::printf("start-up: first frame of \"%s\" presented %.1f ms after main\n", w.engine().sceneName().c_str(),
                 ms(Clock::now() - processStart));
+    bench::printSinceLaunch();
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/since_launch.hpp"
+
 int main(int, char**) {
     const auto started = std::chrono::steady_clock::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -38,6 +40,7 @@ int main(int, char**) {
     glFinish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::printf("start-up floor: first frame presented %.1f ms after main\n", ms);
+    tl::bench::printSinceLaunch();
     std::fflush(stdout);
     // Leaving at once: the process's time is its time to the first frame.
     std::_Exit(0);
