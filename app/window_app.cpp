@@ -188,6 +188,7 @@ bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& err
 }
 
 int GameWindow::startPlay(const AppOptions& options, std::string& error) {
+    hashContentAside(options);  // while the window opens
     if (!open(options, WindowUse::Play, error)) {
         error += "; --headless plays without one";
         return 1;

@@ -121,7 +121,10 @@ void Font::resetAtlas() {
         changedHigh_ = kAtlasSize;
     }
     sizes_.clear();
-    info_->packing = stbtt_PackBegin(&info_->pack, atlas_.get(), kAtlasSize, kAtlasSize, 0, 1, nullptr) != 0;
+    // Begun without the pixels, which it would clear whole (4 MB, every page
+    // touched), and given them after: they are clear already.
+    info_->packing = stbtt_PackBegin(&info_->pack, nullptr, kAtlasSize, kAtlasSize, kAtlasSize, 1, nullptr) != 0;
+    info_->pack.pixels = atlas_.get();
 }
 
 Font::Baked* Font::bake(int px) {
