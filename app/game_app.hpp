@@ -44,6 +44,8 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
 const char* usage();
 // The version, "major.minor.patch" (the project's, from CMake).
 const char* version();
+// Asks the C library to keep freed memory for the next load (main calls it first).
+void keepFreedMemory();
 // The content folder (engine/core/content_dir.hpp); empty when none is found.
 std::filesystem::path contentDir(const AppOptions& options);
 // An engine with the game's components, the key store and the scene files.

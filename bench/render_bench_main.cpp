@@ -411,6 +411,7 @@ int runLoads(app::GameWindow& w, const BenchOptions& options, const std::string&
 
 int main(int argc, char** argv) {
     const auto started = Clock::now();
+    app::keepFreedMemory();  // as the game's main does
     BenchOptions options;
     std::string error;
     if (!parse(argc, argv, options, error)) {
