@@ -46,7 +46,12 @@ struct Font::Baked {
     int size = 0;
     float scale = 0;  // font units to pixels
     stbtt_packedchar chars[kCountA + kCountB]{};
+    bool ready[kCountA + kCountB]{};  // in the atlas
 };
+
+namespace {
+int codePointOf(int glyph) { return glyph < kCountA ? glyph + kFirstA : glyph - kCountA + kFirstB; }
+}  // namespace
 
 const char* defaultFontFile() { return TL_FONT_FILE; }
 
@@ -127,39 +132,53 @@ void Font::resetAtlas() {
     info_->pack.pixels = atlas_.get();
 }
 
-Font::Baked* Font::bake(int px) {
+Font::Baked* Font::bake(int px, std::string_view text) {
     if (!loaded() || !info_->packing) return nullptr;
     px = std::clamp(px, kMinSize, kMaxPixelSize);
-    if (auto it = sizes_.find(px); it != sizes_.end()) return it->second.get();
-    auto baked = std::make_unique<Baked>();
-    baked->size = px;
-    baked->scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(px));
-    stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = STBTT_POINT_SIZE(static_cast<float>(px));
-    ranges[0].first_unicode_codepoint_in_range = kFirstA;
-    ranges[0].num_chars = kCountA;
-    ranges[0].chardata_for_range = baked->chars;
-    ranges[1].font_size = STBTT_POINT_SIZE(static_cast<float>(px));
-    ranges[1].first_unicode_codepoint_in_range = kFirstB;
-    ranges[1].num_chars = kCountB;
-    ranges[1].chardata_for_range = baked->chars + kCountA;
+    Baked* b = sizeOf(px);
+    // A size's glyphs go into the atlas as texts ask for them, not all 191 at once.
+    std::vector<int> wanted;
+    for (size_t i = 0; i < text.size();) {
+        const int g = glyphIndex(nextCodePoint(text, i));
+        if (!b->ready[g] && std::find(wanted.begin(), wanted.end(), codePointOf(g)) == wanted.end())
+            wanted.push_back(codePointOf(g));
+    }
+    if (wanted.empty() || pack(*b, wanted)) return b;
+    // The atlas is full: start it again with these glyphs alone.
+    resetAtlas();
+    b = sizeOf(px);
+    return pack(*b, wanted) ? b : nullptr;
+}
+
+Font::Baked* Font::sizeOf(int px) {
+    auto& entry = sizes_[px];
+    if (!entry) {
+        entry = std::make_unique<Baked>();
+        entry->size = px;
+        entry->scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(px));
+    }
+    return entry.get();
+}
+
+bool Font::pack(Baked& b, std::vector<int>& codePoints) {
+    std::vector<stbtt_packedchar> packed(codePoints.size());
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(static_cast<float>(b.size));
+    range.array_of_unicode_codepoints = codePoints.data();
+    range.num_chars = static_cast<int>(codePoints.size());
+    range.chardata_for_range = packed.data();
     // Small sizes get horizontal oversampling: crisper at fractional positions.
-    const unsigned over = px < 40 ? 2 : 1;
-    stbtt_PackSetOversampling(&info_->pack, over, 1);
-    if (!stbtt_PackFontRanges(&info_->pack, data_.data(), 0, ranges, 2)) {
-        // The atlas is full: start it again with this size alone.
-        resetAtlas();
-        stbtt_PackSetOversampling(&info_->pack, over, 1);
-        if (!stbtt_PackFontRanges(&info_->pack, data_.data(), 0, ranges, 2)) return nullptr;
+    stbtt_PackSetOversampling(&info_->pack, b.size < 40 ? 2 : 1, 1);
+    if (!stbtt_PackFontRanges(&info_->pack, data_.data(), 0, &range, 1)) return false;
+    for (size_t i = 0; i < codePoints.size(); ++i) {
+        const int g = glyphIndex(static_cast<uint32_t>(codePoints[i]));
+        b.chars[g] = packed[i];
+        b.ready[g] = true;
+        // The rows it went to, with the packing's one pixel round it.
+        changedLow_ = std::min(changedLow_, std::max(0, static_cast<int>(packed[i].y0) - 1));
+        changedHigh_ = std::max(changedHigh_, std::min(kAtlasSize, static_cast<int>(packed[i].y1) + 1));
     }
-    // The rows its glyphs went to, with the packing's one pixel round them.
-    for (const stbtt_packedchar& c : baked->chars) {
-        changedLow_ = std::min(changedLow_, std::max(0, static_cast<int>(c.y0) - 1));
-        changedHigh_ = std::max(changedHigh_, std::min(kAtlasSize, static_cast<int>(c.y1) + 1));
-    }
-    Baked* out = baked.get();
-    sizes_.emplace(px, std::move(baked));
-    return out;
+    return true;
 }
 
 float Font::ascent(float pixelSize) const {
@@ -177,14 +196,14 @@ float Font::descent(float pixelSize) const {
 }
 
 float Font::measure(std::string_view text, float pixelSize) {
-    Baked* b = bake(static_cast<int>(std::lround(pixelSize)));
+    Baked* b = bake(static_cast<int>(std::lround(pixelSize)), text);
     if (!b) return 0;
     float width = 0;
     int previous = 0;
     for (size_t i = 0; i < text.size();) {
         const uint32_t cp = nextCodePoint(text, i);
         const int g = glyphIndex(cp);
-        const uint32_t shown = static_cast<uint32_t>(g < kCountA ? g + kFirstA : g - kCountA + kFirstB);
+        const auto shown = static_cast<uint32_t>(codePointOf(g));
         if (previous) width += b->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, previous, static_cast<int>(shown)));
         width += b->chars[g].xadvance;
         previous = static_cast<int>(shown);
@@ -193,14 +212,14 @@ float Font::measure(std::string_view text, float pixelSize) {
 }
 
 void Font::layout(std::string_view text, float pixelSize, Vec2 pen, std::vector<GlyphQuad>& out) {
-    Baked* b = bake(static_cast<int>(std::lround(pixelSize)));
+    Baked* b = bake(static_cast<int>(std::lround(pixelSize)), text);
     if (!b) return;
     float x = pen.x, y = pen.y;
     int previous = 0;
     for (size_t i = 0; i < text.size();) {
         const uint32_t cp = nextCodePoint(text, i);
         const int g = glyphIndex(cp);
-        const uint32_t shown = static_cast<uint32_t>(g < kCountA ? g + kFirstA : g - kCountA + kFirstB);
+        const auto shown = static_cast<uint32_t>(codePointOf(g));
         if (previous) x += b->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, previous, static_cast<int>(shown)));
         stbtt_aligned_quad q;
         stbtt_GetPackedQuad(b->chars, kAtlasSize, kAtlasSize, g, &x, &y, &q, 0);

@@ -57,7 +57,10 @@ public:
 
 private:
     struct Baked;
-    Baked* bake(int pixelSize);
+    // The size, with the glyphs of `text` in the atlas; null when they cannot be.
+    Baked* bake(int pixelSize, std::string_view text);
+    Baked* sizeOf(int pixelSize);
+    bool pack(Baked& size, std::vector<int>& codePoints);
     void resetAtlas();
 
     std::vector<unsigned char> data_;
