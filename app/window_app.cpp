@@ -115,6 +115,7 @@ bool WindowApp::step(Engine& engine, float dt) {
     present();
     // What the first frame did not need is made once it is shown.
     if (!warmedUp_) {
+        window_.setIcon();
         renderer_.warmUp();
         warmedUp_ = true;
     }

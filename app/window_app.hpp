@@ -74,7 +74,7 @@ private:
     platform::Input input_;
     std::optional<WindowSettings> applied_;
     bool followsSettings_ = true;
-    bool warmedUp_ = false;  // the renderer's shaders, built after the first frame
+    bool warmedUp_ = false;  // the icon and the renderer's shaders, after the first frame
     std::chrono::steady_clock::time_point started_;
 };
 
