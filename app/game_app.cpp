@@ -166,10 +166,30 @@ const char* version() { return TL_VERSION; }
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options) { return makeGameEngine(options, EngineConfig{}); }
 
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config) {
+    return makeGameEngine(options, std::move(config), prepareGame(options));
+}
+
+GameParts::GameParts() = default;
+GameParts::~GameParts() = default;
+GameParts::GameParts(GameParts&&) noexcept = default;
+GameParts& GameParts::operator=(GameParts&&) noexcept = default;
+
+GameParts prepareGame(const AppOptions& options) {
     game::registerAllTypes();
-    if (!options.memoryStore) config.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
+    GameParts parts;
+    if (!options.memoryStore) parts.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
+    parts.scenes = std::make_unique<FileSceneSource>(contentDir(options));
+    // The first scene checked now, so booting finds it checked.
+    const std::vector<std::string>& order = parts.scenes->buildOrder();
+    std::string error;
+    if (!options.launch && !order.empty()) parts.scenes->prepare(order.front(), error);
+    return parts;
+}
+
+std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config, GameParts parts) {
+    if (parts.keys) config.keys = std::move(parts.keys);
     const std::filesystem::path content = contentDir(options);
-    config.scenes = std::make_unique<FileSceneSource>(content);
+    config.scenes = std::move(parts.scenes);
     if (options.seed) config.seed = *options.seed;
     auto engine = std::make_unique<Engine>(std::move(config));
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <istream>
 #include <ostream>
 #include <thread>
@@ -174,10 +175,15 @@ platform::WindowConfig windowConfig(WindowUse use) {
 
 bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& error, const EngineMaker& make) {
     const StandardErrorHold hold;
+    // What needs no window is made while it opens (its wait is for the GL
+    // driver); a window that does not open waits for it all the same.
+    std::future<GameParts> parts;
+    if (!make) parts = std::async(std::launch::async, [&options] { return prepareGame(options); });
     // The window before the sound: without a screen there is nothing to hear,
     // and one line says why.
     if (!app_.openWindow(windowConfig(use), error)) return false;
-    engine_ = makeWindowEngine(options, use == WindowUse::Play, make);
+    const EngineMaker ours = [&](EngineConfig config) { return makeGameEngine(options, std::move(config), parts.get()); };
+    engine_ = makeWindowEngine(options, use == WindowUse::Play, make ? make : ours);
     if (!engine_) return false;
     // The player's window as it was left (fullscreen, vertical sync) comes
     // with the first frame, which applies the settings.
