@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/content_dir.hpp"
 #include "engine/core/device.hpp"
@@ -147,15 +150,46 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
 
 std::filesystem::path contentDir(const AppOptions& options) { return findContentDir(options.content).dir; }
 
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    // Blocks up to 32 MB (a world's meshes are some 6 MB) come from the heap,
+    // not a mapping of their own, and the heap keeps what is freed: a load
+    // reuses the pages the last one touched instead of faulting in new ones
+    // (a world's scenery builds in 6 ms rather than 10).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 const char* version() { return TL_VERSION; }
 
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options) { return makeGameEngine(options, EngineConfig{}); }
 
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config) {
+    return makeGameEngine(options, std::move(config), prepareGame(options));
+}
+
+GameParts::GameParts() = default;
+GameParts::~GameParts() = default;
+GameParts::GameParts(GameParts&&) noexcept = default;
+GameParts& GameParts::operator=(GameParts&&) noexcept = default;
+
+GameParts prepareGame(const AppOptions& options) {
     game::registerAllTypes();
-    if (!options.memoryStore) config.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
+    GameParts parts;
+    if (!options.memoryStore) parts.keys = openFileKeyStore(options.store.empty() ? defaultKeyStorePath() : options.store);
+    parts.scenes = std::make_unique<FileSceneSource>(contentDir(options));
+    // The first scene checked now, so booting finds it checked.
+    const std::vector<std::string>& order = parts.scenes->buildOrder();
+    std::string error;
+    if (!options.launch && !order.empty()) parts.scenes->prepare(order.front(), error);
+    return parts;
+}
+
+std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config, GameParts parts) {
+    if (parts.keys) config.keys = std::move(parts.keys);
     const std::filesystem::path content = contentDir(options);
-    config.scenes = std::make_unique<FileSceneSource>(content);
+    config.scenes = std::move(parts.scenes);
     if (options.seed) config.seed = *options.seed;
     auto engine = std::make_unique<Engine>(std::move(config));
     std::string error;

@@ -10,6 +10,10 @@
 
 #include "engine/core/engine.hpp"
 
+namespace tl {
+class FileSceneSource;
+}
+
 namespace tl::app {
 
 // A catalogue row to launch at start: an animal's hunt, or a map hunt.
@@ -44,12 +48,28 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
 const char* usage();
 // The version, "major.minor.patch" (the project's, from CMake).
 const char* version();
+// Asks the C library to keep freed memory for the next load (main calls it first).
+void keepFreedMemory();
 // The content folder (engine/core/content_dir.hpp); empty when none is found.
 std::filesystem::path contentDir(const AppOptions& options);
 // An engine with the game's components, the key store and the scene files.
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options);
 // The same with backends of the caller's (device, sound, screen size) already in `config`.
 std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config);
+// What the game's engine is made of that needs no engine: the game's types
+// registered, the key store opened, the content's lists read and the first
+// scene checked. It touches the registry and the log, and nothing of a
+// window, so the play window has it made while the window opens.
+struct GameParts {
+    GameParts();
+    ~GameParts();
+    GameParts(GameParts&&) noexcept;
+    GameParts& operator=(GameParts&&) noexcept;
+    std::unique_ptr<KeyStore> keys;  // none: the engine's own in memory
+    std::unique_ptr<FileSceneSource> scenes;
+};
+GameParts prepareGame(const AppOptions& options);
+std::unique_ptr<Engine> makeGameEngine(const AppOptions& options, EngineConfig config, GameParts parts);
 // Launches a catalogue row; false with a reason when there is no such row.
 // A map hunt runs for `mapTime` seconds when above 0, else for the time the
 // level map's scene gives it.

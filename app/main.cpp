@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 
 int main(int argc, char** argv) {
+    tl::app::keepFreedMemory();
     // Each printed line as it happens, also into a pipe (the headless hunt's progress).
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     tl::app::AppOptions options;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <map>
+#include <mutex>
 #include <system_error>
 
 #include "engine/core/json_read.hpp"
@@ -103,12 +105,25 @@ const std::string& buildVersion() {
     return version;
 }
 
-const std::string& contentVersion(const AppOptions& options) {
-    static std::map<fs::path, std::string> known;
-    const fs::path folder = contentDir(options);
+namespace {
+// Each content folder's hash, made once, on a thread of its own from the first ask.
+std::shared_future<std::string> contentHashOf(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::map<fs::path, std::shared_future<std::string>> known;
+    std::lock_guard lock(mutex);
     auto it = known.find(folder);
-    if (it == known.end()) it = known.emplace(folder, replay::contentHash(folder)).first;
+    if (it == known.end())
+        it = known.emplace(folder, std::async(std::launch::async, [folder] { return replay::contentHash(folder); }).share())
+                 .first;
     return it->second;
+}
+}  // namespace
+
+void hashContentAside(const AppOptions& options) { contentHashOf(contentDir(options)); }
+
+const std::string& contentVersion(const AppOptions& options) {
+    // The future's state is kept by the map, so what it holds outlives this copy.
+    return contentHashOf(contentDir(options)).get();
 }
 
 replay::Recorder& recordSession(Engine& engine, const AppOptions& options, bool boots) {

@@ -19,6 +19,10 @@ namespace tl::app {
 const std::string& buildVersion();
 // The hash of the content folder the options name (computed once a folder).
 const std::string& contentVersion(const AppOptions& options);
+// Starts hashing the content folder aside, so contentVersion finds it made
+// (the play window asks before it opens, and the hash is ready by the time a
+// session records).
+void hashContentAside(const AppOptions& options);
 
 // Starts recording the session of `engine`, made from `options` and not yet
 // booted, and lets its hunts keep their replays beside the store.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <istream>
 #include <ostream>
 #include <thread>
@@ -113,6 +114,12 @@ bool WindowApp::step(Engine& engine, float dt) {
     if (engine.input().backPressed() && !engine.input().backConsumed()) return false;
     draw(engine);
     present();
+    // What the first frame did not need is made once it is shown.
+    if (!warmedUp_) {
+        window_.setIcon();
+        renderer_.warmUp();
+        warmedUp_ = true;
+    }
     return !engine.device().quitRequested();
 }
 
@@ -168,10 +175,15 @@ platform::WindowConfig windowConfig(WindowUse use) {
 
 bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& error, const EngineMaker& make) {
     const StandardErrorHold hold;
+    // What needs no window is made while it opens (its wait is for the GL
+    // driver); a window that does not open waits for it all the same.
+    std::future<GameParts> parts;
+    if (!make) parts = std::async(std::launch::async, [&options] { return prepareGame(options); });
     // The window before the sound: without a screen there is nothing to hear,
     // and one line says why.
     if (!app_.openWindow(windowConfig(use), error)) return false;
-    engine_ = makeWindowEngine(options, use == WindowUse::Play, make);
+    const EngineMaker ours = [&](EngineConfig config) { return makeGameEngine(options, std::move(config), parts.get()); };
+    engine_ = makeWindowEngine(options, use == WindowUse::Play, make ? make : ours);
     if (!engine_) return false;
     // The player's window as it was left (fullscreen, vertical sync) comes
     // with the first frame, which applies the settings.
@@ -182,26 +194,32 @@ bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& err
     return true;
 }
 
-int runWindowed(const AppOptions& options) {
-    GameWindow w;
-    std::string error;
-    if (!w.open(options, WindowUse::Play, error)) {
-        std::fprintf(stderr, "timberline: %s; --headless plays without one\n", error.c_str());
+int GameWindow::startPlay(const AppOptions& options, std::string& error) {
+    hashContentAside(options);  // while the window opens
+    if (!open(options, WindowUse::Play, error)) {
+        error += "; --headless plays without one";
         return 1;
     }
-    Engine& engine = w.engine();
+    Engine& engine = *engine_;
     // Play differs from run to run; the log keeps the seed, so --seed repeats a run.
     if (!options.seed) {
         engine.random().seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
         log::debug("random seed " + std::to_string(engine.random().seedValue()));
     }
     recordSession(engine, options);
+    return boot(engine, options, error) ? 0 : 2;
+}
+
+int runWindowed(const AppOptions& options) {
+    GameWindow w;
+    std::string error;
+    if (const int failed = w.startPlay(options, error)) {
+        std::fprintf(stderr, "timberline: %s\n", error.c_str());
+        return failed;
+    }
+    Engine& engine = w.engine();
     std::optional<int> watch;  // a kept hunt the player asked to watch
     game::replayHooks(engine).watch = [&watch](int row) { watch = row; };
-    if (!boot(engine, options, error)) {
-        std::fprintf(stderr, "timberline: %s\n", error.c_str());
-        return 2;
-    }
     replay::FrameClock clock;  // whole milliseconds, so the replay runs the same frames
     auto last = Clock::now();
     for (;;) {

@@ -74,6 +74,7 @@ private:
     platform::Input input_;
     std::optional<WindowSettings> applied_;
     bool followsSettings_ = true;
+    bool warmedUp_ = false;  // the icon and the renderer's shaders, after the first frame
     std::chrono::steady_clock::time_point started_;
 };
 
@@ -97,6 +98,10 @@ public:
     // Makes the engine, opens the window as `use` wants, sizes the GUI to it
     // and applies the command line's drawing options; false with a reason.
     bool open(const AppOptions& options, WindowUse use, std::string& error, const EngineMaker& make = {});
+    // Opens it for play and boots the game, as the player starts it (the
+    // render benchmark times this to the first frame): 0, else the exit code
+    // with a reason (1: no window, 2: nothing to boot).
+    int startPlay(const AppOptions& options, std::string& error);
     Engine& engine() { return *engine_; }
     WindowApp& app() { return app_; }
 

@@ -10,6 +10,16 @@
 // still covers every pixel once, as any drawn frame does. On a machine whose
 // speed swings with its load a frame is best given as so many floors
 // (bench/render_ab.sh runs both).
+//
+// With --loads it goes through the splash and the menus, then loads hunts one
+// after another (scenes new and seen before), each timed from the launch to
+// its first frame presented and finished: the load (the scene built, its
+// first step) and the first frame (the world's meshes, the figures, drawing).
+//
+// With --startup it starts as the player's game does (a play window, sound,
+// build index 0), draws and presents the first frame, prints the time since
+// main and leaves at once, so the process's own time is its start-up;
+// bench/startup_ab.sh times it against bench_startup_floor.
 #include <sched.h>
 #include <sys/resource.h>
 
@@ -26,6 +36,7 @@
 
 #include "app/game_app.hpp"
 #include "app/window_app.hpp"
+#include "bench/since_launch.hpp"
 #include "engine/platform/gl_util.hpp"
 
 namespace {
@@ -37,17 +48,21 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 double ms(Clock::duration d) { return seconds(d) * 1000.0; }
 
 const char* kUsage =
-    "usage: bench_render [--bench-frames N] [--cores N] [--floor [clear|quad]] [timberline options]\n"
+    "usage: bench_render [--bench-frames N] [--cores N] [--floor [clear|quad]] [--startup] [timberline options]\n"
     "  --bench-frames N    frames to time (default 600)\n"
     "  --cores N           keep to the first N processors this process may use (drawing included)\n"
     "  --floor [clear]     draw nothing: clear and present each frame (the floor of a frame)\n"
     "  --floor quad        clear, one full-screen quad in one colour, present\n"
+    "  --startup           start as play does, present the first frame and leave\n"
+    "  --loads             the menus, then hunts one after another: each load and first frame\n"
     "  the rest as timberline takes them (--hunt, --map, --seed, --memory-store, --test-ads, ...)\n";
 
 struct BenchOptions {
     int frames = 600;
     int cores = 0;  // above 0: keep to that many processors
     enum class Floor { None, Clear, Quad } floor = Floor::None;
+    bool startUp = false;
+    bool loads = false;
     app::AppOptions app;
 };
 
@@ -75,6 +90,10 @@ bool parse(int argc, char** argv, BenchOptions& out, std::string& error) {
         } else if (a == "--cores") {
             if (!wholeNumber("--cores", next, 1, 1024, out.cores, error)) return false;
             ++i;
+        } else if (a == "--startup") {
+            out.startUp = true;
+        } else if (a == "--loads") {
+            out.loads = true;
         } else if (a == "--floor") {
             const std::string kind = next ? next : "";
             out.floor = kind == "quad" ? BenchOptions::Floor::Quad : BenchOptions::Floor::Clear;
@@ -316,10 +335,83 @@ int runHunt(app::GameWindow& w, const BenchOptions& options, const std::string& 
     return 0;
 }
 
+// A hunt launched as the menus launch it, timed as timeSceneLoad times a scene.
+SceneTiming timeHuntLoad(app::GameWindow& w, const app::LaunchRequest& hunt) {
+    SceneTiming t;
+    const auto t0 = Clock::now();
+    std::string why;
+    if (!app::launch(w.engine(), hunt, why)) return t;
+    w.engine().frame();  // the load takes place in the frame's first steps
+    const auto t1 = Clock::now();
+    w.app().draw(w.engine());
+    w.app().present();
+    w.app().window().finish();
+    t.load = ms(t1 - t0);
+    t.firstFrame = ms(Clock::now() - t1);
+    return t;
+}
+
+// Hunts in new scenes, then in scenes seen before, after the menus as a player comes to them.
+const app::LaunchRequest kLoadHunts[] = {{"wolf", 1}, {"stag", 3}, {"wolf", 5}, {"duck", 1}, {"", 12}, {"", 22},
+                                         {"wolf", 1}, {"stag", 3}, {"", 22}, {"wolf", 5}};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int runLoads(app::GameWindow& w, const BenchOptions& options, const std::string& cpus, Clock::time_point processStart) {
+    const StartUp startUp = timeStartUp(w, processStart);
+    printHeader("hunt loads", w, options, cpus);
+    printStartUp(startUp, w.engine().buildOrder());
+    std::vector<std::string> seen;
+    std::vector<double> fresh, again;
+    for (const app::LaunchRequest& hunt : kLoadHunts) {
+        const SceneTiming t = timeHuntLoad(w, hunt);
+        const std::string scene = w.engine().sceneName();
+        if (t.load < 0.0) {
+            std::fprintf(stderr, "bench_render: %s %d did not launch\n", app::huntKind(hunt).c_str(), hunt.number);
+            return 2;
+        }
+        const bool first = seen.empty(), before = std::find(seen.begin(), seen.end(), scene) != seen.end();
+        std::printf("  %s %d in %s (%s): load %.1f + first frame %.1f = %.1f ms\n", app::huntKind(hunt).c_str(), hunt.number,
+                    scene.c_str(), first ? "the first after the menus" : before ? "seen before" : "new", t.load,
+                    t.firstFrame, t.load + t.firstFrame);
+        if (!first) (before ? again : fresh).push_back(t.load + t.firstFrame);
+        seen.push_back(scene);
+        // A few frames of the hunt, as a player sees it before leaving.
+        timeFrames(w.app(), 30, [&] { w.engine().frame(); }, [&] { w.app().draw(w.engine()); });
+    }
+    std::printf("  after another hunt, load + first frame: median %.1f ms in a new scene, %.1f ms in one seen before\n",
+                median(fresh), median(again));
+    std::printf("  peak memory: %.1f MiB\n", peakMemoryMiB());
+    return 0;
+}
+
+// As the player's game starts, to its first frame presented; then out at
+// once, leaving the rest to the system, so the whole process times start-up.
+[[noreturn]] void runStartUp(const BenchOptions& options, Clock::time_point processStart) {
+    app::GameWindow w;
+    std::string error;
+    if (w.startPlay(options.app, error) != 0) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        std::exit(1);
+    }
+    w.app().step(w.engine(), 0.0f);
+    w.app().window().finish();
+    std::printf("start-up: first frame of \"%s\" presented %.1f ms after main\n", w.engine().sceneName().c_str(),
+                ms(Clock::now() - processStart));
+    bench::printSinceLaunch();
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto started = Clock::now();
+    app::keepFreedMemory();  // as the game's main does
     BenchOptions options;
     std::string error;
     if (!parse(argc, argv, options, error)) {
@@ -335,10 +427,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_render: cannot keep to %d processors\n", options.cores);
         return 1;
     }
+    if (options.startUp) runStartUp(options, started);
     app::GameWindow w;
     if (!w.open(options.app, app::WindowUse::Fixed, error)) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return 1;
     }
-    return options.floor != BenchOptions::Floor::None ? runFloor(w, options, cpus) : runHunt(w, options, cpus, started);
+    if (options.floor != BenchOptions::Floor::None) return runFloor(w, options, cpus);
+    return options.loads ? runLoads(w, options, cpus, started) : runHunt(w, options, cpus, started);
 }

@@ -2,30 +2,41 @@
 
 #include <algorithm>
 
+#include "engine/audio/clip_maker.hpp"
 #include "engine/audio/sound_library.hpp"
 
 namespace tl {
 
 void loadClips(Mixer& mixer, const SoundLibrary& clips, const nlohmann::json& assets) {
-    const nlohmann::json* sounds = nullptr;
-    if (assets.is_object() && assets.contains("sounds") && assets["sounds"].is_object()) sounds = &assets["sounds"];
-    for (const std::string& name : clips.names()) {
-        float volume = clips.volume(name);
-        if (sounds && sounds->contains(name)) {
-            const auto& entry = (*sounds)[name];
-            if (entry.is_object() && entry.contains("volume") && entry["volume"].is_number())
-                volume = entry["volume"].get<float>();
-        }
-        mixer.addClip(name, clips.samples(name, mixer.sampleRate()), volume, clips.kind(name));
-    }
+    for (ClipJob& job : clipJobs(clips, assets, mixer.sampleRate()))
+        mixer.addClip(job.name, job.make(), job.volume, job.kind);
+}
+
+MixingAudio::MixingAudio() = default;
+MixingAudio::MixingAudio(int sampleRate) { startMixer(sampleRate); }
+MixingAudio::~MixingAudio() = default;
+
+void MixingAudio::startMixer(int sampleRate) {
+    maker_.reset();  // it makes into the mixer it was given
+    mixer_ = std::make_unique<Mixer>(sampleRate);
+    applyGains();
 }
 
 void MixingAudio::makeClips(const nlohmann::json& assets) {
     if (mixer_ && clips_) loadClips(*mixer_, *clips_, assets);
 }
 
+void MixingAudio::makeClipsAside(const nlohmann::json& assets) {
+    if (mixer_ && clips_) maker_ = std::make_unique<ClipMaker>(*mixer_, clipJobs(*clips_, assets, mixer_->sampleRate()));
+}
+
+void MixingAudio::need(const SoundRef& clip) {
+    if (maker_) maker_->need(clip.name);
+}
+
 void MixingAudio::play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume) {
     RecordingAudio::play(source, clip, oneShot, loop, volume);
+    need(clip);
     if (mixer_) mixer_->play(source, clip.name, oneShot, loop, volume);
 }
 
@@ -40,6 +51,7 @@ bool MixingAudio::isPlaying(const void* source) const {
 
 void MixingAudio::playAt(const SoundRef& clip, const Vec3& at, float volume, float delay) {
     RecordingAudio::playAt(clip, at, volume, delay);
+    need(clip);
     if (mixer_) mixer_->playAt(clip.name, at, volume, delay);
 }
 
@@ -47,10 +59,12 @@ void MixingAudio::setAmbience(int layer, const SoundRef& clip, float volume) {
     RecordingAudio::setAmbience(layer, clip, volume);
     if (!mixer_ || layer < 0 || layer >= static_cast<int>(std::size(layerKeys_))) return;
     const void* key = &layerKeys_[layer];
-    if (clip.empty())
+    if (clip.empty()) {
         mixer_->stop(key);
-    else
+    } else {
+        need(clip);
         mixer_->play(key, clip.name, false, true, volume);
+    }
 }
 
 void MixingAudio::setListener(const Vec3& position, const Quat& rotation) {

@@ -13,20 +13,22 @@
 
 namespace tl {
 
+class ClipMaker;
 class SoundLibrary;
 
 class MixingAudio : public RecordingAudio {
 public:
     // No mixer until startMixer: until then it answers as the recording backend.
-    MixingAudio() = default;
-    explicit MixingAudio(int sampleRate) { startMixer(sampleRate); }
-    void startMixer(int sampleRate) {
-        mixer_ = std::make_unique<Mixer>(sampleRate);
-        applyGains();
-    }
+    MixingAudio();
+    explicit MixingAudio(int sampleRate);
+    ~MixingAudio() override;
+    void startMixer(int sampleRate);
     // Makes the clips of the engine's library (see AudioBackend::setClips), at
     // the volumes of assets.json "sounds".
     void makeClips(const nlohmann::json& assets);
+    // The same on a thread of its own (clip_maker.hpp): a clip played before
+    // its turn is made then, so it sounds as if all had been made first.
+    void makeClipsAside(const nlohmann::json& assets);
 
     void play(const void* source, const SoundRef& clip, bool oneShot, bool loop, float volume = 1.0f) override;
     void stop(const void* source) override;
@@ -49,8 +51,11 @@ protected:
 private:
     // The mix's gains: the settings' buses times the player's volumes.
     void applyGains();
+    // Returns once `clip` is in the mixer when it is being made aside.
+    void need(const SoundRef& clip);
 
     std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<ClipMaker> maker_;  // after the mixer it makes into: it goes first
     float effectsSetting_ = 1.0f, musicSetting_ = 1.0f;
     int layerKeys_[16] = {};  // the ambience layers' voices, one source each
 };

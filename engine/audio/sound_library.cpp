@@ -55,11 +55,16 @@ bool SoundLibrary::check(std::string_view name) const {
 }
 
 std::vector<float> SoundLibrary::samples(std::string_view name, int sampleRate) const {
-    if (!check(name) || sampleRate < kMinRate || sampleRate > kMaxRate) return {};
+    return sampler(name, sampleRate)();
+}
+
+std::function<std::vector<float>()> SoundLibrary::sampler(std::string_view name, int sampleRate) const {
+    auto none = [] { return std::vector<float>(); };
+    if (!check(name) || sampleRate < kMinRate || sampleRate > kMaxRate) return none;
     const Clip& c = clips_.find(name)->second;
-    if (c.generate) return c.generate(sampleRate);
-    if (c.rate < kMinRate || c.rate > kMaxRate) return {};
-    return resample(c.samples, c.rate, sampleRate);
+    if (c.generate) return [generate = c.generate, sampleRate] { return generate(sampleRate); };
+    if (c.rate < kMinRate || c.rate > kMaxRate) return none;
+    return [samples = c.samples, from = c.rate, sampleRate] { return resample(samples, from, sampleRate); };
 }
 
 float SoundLibrary::volume(std::string_view name) const {

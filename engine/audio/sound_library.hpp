@@ -46,6 +46,8 @@ public:
     // The clip at `sampleRate` (8 to 192 kHz); empty for a name never registered
     // (one log line per name) or a rate out of range.
     std::vector<float> samples(std::string_view name, int sampleRate) const;
+    // The same as a call that needs nothing of the library (another thread may make the clip).
+    std::function<std::vector<float>()> sampler(std::string_view name, int sampleRate) const;
     // The clip's own volume (1 for an unknown name).
     float volume(std::string_view name) const;
     // How the clip is heard (Interface for an unknown name).

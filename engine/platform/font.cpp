@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <fstream>
-#include <iterator>
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -50,10 +51,15 @@ struct Font::Baked {
     float scale = 0;  // font units to pixels
     unsigned over = 1;  // horizontal oversampling: atlas texels a pixel
     stbtt_packedchar chars[kCountA + kCountB]{};
+    bool ready[kCountA + kCountB]{};  // in the atlas
     // Where each glyph's outline starts in the outline atlas (texels): its
     // coverage lies outlineWidth pixels round the glyph's own rectangle.
     std::array<std::array<int, 2>, kCountA + kCountB> outlineAt{};
 };
+
+namespace {
+int codePointOf(int glyph) { return glyph < kCountA ? glyph + kFirstA : glyph - kCountA + kFirstB; }
+}  // namespace
 
 const char* defaultFontFile() { return TL_FONT_FILE; }
 
@@ -71,8 +77,21 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-Font::Font()
-    : info_(std::make_unique<Info>()), atlas_(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0), outline_(atlas_.size(), 0) {}
+namespace {
+constexpr size_t kAtlasBytes = static_cast<size_t>(Font::kAtlasSize) * Font::kAtlasSize;
+// calloc: the system hands out zeroed pages as they are first touched, so the
+// rows no size goes to cost nothing (a cleared vector wrote all 4 MB at start).
+uint8_t* clearAtlas() {
+    auto* p = static_cast<uint8_t*>(std::calloc(kAtlasBytes, 1));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+Font::Font() : info_(std::make_unique<Info>()), atlas_(clearAtlas(), &std::free), outline_(clearAtlas(), &std::free) {}
+
+std::span<const uint8_t> Font::atlas() const { return {atlas_.get(), kAtlasBytes}; }
+std::span<const uint8_t> Font::outlineAtlas() const { return {outline_.get(), kAtlasBytes}; }
 
 int Font::outlineWidth(int pixelSize) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(pixelSize) / 18.0f))); }
 
@@ -81,12 +100,14 @@ Font::~Font() {
 }
 
 bool Font::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    // In one read: a byte at a time took a few milliseconds of start-up.
+    if (size < 0 || !in.seekg(0) || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         error = "cannot read the font " + file.string();
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
     if (bytes.empty() || offset < 0) {
         error = "not a TrueType font: " + file.string();
@@ -102,35 +123,54 @@ bool Font::load(const std::filesystem::path& file, std::string& error) {
     return true;
 }
 
+Font::Rows Font::takeChangedRows() {
+    const Rows rows{changedLow_, std::max(0, changedHigh_ - changedLow_)};
+    changedLow_ = kAtlasSize;
+    changedHigh_ = 0;
+    return rows;
+}
+
 void Font::resetAtlas() {
     if (info_->packing) stbtt_PackEnd(&info_->pack);
-    std::fill(atlas_.begin(), atlas_.end(), 0);
-    std::fill(outline_.begin(), outline_.end(), 0);
+    // Only sizes drawn into it leave marks (a new atlas is clear, and none of
+    // it is drawn from until a size is baked, which marks its rows).
+    if (!sizes_.empty()) {
+        std::fill_n(atlas_.get(), kAtlasBytes, uint8_t{0});
+        std::fill_n(outline_.get(), kAtlasBytes, uint8_t{0});
+        changedLow_ = 0;
+        changedHigh_ = kAtlasSize;
+    }
     sizes_.clear();
-    info_->packing = stbtt_PackBegin(&info_->pack, atlas_.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr) != 0;
+    // Begun without the pixels, which it would clear whole (4 MB, every page
+    // touched), and given them after: they are clear already.
+    info_->packing = stbtt_PackBegin(&info_->pack, nullptr, kAtlasSize, kAtlasSize, kAtlasSize, 1, nullptr) != 0;
+    info_->pack.pixels = atlas_.get();
     stbrp_init_target(&info_->outlinePack, kAtlasSize, kAtlasSize, info_->outlineNodes.data(),
                       static_cast<int>(info_->outlineNodes.size()));
-    ++version_;
+}
+
+void Font::markRows(int first, int end) {
+    changedLow_ = std::min(changedLow_, std::max(0, first));
+    changedHigh_ = std::max(changedHigh_, std::min(kAtlasSize, end));
 }
 
 // Each glyph's coverage at the eight offsets round it, laid over each other
 // (1 - the product of what each copy lets through), into a rectangle of the
 // outline atlas with a clear texel round it; false when they do not fit.
-bool Font::bakeOutlines(Baked& b) {
+bool Font::bakeOutlines(Baked& b, const std::vector<int>& glyphs) {
     const int d = outlineWidth(b.size), rx = d * static_cast<int>(b.over), ry = d;
-    constexpr int kGlyphs = kCountA + kCountB;
-    std::array<stbrp_rect, kGlyphs> rects{};
-    for (int g = 0; g < kGlyphs; ++g) {
-        const stbtt_packedchar& c = b.chars[g];
-        rects[static_cast<size_t>(g)] = {g, c.x1 - c.x0 + 2 * rx + 2, c.y1 - c.y0 + 2 * ry + 2, 0, 0, 0};
+    std::vector<stbrp_rect> rects(glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const stbtt_packedchar& c = b.chars[glyphs[i]];
+        rects[i] = {static_cast<int>(i), c.x1 - c.x0 + 2 * rx + 2, c.y1 - c.y0 + 2 * ry + 2, 0, 0, 0};
     }
-    if (!stbrp_pack_rects(&info_->outlinePack, rects.data(), kGlyphs)) return false;
+    if (!stbrp_pack_rects(&info_->outlinePack, rects.data(), static_cast<int>(rects.size()))) return false;
     const int offsets[8][2] = {{-rx, -ry}, {0, -ry}, {rx, -ry}, {-rx, 0}, {rx, 0}, {-rx, ry}, {0, ry}, {rx, ry}};
-    for (int g = 0; g < kGlyphs; ++g) {
-        const stbtt_packedchar& c = b.chars[g];
-        const stbrp_rect& r = rects[static_cast<size_t>(g)];
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const stbtt_packedchar& c = b.chars[glyphs[i]];
+        const stbrp_rect& r = rects[i];
         const int w = c.x1 - c.x0, h = c.y1 - c.y0;
-        b.outlineAt[static_cast<size_t>(g)] = {r.x + 1, r.y + 1};
+        b.outlineAt[static_cast<size_t>(glyphs[i])] = {r.x + 1, r.y + 1};
         auto ink = [&](int x, int y) {  // the glyph's own coverage, 0 outside it
             if (x < 0 || y < 0 || x >= w || y >= h) return 0.0f;
             return static_cast<float>(atlas_[static_cast<size_t>(c.y0 + y) * kAtlasSize + static_cast<size_t>(c.x0 + x)]) / 255.0f;
@@ -142,41 +182,61 @@ bool Font::bakeOutlines(Baked& b) {
                 outline_[static_cast<size_t>(r.y + 1 + v) * kAtlasSize + static_cast<size_t>(r.x + 1 + u)] =
                     static_cast<uint8_t>(std::lround((1.0f - through) * 255.0f));
             }
+        markRows(r.y, r.y + r.h);
     }
     return true;
 }
 
-Font::Baked* Font::bake(int px) {
+Font::Baked* Font::bake(int px, std::string_view text) {
     if (!loaded() || !info_->packing) return nullptr;
     px = std::clamp(px, kMinSize, kMaxPixelSize);
-    if (auto it = sizes_.find(px); it != sizes_.end()) return it->second.get();
-    auto baked = std::make_unique<Baked>();
-    baked->size = px;
-    baked->scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(px));
-    stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = STBTT_POINT_SIZE(static_cast<float>(px));
-    ranges[0].first_unicode_codepoint_in_range = kFirstA;
-    ranges[0].num_chars = kCountA;
-    ranges[0].chardata_for_range = baked->chars;
-    ranges[1].font_size = STBTT_POINT_SIZE(static_cast<float>(px));
-    ranges[1].first_unicode_codepoint_in_range = kFirstB;
-    ranges[1].num_chars = kCountB;
-    ranges[1].chardata_for_range = baked->chars + kCountA;
-    // Small sizes get horizontal oversampling: crisper at fractional positions.
-    baked->over = px < 40 ? 2 : 1;
-    auto pack = [&] {
-        stbtt_PackSetOversampling(&info_->pack, baked->over, 1);
-        return stbtt_PackFontRanges(&info_->pack, data_.data(), 0, ranges, 2) && bakeOutlines(*baked);
-    };
-    if (!pack()) {
-        // The atlas is full: start it again with this size alone.
-        resetAtlas();
-        if (!pack()) return nullptr;
+    Baked* b = sizeOf(px);
+    // A size's glyphs go into the atlas as texts ask for them, not all 191 at once.
+    std::vector<int> wanted;
+    for (size_t i = 0; i < text.size();) {
+        const int g = glyphIndex(nextCodePoint(text, i));
+        if (!b->ready[g] && std::find(wanted.begin(), wanted.end(), codePointOf(g)) == wanted.end())
+            wanted.push_back(codePointOf(g));
     }
-    ++version_;
-    Baked* out = baked.get();
-    sizes_.emplace(px, std::move(baked));
-    return out;
+    if (wanted.empty() || pack(*b, wanted)) return b;
+    // The atlas is full: start it again with these glyphs alone.
+    resetAtlas();
+    b = sizeOf(px);
+    return pack(*b, wanted) ? b : nullptr;
+}
+
+Font::Baked* Font::sizeOf(int px) {
+    auto& entry = sizes_[px];
+    if (!entry) {
+        entry = std::make_unique<Baked>();
+        entry->size = px;
+        entry->scale = stbtt_ScaleForMappingEmToPixels(&info_->font, static_cast<float>(px));
+        // Small sizes get horizontal oversampling: crisper at fractional positions.
+        entry->over = px < 40 ? 2 : 1;
+    }
+    return entry.get();
+}
+
+bool Font::pack(Baked& b, std::vector<int>& codePoints) {
+    std::vector<stbtt_packedchar> packed(codePoints.size());
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(static_cast<float>(b.size));
+    range.array_of_unicode_codepoints = codePoints.data();
+    range.num_chars = static_cast<int>(codePoints.size());
+    range.chardata_for_range = packed.data();
+    stbtt_PackSetOversampling(&info_->pack, b.over, 1);
+    if (!stbtt_PackFontRanges(&info_->pack, data_.data(), 0, &range, 1)) return false;
+    std::vector<int> glyphs(codePoints.size());
+    for (size_t i = 0; i < codePoints.size(); ++i) {
+        const int g = glyphIndex(static_cast<uint32_t>(codePoints[i]));
+        glyphs[i] = g;
+        b.chars[g] = packed[i];
+        // The rows it went to, with the packing's one pixel round it.
+        markRows(static_cast<int>(packed[i].y0) - 1, static_cast<int>(packed[i].y1) + 1);
+    }
+    if (!bakeOutlines(b, glyphs)) return false;
+    for (int g : glyphs) b.ready[g] = true;
+    return true;
 }
 
 float Font::ascent(float pixelSize) const {
@@ -194,14 +254,14 @@ float Font::descent(float pixelSize) const {
 }
 
 float Font::measure(std::string_view text, float pixelSize) {
-    Baked* b = bake(static_cast<int>(std::lround(pixelSize)));
+    Baked* b = bake(static_cast<int>(std::lround(pixelSize)), text);
     if (!b) return 0;
     float width = 0;
     int previous = 0;
     for (size_t i = 0; i < text.size();) {
         const uint32_t cp = nextCodePoint(text, i);
         const int g = glyphIndex(cp);
-        const uint32_t shown = static_cast<uint32_t>(g < kCountA ? g + kFirstA : g - kCountA + kFirstB);
+        const auto shown = static_cast<uint32_t>(codePointOf(g));
         if (previous) width += b->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, previous, static_cast<int>(shown)));
         width += b->chars[g].xadvance;
         previous = static_cast<int>(shown);
@@ -210,14 +270,14 @@ float Font::measure(std::string_view text, float pixelSize) {
 }
 
 void Font::layout(std::string_view text, float pixelSize, Vec2 pen, std::vector<GlyphQuad>& out) {
-    Baked* b = bake(static_cast<int>(std::lround(pixelSize)));
+    Baked* b = bake(static_cast<int>(std::lround(pixelSize)), text);
     if (!b) return;
     float x = pen.x, y = pen.y;
     int previous = 0;
     for (size_t i = 0; i < text.size();) {
         const uint32_t cp = nextCodePoint(text, i);
         const int g = glyphIndex(cp);
-        const uint32_t shown = static_cast<uint32_t>(g < kCountA ? g + kFirstA : g - kCountA + kFirstB);
+        const auto shown = static_cast<uint32_t>(codePointOf(g));
         if (previous) x += b->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, previous, static_cast<int>(shown)));
         stbtt_aligned_quad q;
         stbtt_GetPackedQuad(b->chars, kAtlasSize, kAtlasSize, g, &x, &y, &q, 0);

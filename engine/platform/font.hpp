@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,18 +44,23 @@ public:
     float ascent(float pixelSize) const;
     float descent(float pixelSize) const;
 
-    // The atlas: size x size bytes of coverage; its version changes whenever it is redrawn.
+    // The atlas: size x size bytes of coverage.
     int atlasSize() const { return kAtlasSize; }
-    const std::vector<uint8_t>& atlas() const { return atlas_; }
-    uint64_t atlasVersion() const { return version_; }
-    // The glyphs' outlines, baked beside the atlas (same size and version):
+    std::span<const uint8_t> atlas() const;
+    // The glyphs' outlines, baked beside the atlas (same size, same rows):
     // each glyph's coverage copied at the eight offsets of outlineWidth
     // pixels, each copy at kOutlineAlpha over the ones before. One quad of it
     // draws what eight blended copies of the glyph would.
-    const std::vector<uint8_t>& outlineAtlas() const { return outline_; }
+    std::span<const uint8_t> outlineAtlas() const;
     // How far a text's outline reaches at a pixel size.
     static int outlineWidth(int pixelSize);
     static constexpr float kOutlineAlpha = 0.9f;
+    // The rows of either atlas drawn into since the last call (count 0: none),
+    // for the GPU's copy; rows never marked are never drawn from.
+    struct Rows {
+        int first = 0, count = 0;
+    };
+    Rows takeChangedRows();
 
     static constexpr int kAtlasSize = 2048;
     // Larger sizes are drawn at this one.
@@ -62,16 +68,20 @@ public:
 
 private:
     struct Baked;
-    Baked* bake(int pixelSize);
-    bool bakeOutlines(Baked& baked);
+    // The size, with the glyphs of `text` in the atlas; null when they cannot be.
+    Baked* bake(int pixelSize, std::string_view text);
+    Baked* sizeOf(int pixelSize);
+    bool pack(Baked& size, std::vector<int>& codePoints);
+    bool bakeOutlines(Baked& size, const std::vector<int>& glyphs);
+    void markRows(int first, int end);
     void resetAtlas();
 
     std::vector<unsigned char> data_;
     struct Info;
     std::unique_ptr<Info> info_;
-    std::vector<uint8_t> atlas_, outline_;
+    std::unique_ptr<uint8_t[], void (*)(void*)> atlas_, outline_;
     std::map<int, std::unique_ptr<Baked>> sizes_;
-    uint64_t version_ = 0;
+    int changedLow_ = kAtlasSize, changedHigh_ = 0;  // rows changed since takeChangedRows
 };
 
 // The font file the GUI uses (DejaVu Sans).

@@ -517,27 +517,28 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    uploadAtlas(true);
+    // The atlas's rows go up as sizes are baked into them (draw).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, font_.atlasSize(), font_.atlasSize(), 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
     return true;
 }
 
 // The glyphs in red and their outlines in green, so a text's outline and its
-// glyphs are one kind of quad, one fetch a pixel, one run of draws.
-void GuiRenderer::uploadAtlas(bool first) {
-    const std::vector<uint8_t>& glyphs = font_.atlas();
-    const std::vector<uint8_t>& outlines = font_.outlineAtlas();
-    atlasTexels_.resize(glyphs.size() * 2);
-    for (size_t i = 0; i < glyphs.size(); ++i) {
+// glyphs are one kind of quad, one fetch a pixel, one run of draws. Only the
+// rows a new glyph went to: a whole atlas is 8 MB.
+void GuiRenderer::uploadAtlasRows() {
+    const Font::Rows rows = font_.takeChangedRows();
+    if (rows.count <= 0) return;
+    const auto size = static_cast<size_t>(font_.atlasSize());
+    const size_t from = static_cast<size_t>(rows.first) * size, count = static_cast<size_t>(rows.count) * size;
+    const auto glyphs = font_.atlas().subspan(from, count), outlines = font_.outlineAtlas().subspan(from, count);
+    atlasTexels_.resize(2 * count);
+    for (size_t i = 0; i < count; ++i) {
         atlasTexels_[2 * i] = glyphs[i];
         atlasTexels_[2 * i + 1] = outlines[i];
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const int size = font_.atlasSize();
-    if (first)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, size, size, 0, GL_RG, GL_UNSIGNED_BYTE, atlasTexels_.data());
-    else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RG, GL_UNSIGNED_BYTE, atlasTexels_.data());
-    atlasVersion_ = font_.atlasVersion();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, font_.atlasSize(), rows.count, GL_RG, GL_UNSIGNED_BYTE,
+                    atlasTexels_.data());
 }
 
 void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height, const GuiFrameInfo& info) {
@@ -549,7 +550,7 @@ void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height
     if (v.empty()) return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
-    if (font_.atlasVersion() != atlasVersion_) uploadAtlas(false);
+    uploadAtlasRows();
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

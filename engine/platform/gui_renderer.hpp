@@ -148,7 +148,7 @@ public:
     const std::vector<Caption>& lastCaptions() const { return painter_.captions(); }
 
 private:
-    void uploadAtlas(bool first);
+    void uploadAtlasRows();
 
     GuiTheme theme_;
     Font font_;
@@ -157,8 +157,7 @@ private:
     std::array<unsigned, 4> programs_{};
     std::array<int, 4> viewportLocs_{}, atlasLocs_{};
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
-    std::vector<uint8_t> atlasTexels_;  // the font's two atlases side by side, as uploaded
-    uint64_t atlasVersion_ = ~0ULL;
+    std::vector<uint8_t> atlasTexels_;  // the changed rows of the font's two atlases, interleaved as uploaded
     size_t lastTriangles_ = 0;
 };
 

@@ -76,6 +76,15 @@ struct FrameView {
     bool nightVision = false;     // the frame is drawn back as night vision
 };
 
+// A world's ground and scenery as uploaded, kept while another is drawn.
+struct KeptWorld {
+    std::string content;  // the content folder it was built from
+    WorldKey key;
+    gl::GpuMesh ground, skirt, scenery, sceneryShadows;
+    std::vector<MeshCell> groundCells, sceneryCells, sceneryShadowCells;
+    Vec3 lo{0.0f}, hi{0.0f};
+};
+
 struct Renderer::Gpu {
     std::array<WorldProgram, kWorldProgramKinds> world;
     SkyProgram sky, sun;
@@ -90,6 +99,9 @@ struct Renderer::Gpu {
     gl::GpuMesh box, sphere, ground, skirt, scenery, dome, stars;
     gl::GpuMesh sceneryShadows, shadowDisc;  // the trees' and rocks' blobs; a figure's, a metre round
     std::vector<MeshCell> groundCells, sceneryCells, sceneryShadowCells;  // empty: draw the whole mesh
+    // The worlds drawn before, the latest first: a hunt played again, or its
+    // menus, find theirs here instead of building it again.
+    std::vector<KeptWorld> keptWorlds;
     std::map<std::string, gl::GpuMesh, std::less<>> capsules;
     // The engine's meshes as uploaded on first use (unknown for a name it does not know).
     std::map<std::string, Figure, std::less<>> figures;
@@ -103,6 +115,8 @@ struct Renderer::Gpu {
     std::vector<glm::vec4> figureSpots;
 
     ~Gpu();
+    // The world drawn and a kept one trade places.
+    void trade(KeptWorld& kept);
     const WorldProgram& program(WorldProgramKind kind) const { return world[static_cast<int>(kind)]; }
 };
 

@@ -104,8 +104,19 @@ const Terrain* liveTerrain(const Engine& engine) {
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::init(std::string& error) {
+bool Renderer::init(std::string&) {
     gpu_ = std::make_unique<Gpu>();
+    Gpu& g = *gpu_;
+    glGenVertexArrays(1, &g.emptyVao);
+    g.box.upload(unitBox());
+    g.dome.upload(skyDome());
+    g.shadowDisc.upload(blobShadow(Vec3{0.0f}, 1.0f, kFigureShadowDarkness, [](float, float) { return 0.0f; }));
+    g.stars.upload(starField());
+    g.sphere.upload(unitSphere());
+    return true;
+}
+
+bool Renderer::buildPrograms(std::string& error) {
     Gpu& g = *gpu_;
     for (int k = 0; k < kWorldProgramKinds; ++k)
         if (!g.world[k].build(worldProgramDefines(static_cast<WorldProgramKind>(k)), error)) {
@@ -123,78 +134,28 @@ bool Renderer::init(std::string& error) {
     }
     g.nv = {glGetUniformLocation(g.nightVision, "uFrame"), glGetUniformLocation(g.nightVision, "uGain"),
             glGetUniformLocation(g.nightVision, "uTime")};
-    glGenVertexArrays(1, &g.emptyVao);
-    g.box.upload(unitBox());
-    g.dome.upload(skyDome());
-    g.shadowDisc.upload(blobShadow(Vec3{0.0f}, 1.0f, kFigureShadowDarkness, [](float, float) { return 0.0f; }));
-    g.stars.upload(starField());
-    g.sphere.upload(unitSphere());
+    return true;
+}
+
+// The world's programs are built when a world is first drawn, or when the
+// window has a moment after its first frame (warmUp): a screen of GUI alone,
+// as the game's first is, needs none. Without them there is no world to
+// draw, and the reason is logged once.
+bool Renderer::warmUp() {
+    if (!gpu_) return false;
+    if (programsBuilt_) return true;
+    if (!problem_.empty()) return false;
+    std::string error;
+    if (!buildPrograms(error)) {
+        problem_ = error + "; the world is not drawn";
+        log::line(problem_);
+        return false;
+    }
+    programsBuilt_ = true;
     return true;
 }
 
 void Renderer::setFieldOfView(float degrees) { fov_ = std::clamp(degrees, 1.0f, 150.0f); }
-
-// The looks are content, read once; without them there is no world to draw,
-// and the reason is logged once.
-bool Renderer::readLooks(const Engine& engine) {
-    if (looks_) return true;
-    if (!problem_.empty()) return false;
-    Looks looks;
-    if (!Looks::load(Looks::fileOf(contentDir(engine)), looks, problem_)) {
-        problem_ = "looks: " + problem_ + "; the world is not drawn";
-        log::line(problem_);
-        return false;
-    }
-    looks_ = std::move(looks);
-    return true;
-}
-
-bool Renderer::prepareWorld(const Engine& engine) {
-    // The scene's settings are read when a scene load sets them, not each frame.
-    if (engine.serial() != viewEngine_ || engine.sceneSettingsRevision() != viewRevision_) {
-        view_ = readSceneView(engine.sceneSettings());
-        viewEngine_ = engine.serial();
-        viewRevision_ = engine.sceneSettingsRevision();
-        clearingDue_ = lookDue_ = true;
-    }
-    // A screen drawn only by its GUI (the menus) has no world to draw.
-    if (!view_.world || !readLooks(engine)) return false;
-    if (lookDue_) {
-        look_ = looks_->named(view_.look);
-        lookDue_ = false;
-    }
-    const Terrain* terrain = liveTerrain(engine);
-    if (clearingDue_) {
-        // A clearing round where the view stands as the scene begins.
-        const Vec3 at = activeCamera(engine).position;
-        clearing_ = Vec2{at.x, at.z};
-        clearingDue_ = false;
-    }
-    WorldKey key = worldKey(engine.sceneName(), look_, terrain, clearing_);
-    if (key != worldKey_) {
-        worldKey_ = std::move(key);
-        buildWorld(engine, terrain);
-    }
-    return true;
-}
-
-void Renderer::buildWorld(const Engine& engine, const Terrain* terrain) {
-    Gpu& g = *gpu_;
-    GroundMesh ground = buildGround(terrain, look_);
-    g.ground.upload(ground.field.mesh);
-    g.groundCells = std::move(ground.field.cells);
-    groundLo_ = ground.lo;
-    groundHi_ = ground.hi;
-    if (ground.skirt.indices.empty())
-        g.skirt.release();
-    else
-        g.skirt.upload(ground.skirt);
-    const WorldScenery scenery = worldScenery(engine.sceneName(), look_, terrain, clearing_);
-    g.scenery.upload(scenery.shapes.mesh);
-    g.sceneryCells = scenery.shapes.cells;
-    g.sceneryShadows.upload(scenery.shadows.mesh);
-    g.sceneryShadowCells = scenery.shadows.cells;
-}
 
 void Renderer::render(const Engine& engine, int width, int height) {
     const Camera camera = activeCamera(engine);

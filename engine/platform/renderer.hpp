@@ -30,6 +30,7 @@ namespace tl::platform {
 namespace gl {
 class GpuMesh;
 }
+struct KeptWorld;
 
 // Where the view is, and what it shows.
 struct Camera {
@@ -62,8 +63,13 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the shaders and builds the fixed meshes (the GL context must be current).
+    // Builds the fixed meshes (the GL context must be current); the shaders
+    // are compiled when a world is first drawn, or by warmUp.
     bool init(std::string& error);
+    // Compiles the shaders now if they are not yet (the window calls it after
+    // its first frame, so that frame does not wait for them); false when they
+    // cannot be built (problem() says why; no world is drawn).
+    bool warmUp();
     // Vertical field of view in degrees (default 60).
     void setFieldOfView(float degrees);
     float fieldOfView() const { return fov_; }
@@ -92,12 +98,17 @@ public:
     const glm::mat4& viewProjection() const { return viewProj_; }
 
     static constexpr float kDefaultFov = 60.0f;
+    // Worlds kept besides the one drawn: the hunt and the menus a player goes
+    // between are found again, not built again. Three, as each holds some 6 MB
+    // of meshes (twice that on a software rasteriser, whose buffers are the
+    // process's memory), and six took a run of hunts past 200 MB.
+    static constexpr size_t kKeptWorlds = 3;
     // How strongly night vision gathers light (1 - exp(-gain * luminance)).
     static constexpr float kNightVisionGain = 7.0f;
     // The night scope's lamp, lighting what faces the view.
     static constexpr float kScopeLamp = 1.0f;
 
-    // Why the world is not drawn (the looks could not be read), or empty.
+    // Why the world is not drawn (the looks could not be read, a shader not built), or empty.
     const std::string& problem() const { return problem_; }
 
 private:
@@ -106,7 +117,11 @@ private:
     // its key changes; false when there is no world to draw.
     bool prepareWorld(const Engine& engine);
     bool readLooks(const Engine& engine);
+    bool buildPrograms(std::string& error);
     void buildWorld(const Engine& engine, const Terrain* terrain);
+    void keepWorld();
+    bool takeKeptWorld();
+    void tradeWorld(KeptWorld& kept);  // the world drawn (and its bounds) for a kept one
     void beginFrame(const Camera& camera, int width, int height);
     // The world into the bound target; render() chooses the target.
     void drawWorld(const Engine& engine, const Camera& camera, int width, int height);
@@ -139,6 +154,7 @@ private:
     bool scope_ = false;
     float renderScale_ = 1.0f;
     uint32_t nightFrames_ = 0;
+    bool programsBuilt_ = false;
     std::optional<Looks> looks_;  // read from the content folder on the first world drawn
     std::string problem_;
     Look look_;
@@ -149,6 +165,7 @@ private:
     bool clearingDue_ = true;     // the scenery's clearing is taken where the view stands after a scene load
     Vec2 clearing_{0.0f};
     std::optional<WorldKey> worldKey_;  // what the ground and scenery were built for
+    std::string worldContent_;          // and the content folder they came from
     RenderStats stats_;
     glm::mat4 viewProj_{1.0f};
     Vec3 groundLo_{0.0f}, groundHi_{0.0f};  // the bounds of the flat ground or the skirt round the field

@@ -1,11 +1,13 @@
 #include "engine/platform/scenery.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/parallel.hpp"
 #include "engine/platform/terrain_mesh.hpp"
 #include "engine/terrain/terrain.hpp"
 
@@ -182,18 +184,32 @@ CelledMesh buildSceneryShadows(const std::vector<SceneryItem>& items, float cell
 CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, float cellSize) {
     CelledMesh out;
     if (items.empty() || cellSize <= 0.0f) return out;
-    for (const auto& [key, list] : itemsByCell(items, cellSize)) {
+    const auto byCell = itemsByCell(items, cellSize);
+    std::vector<const std::vector<const SceneryItem*>*> lists;
+    for (const auto& entry : byCell) lists.push_back(&entry.second);
+    // Each cell's near and far shapes are made apart, on as many processors as
+    // there are, then joined in cell order: the same mesh as made one by one.
+    std::vector<std::array<MeshData, 2>> pieces(lists.size());
+    parallelFor(lists.size(), [&](size_t i) {
+        for (const SceneryItem* item : *lists[i])
+            for (int far = 0; far < 2; ++far) pieces[i][far].append(placedItem(*item, snowy, far == 1));
+    });
+    size_t vertices = 0, indices = 0;
+    for (const auto& p : pieces)
+        for (const MeshData& m : p) vertices += m.vertices.size(), indices += m.indices.size();
+    out.mesh.vertices.reserve(vertices);
+    out.mesh.indices.reserve(indices);
+    for (const auto& p : pieces) {
         MeshCell cell;
         MeshData& m = out.mesh;
-        auto add = [&](bool far, uint32_t& first, uint32_t& count) {
-            first = static_cast<uint32_t>(m.indices.size());
-            const size_t v0 = m.vertices.size();
-            for (const SceneryItem* item : list) m.append(placedItem(*item, snowy, far));
-            count = static_cast<uint32_t>(m.indices.size()) - first;
-            if (!far) boundCell(m, v0, cell);
-        };
-        add(false, cell.first, cell.count);
-        add(true, cell.farFirst, cell.farCount);
+        cell.first = static_cast<uint32_t>(m.indices.size());
+        const size_t v0 = m.vertices.size();
+        m.append(p[0]);
+        cell.count = static_cast<uint32_t>(m.indices.size()) - cell.first;
+        boundCell(m, v0, cell);
+        cell.farFirst = static_cast<uint32_t>(m.indices.size());
+        m.append(p[1]);
+        cell.farCount = static_cast<uint32_t>(m.indices.size()) - cell.farFirst;
         out.cells.push_back(cell);
     }
     return out;

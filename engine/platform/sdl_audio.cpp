@@ -30,7 +30,8 @@ SdlAudio::SdlAudio() {
 
 void SdlAudio::loadClips(const nlohmann::json& assets) {
     if (!device_) return;
-    makeClips(assets);
+    // Made aside, so start-up goes on; each clip is there by the time it is played.
+    makeClipsAside(assets);
     SDL_PauseAudioDevice(device_, 0);
 }
 

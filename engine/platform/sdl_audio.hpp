@@ -1,5 +1,5 @@
 // Sound through SDL2's audio device: the clips of the engine's SoundLibrary
-// made at start, mixed by our mixer (MixingAudio). Without a device it stays
+// made aside from start-up, mixed by our mixer (MixingAudio). Without a device it stays
 // silent and answers as the recording backend does. Every request is also
 // kept, as RecordingAudio keeps it.
 #pragma once
@@ -12,10 +12,11 @@ namespace tl::platform {
 
 class SdlAudio : public MixingAudio {
 public:
-    // Opens the default output, paused until the clips are made.
+    // Opens the default output, paused until the clips are under way.
     SdlAudio();
-    // Makes the clips of the engine's library (see AudioBackend::setClips), with
-    // volumes from assets.json "sounds", and starts the output.
+    // Starts making the clips of the engine's library (see AudioBackend::setClips),
+    // with volumes from assets.json "sounds", aside (MixingAudio::makeClipsAside),
+    // and starts the output.
     void loadClips(const nlohmann::json& assets);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;

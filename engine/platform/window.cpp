@@ -75,7 +75,6 @@ bool Window::open(const WindowConfig& config, std::string& error) {
         return false;
     }
     setVsync(config.vsync);
-    setIcon();
     return true;
 }
 
@@ -104,6 +103,7 @@ void Window::holdMouse(bool on) {
 bool Window::mouseHeld() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
 
 void Window::setIcon() {
+    if (!window_) return;
     constexpr int kSize = 64;
     std::vector<uint8_t> pixels = iconPixels(kSize);
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,

@@ -59,6 +59,11 @@ public:
     void holdMouse(bool on);
     bool mouseHeld() const;
 
+    // Gives the window the game's icon (iconPixels). Not part of open: the
+    // play window sets it after its first frame, which need not wait for the
+    // painting.
+    void setIcon();
+
     // The back buffer as RGBA rows from the top; read before swap().
     std::vector<uint8_t> readPixels() const;
     // Writes the back buffer to a PNG file; false with a reason.
@@ -67,7 +72,6 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    void setIcon();
 
     std::string driver_;
     bool sdlVideo_ = false, controllers_ = false;

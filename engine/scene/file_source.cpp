@@ -1,6 +1,8 @@
 #include "engine/scene/file_source.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "engine/core/content_dir.hpp"
 #include "engine/scene/build_order.hpp"
@@ -59,35 +61,70 @@ Json FileSceneSource::setupFields(const std::string& scene, std::string_view typ
     return fields ? *fields : Json(nullptr);
 }
 
+namespace {
+
+std::function<void(Engine&)> buildOf(std::shared_ptr<const SceneFile> file) {
+    return [file = std::move(file)](Engine& engine) {
+        engine.setSceneSettings(file->settings);
+        buildTree(engine, *file, file->scene, file->label);
+    };
+}
+
+}  // namespace
+
+// A scene as checked, with the text it was checked from.
+struct FileSceneSource::Checked {
+    std::string text;
+    std::shared_ptr<const SceneFile> file;
+    // Whether the scene's text and every part's now are what they were.
+    bool stillReads(const std::string& now) const {
+        if (now != text) return false;
+        std::string part, why;
+        return std::all_of(file->parts.begin(), file->parts.end(), [&](const auto& p) {
+            return readContentFile(p.first, part, why) && part == p.second;
+        });
+    }
+};
+
+FileSceneSource::~FileSceneSource() = default;
+
 std::function<void(Engine&)> FileSceneSource::prepare(const std::string& name, std::string& error) {
-    const std::string label = scenePath(name).string();
+    const std::filesystem::path path = scenePath(name);
+    const std::string label = path.string();
     std::string text, why;
-    if (!readContentFile(scenePath(name), text, why)) {
+    if (!readContentFile(path, text, why)) {
         error = label + ": " + why;
         return {};
     }
-    return prepareText(label, text, error);
+    // The same texts as last time are not parsed and checked again.
+    if (auto it = checked_.find(name); it != checked_.end() && it->second->stillReads(text)) return buildOf(it->second->file);
+    checked_.erase(name);
+    std::shared_ptr<const SceneFile> file = checkText(label, text, error);
+    if (!file) return {};
+    checked_.emplace(name, std::make_unique<Checked>(Checked{std::move(text), file}));
+    return buildOf(std::move(file));
 }
 
 std::function<void(Engine&)> FileSceneSource::prepareText(const std::string& fileLabel, const std::string& jsonText,
                                                           std::string& error) const {
+    std::shared_ptr<const SceneFile> file = checkText(fileLabel, jsonText, error);
+    return file ? buildOf(std::move(file)) : std::function<void(Engine&)>{};
+}
+
+std::shared_ptr<const SceneFile> FileSceneSource::checkText(const std::string& fileLabel, const std::string& jsonText,
+                                                            std::string& error) const {
     try {
         Json doc;
         std::string why;
         if (!parseContentJson(jsonText, doc, why)) {
             error = fileLabel + ": " + why;
-            return {};
+            return nullptr;
         }
-        std::shared_ptr<const SceneFile> file = checkScene(doc, fileLabel, contentDir_, assets_, error);
-        if (!file) return {};
-        return [file](Engine& engine) {
-            engine.setSceneSettings(file->settings);
-            buildTree(engine, *file, file->scene, file->label);
-        };
+        return checkScene(doc, fileLabel, contentDir_, assets_, error);
     } catch (const std::exception& e) {
         // Not expected: every value is checked before use. Refuse rather than throw.
         error = fileLabel + ": " + e.what();
-        return {};
+        return nullptr;
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,14 +25,21 @@ namespace tl {
 // TemplateData (the checked objects of one template) is defined in
 // scene_file.hpp: only this loader makes and reads it.
 
+namespace scene_detail {
+struct SceneFile;
+}
+
 class FileSceneSource : public SceneSource {
 public:
     // Reads build_order.json and assets.json; a missing or bad file is logged and left empty.
     explicit FileSceneSource(std::filesystem::path contentDir);
+    ~FileSceneSource() override;
 
     // Scene names from build_order.json, in order.
     const std::vector<std::string>& buildOrder() const override;
     // Reads and checks <content>/scenes/<name>.json; see SceneSource::prepare.
+    // The file and the parts it includes are read each time; when their texts
+    // are those checked last time, that check stands (no parsing, no checking).
     std::function<void(Engine&)> prepare(const std::string& name, std::string& error) override;
     // Checks scene text; `fileLabel` starts every error message.
     std::function<void(Engine&)> prepareText(const std::string& fileLabel, const std::string& jsonText,
@@ -54,9 +63,14 @@ public:
     std::filesystem::path scenePath(const std::string& name) const;
 
 private:
+    struct Checked;
+    std::shared_ptr<const scene_detail::SceneFile> checkText(const std::string& fileLabel, const std::string& jsonText,
+                                                             std::string& error) const;
+
     std::filesystem::path contentDir_;
     std::vector<std::string> buildOrder_;
     Json assets_ = Json::object();
+    std::map<std::string, std::unique_ptr<Checked>, std::less<>> checked_;  // by scene name
 };
 
 // The engine's content folder: its scene source's, else $TIMBERLINE_CONTENT,

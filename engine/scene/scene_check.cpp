@@ -53,6 +53,7 @@ public:
         for (size_t i = 0; i < descriptions_.size(); ++i)
             if (!description(i, descriptions_[i].place)) return nullptr;
         if (!settleRefs(*file, error_)) return nullptr;
+        file->parts = std::move(partFiles_);
         return file;
     }
 
@@ -94,6 +95,7 @@ private:
         Json contents;
         if (!readContentFile(full, text, why) || !parseContentJson(text, contents, why))
             return fail(place + " " + inQuotes(rel.string()), why);
+        partFiles_.emplace_back(full, std::move(text));
         if (!contents.is_object())
             return fail(place + " " + inQuotes(rel.string()),
                         "expected an object {\"objects\", \"templates\", \"descriptions\"}");
@@ -419,6 +421,7 @@ private:
     }
 
     const std::filesystem::path& contentDir_;
+    std::vector<std::pair<std::filesystem::path, std::string>> partFiles_;  // read so far, with their text
     std::vector<Description> descriptions_;  // in file order: the parts', then the scene's
     std::map<std::string, size_t, std::less<>> descriptionIndex_;
     std::vector<size_t> expanding_;  // the descriptions being read, outermost first

@@ -6,10 +6,12 @@
 // objects. Only the scene loader's own files include this.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/registry.hpp"
@@ -77,6 +79,8 @@ namespace scene_detail {
 // One file, checked: the templates handed out keep it alive.
 struct SceneFile : std::enable_shared_from_this<SceneFile> {
     std::string label;
+    // The part files it included, with their text as it was read.
+    std::vector<std::pair<std::filesystem::path, std::string>> parts;
     Json settings = Json::object();
     Tree scene;
     std::vector<TemplateData> templates;  // not resized once checked: refs point into it

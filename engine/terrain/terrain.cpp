@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/files.hpp"
@@ -93,6 +95,28 @@ std::vector<float> generate(int side, int seed, float roughness, float flatten) 
 // A heightmap is content: bounded in bytes and in pixels before anything is decoded.
 constexpr size_t kMaxImageBytes = size_t{64} << 20;
 constexpr int kMaxImageSide = kMaxSide;  // never sampled finer
+
+// A generated field follows from its four numbers alone: the last few made
+// are kept, so a hunt loaded again does not make its ground again.
+std::vector<float> generatedField(int side, int seed, float roughness, float flatten) {
+    struct Kept {
+        int side, seed;
+        float roughness, flatten;
+        std::vector<float> heights;
+    };
+    constexpr size_t kKept = 16;
+    constexpr int kLargestKept = 1025;  // samples a side: at most 4 MB each
+    static std::mutex mutex;
+    static std::deque<Kept> kept;  // the latest first
+    std::lock_guard lock(mutex);
+    for (const Kept& k : kept)
+        if (k.side == side && k.seed == seed && k.roughness == roughness && k.flatten == flatten) return k.heights;
+    std::vector<float> heights = generate(side, seed, roughness, flatten);
+    if (side > kLargestKept) return heights;
+    kept.push_front(Kept{side, seed, roughness, flatten, heights});
+    if (kept.size() > kKept) kept.pop_back();
+    return heights;
+}
 
 std::vector<float> readImage(const std::filesystem::path& path, int side, std::string& why) {
     std::string bytes;
@@ -218,7 +242,7 @@ void Terrain::build() const {
             log::line("Terrain: cannot read heightmap \"" + heightmap + "\" (" + path.string() + "): " + why +
                       "; generating the ground instead");
     }
-    if (heights_.empty()) heights_ = generate(side_, seed, roughness, flatten);
+    if (heights_.empty()) heights_ = generatedField(side_, seed, roughness, flatten);
 }
 
 namespace {

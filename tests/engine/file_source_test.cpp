@@ -38,6 +38,43 @@ TEST_F(SceneLoaderTest, LoadingASceneRemovesTheOldOneExceptKeptObjects) {
     EXPECT_EQ(names, (std::vector<std::string>{"Music", "Menu"}));
 }
 
+// A scene loaded again is not checked again while its texts stand, but any
+// change to the scene or a part it includes is read, even of the same length,
+// and a file gone bad is refused whole, leaving the scene that was there.
+TEST_F(SceneLoaderTest, ASceneLoadedAgainIsTheFileAsItIsNow) {
+    const auto scene = [](const std::string& number, const std::string& include) {
+        return R"({"include": [)" + include + R"(], "objects": [{"name": "Player", "components": [{"type": "LoaderProbe",
+            "fields": {"number": )" + number + "}}]}]}";
+    };
+    const auto numberNow = [](Engine& e) { return probeOf(e.find("Player"))->number; };
+    content.scene("Good", scene("1", R"("parts/common.json")"));
+    content.scene("Other", R"({"objects": [{"name": "Menu"}]})");
+    auto engine = makeEngine();
+    ASSERT_TRUE(engine->loadSceneNow("Good"));
+    ASSERT_TRUE(engine->loadSceneNow("Other"));
+    ASSERT_TRUE(engine->loadSceneNow("Good"));
+    EXPECT_EQ(numberNow(*engine), 1);
+    EXPECT_NE(engine->find("Shared/Panel"), nullptr) << "the part's objects, built again";
+
+    content.scene("Good", scene("2", R"("parts/common.json")"));  // the same length
+    ASSERT_TRUE(engine->loadSceneNow("Good"));
+    EXPECT_EQ(numberNow(*engine), 2);
+
+    writeFile(content.path() / "parts" / "common.json", R"({"objects": [{"name": "Shared", "children": [{"name": "Plate"}]}]})");
+    ASSERT_TRUE(engine->loadSceneNow("Good"));
+    EXPECT_EQ(engine->find("Shared/Panel"), nullptr);
+    EXPECT_NE(engine->find("Shared/Plate"), nullptr) << "a changed part is read again";
+
+    content.scene("Good", scene("3", R"("parts/bad.json")"));
+    std::string error;
+    EXPECT_FALSE(engine->loadSceneNow("Good", &error));
+    EXPECT_NE(error.find("colour"), std::string::npos) << error;
+    EXPECT_EQ(numberNow(*engine), 2) << "the scene that was there stays whole";
+    content.scene("Good", scene("2", R"("parts/common.json")"));
+    ASSERT_TRUE(engine->loadSceneNow("Good")) << "good again once fixed";
+    EXPECT_NE(engine->find("Shared/Plate"), nullptr);
+}
+
 TEST_F(SceneLoaderTest, SetupFieldsAreReadWithoutBuilding) {
     FileSceneSource real(TL_CONTENT_DIR);
     const Json map = real.setupFields("Levels", "SelectLevelScript");

@@ -131,6 +131,22 @@ TEST_F(WindowTest, SkyAndGroundFollowTheLook) {
     EXPECT_GT(daySky.b - nightSky.b, 120);
 }
 
+// A world kept while another was drawn comes back as it was: its ground, its
+// scenery and their cells, drawn to the same pixels.
+TEST_F(WindowTest, AWorldDrawnBeforeIsTheSameWhenItsSceneComesBack) {
+    auto picture = [&](const char* scene) {
+        engine->random().seed(7);  // the same draws, so the same scene
+        EXPECT_TRUE(engine->loadSceneNow(scene)) << scene;
+        engine->frame();
+        return world();
+    };
+    const Picture first = picture("Level4");
+    const Picture other = picture("Newmenu_OLD");  // a flat ground between
+    const Picture again = picture("Level4");
+    EXPECT_NE(other.rgba, first.rgba) << "another scene, another picture";
+    EXPECT_EQ(again.rgba, first.rgba) << "the kept world, drawn as when it was built";
+}
+
 TEST_F(WindowTest, TerrainHillsStandWhereTheirHeightsSay) {
     ASSERT_TRUE(engine->loadSceneNow("Level4"));
     engine->frame();

@@ -1,0 +1,120 @@
+// The world a scene draws: its looks, its ground and scenery meshes built
+// for the scene, and the worlds drawn before kept for a return to them.
+#include <algorithm>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/platform/render_gpu.hpp"
+#include "engine/platform/renderer.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "engine/terrain/terrain.hpp"
+
+namespace tl::platform {
+
+// The looks are content, read once; without them there is no world to draw,
+// and the reason is logged once.
+bool Renderer::readLooks(const Engine& engine) {
+    if (looks_) return true;
+    if (!problem_.empty()) return false;
+    Looks looks;
+    if (!Looks::load(Looks::fileOf(contentDir(engine)), looks, problem_)) {
+        problem_ = "looks: " + problem_ + "; the world is not drawn";
+        log::line(problem_);
+        return false;
+    }
+    looks_ = std::move(looks);
+    return true;
+}
+
+bool Renderer::prepareWorld(const Engine& engine) {
+    // The scene's settings are read when a scene load sets them, not each frame.
+    if (engine.serial() != viewEngine_ || engine.sceneSettingsRevision() != viewRevision_) {
+        view_ = readSceneView(engine.sceneSettings());
+        viewEngine_ = engine.serial();
+        viewRevision_ = engine.sceneSettingsRevision();
+        clearingDue_ = lookDue_ = true;
+    }
+    // A screen drawn only by its GUI (the menus) has no world to draw.
+    if (!view_.world || !warmUp() || !readLooks(engine)) return false;
+    if (lookDue_) {
+        look_ = looks_->named(view_.look);
+        lookDue_ = false;
+    }
+    const Terrain* terrain = liveTerrain(engine);
+    if (clearingDue_) {
+        // A clearing round where the view stands as the scene begins.
+        const Vec3 at = activeCamera(engine).position;
+        clearing_ = Vec2{at.x, at.z};
+        clearingDue_ = false;
+    }
+    WorldKey key = worldKey(engine.sceneName(), look_, terrain, clearing_);
+    if (key != worldKey_) {
+        const std::string content = contentDir(engine).string();
+        keepWorld();
+        worldKey_ = std::move(key);
+        worldContent_ = content;
+        if (!takeKeptWorld()) buildWorld(engine, terrain);
+    }
+    return true;
+}
+
+void Renderer::Gpu::trade(KeptWorld& kept) {
+    std::swap(ground, kept.ground);
+    std::swap(skirt, kept.skirt);
+    std::swap(scenery, kept.scenery);
+    std::swap(sceneryShadows, kept.sceneryShadows);
+    std::swap(groundCells, kept.groundCells);
+    std::swap(sceneryCells, kept.sceneryCells);
+    std::swap(sceneryShadowCells, kept.sceneryShadowCells);
+}
+
+void Renderer::tradeWorld(KeptWorld& kept) {
+    gpu_->trade(kept);
+    std::swap(groundLo_, kept.lo);
+    std::swap(groundHi_, kept.hi);
+}
+
+// The world drawn until now goes to the kept ones, the latest first; the
+// oldest beyond kKeptWorlds is let go.
+void Renderer::keepWorld() {
+    Gpu& g = *gpu_;
+    if (!worldKey_) return;
+    KeptWorld kept;
+    kept.content = worldContent_;
+    kept.key = *worldKey_;
+    tradeWorld(kept);
+    g.keptWorlds.insert(g.keptWorlds.begin(), std::move(kept));
+    if (g.keptWorlds.size() > kKeptWorlds) g.keptWorlds.pop_back();
+    worldKey_.reset();
+}
+
+// The kept world of the present key, when there is one, becomes the one drawn.
+bool Renderer::takeKeptWorld() {
+    Gpu& g = *gpu_;
+    const auto it = std::find_if(g.keptWorlds.begin(), g.keptWorlds.end(),
+                                 [&](const KeptWorld& k) { return k.key == *worldKey_ && k.content == worldContent_; });
+    if (it == g.keptWorlds.end()) return false;
+    tradeWorld(*it);
+    g.keptWorlds.erase(it);
+    return true;
+}
+
+void Renderer::buildWorld(const Engine& engine, const Terrain* terrain) {
+    Gpu& g = *gpu_;
+    GroundMesh ground = buildGround(terrain, look_);
+    g.ground.upload(ground.field.mesh);
+    g.groundCells = std::move(ground.field.cells);
+    groundLo_ = ground.lo;
+    groundHi_ = ground.hi;
+    if (ground.skirt.indices.empty())
+        g.skirt.release();
+    else
+        g.skirt.upload(ground.skirt);
+    const WorldScenery scenery = worldScenery(engine.sceneName(), look_, terrain, clearing_);
+    g.scenery.upload(scenery.shapes.mesh);
+    g.sceneryCells = scenery.shapes.cells;
+    g.sceneryShadows.upload(scenery.shadows.mesh);
+    g.sceneryShadowCells = scenery.shadows.cells;
+}
+
+}  // namespace tl::platform
