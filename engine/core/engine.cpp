@@ -254,6 +254,7 @@ Component* Engine::addComponent(GameObject& object, const ComponentType& type) {
     raw->type_ = &type;
     object.details_->components.push_back(std::move(c));
     all_.push_back(raw);
+    activityChanged();
     if (type.hasUpdate) updaters_.push_back(raw);
     if (type.hasGui) guiList_.push_back(raw);
     if (buildDepth_ > 0)
@@ -285,7 +286,10 @@ void Engine::setLive(Component& c, bool live) {
     c.live_ = live;
     if (live) {
         c.onEnable();
-        if (!c.started_) toStart_.push_back(&c);
+        if (!c.started_) {
+            toStart_.push_back(&c);
+            startDue_ = true;
+        }
     } else {
         c.onDisable();
     }
@@ -300,6 +304,10 @@ void Engine::refreshLiveness(GameObject& object) {
 }
 
 void Engine::startPending() {
+    // Until a component becomes live, whatever waits is still inactive: the
+    // walk would only put it back in its place.
+    if (!startDue_) return;
+    startDue_ = false;
     // Starting may create components that want starting too; they wait a frame.
     std::vector<Component*> now;
     now.swap(toStart_);
@@ -326,6 +334,7 @@ void Engine::markRemoved(GameObject& object) {
 
 void Engine::retire(GameObject& object) {
     object.removed_ = true;
+    activityChanged();
     ++slots_[object.index_].generation;  // its handles read absent from now on
     anyRemoved_ = true;
 }
