@@ -14,6 +14,11 @@ Quat lookRotation(const Vec3& direction, const Vec3& up = kUp);
 void lookAt(GameObject& object, const Vec3& point, const Vec3& up = kUp);
 // Spherical interpolation along the shorter arc, `t` clamped to 0..1.
 Quat slerp(const Quat& a, const Quat& b, float t);
+// slerp(current, lookRotation(direction), fraction), the same numbers in one
+// call; `length` is glm::length(direction), for a caller that has measured it
+// (a square root fewer: a flock asks for thousands a frame).
+Quat turnToLook(const Quat& current, const Vec3& direction, float fraction);
+Quat turnToLook(const Quat& current, const Vec3& direction, float length, float fraction);
 // The angle in degrees between two rotations (0..180).
 float angleDegrees(const Quat& a, const Quat& b);
 // The angle in degrees between two directions (0..180); 0 when either is zero.

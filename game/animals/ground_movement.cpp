@@ -108,11 +108,10 @@ void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRa
     turnAndStep(body, from, facing, speed * dt);
 }
 
-void flyTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt) {
-    const Vec3 from = body.position();
+void flyTowards(GameObject& body, const Vec3& from, const Vec3& toward, float length, float speed, float turnRate,
+                float dt) {
     Quat facing = body.rotation();
-    const Vec3 d = point - from;
-    if (glm::dot(d, d) > 0.0f) facing = slerp(facing, lookRotation(d), turnRate * dt);
+    if (glm::dot(toward, toward) > 0.0f) facing = turnToLook(facing, toward, length, turnRate * dt);
     turnAndStep(body, from, facing, speed * dt);
 }
 

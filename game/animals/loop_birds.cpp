@@ -50,26 +50,28 @@ void LoopBird::stepBird(const LoopBirdTable& table) {
         fallStep(*this, myTransform.get(), table.fall);
         return;
     }
+    GameObject* body = myTransform.get();
+    if (!body) return;  // a set-up without its body does nothing
     // Each leg reads `number` afresh, so a leg that ends lets the next act in the same frame.
-    if (starttar && flyLeg(starttarget, table.flight)) {
+    if (starttar && flyLeg(*body, starttarget, table.flight)) {
         number = 1;
         starttar = false;
     }
-    if (number == 1 && flyLeg(target2, table.flight)) number = 2;
-    if (number == 2 && flyLeg(target3, table.flight)) number = 3;
-    if (number == 3 && flyLeg(target4, table.flight)) number = 4;
-    if (number == 4 && flyLeg(starttarget, table.flight)) number = 1;
+    if (number == 1 && flyLeg(*body, target2, table.flight)) number = 2;
+    if (number == 2 && flyLeg(*body, target3, table.flight)) number = 3;
+    if (number == 3 && flyLeg(*body, target4, table.flight)) number = 4;
+    if (number == 4 && flyLeg(*body, starttarget, table.flight)) number = 1;
 }
 
-bool LoopBird::flyLeg(const ObjectRef& point, std::string_view clip) {
-    GameObject* body = myTransform.get();
+bool LoopBird::flyLeg(GameObject& body, const ObjectRef& point, std::string_view clip) {
     const GameObject* p = point.get();
-    if (!body || !p) return false;  // a set-up without its points does nothing
-    const Vec3 target = p->position();
-    distance = glm::length(target - body->position());
+    if (!p) return false;  // a set-up without its points does nothing
+    const Vec3 from = body.position();
+    const Vec3 toward = p->position() - from;
+    distance = glm::length(toward);
     if (kFlightMoves.passes(distance)) {
-        clips_.Play(body, clip);
-        flyTowards(*body, target, moveSpeed, rotationSpeed, time().deltaTime);
+        clips_.Play(&body, clip);
+        flyTowards(body, from, toward, distance, moveSpeed, rotationSpeed, time().deltaTime);
     }
     return distance < kArrive;
 }

@@ -66,8 +66,8 @@ protected:
     void stepBird(const LoopBirdTable& table);
 
 private:
-    // One leg: flies towards the point while farther than 3; true on arrival (within 3).
-    bool flyLeg(const ObjectRef& point, std::string_view clip);
+    // One leg of the body: flies towards the point while farther than 3; true on arrival (within 3).
+    bool flyLeg(GameObject& body, const ObjectRef& point, std::string_view clip);
     // The engine's hunt state, looked up at the first step: it lives as long as the engine.
     HuntState& hunt();
     ClipPlayer clips_;
