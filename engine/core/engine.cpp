@@ -145,12 +145,15 @@ void Engine::frame(float dt) {
     // for its object (read by nearly every hook) once the component has arrived.
     constexpr size_t kAhead = 8;
     const size_t n = updaters_.size();
+    updateEnd_ = n;
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) __builtin_prefetch(updaters_[i + 2 * kAhead]);
         if (i + kAhead < n) __builtin_prefetch(updaters_[i + kAhead]->object_);
         Component* c = updaters_[i];
+        updating_ = i;
         if (c->live_ && c->started_) c->onUpdate();
     }
+    updating_ = kNotUpdating;
 
     // Timed routines and delayed calls whose time has come.
     scheduler_.runDue();

@@ -112,6 +112,13 @@ public:
     void frame();
     // One frame of `dt` unscaled seconds.
     void frame(float dt);
+    // While the every-frame hooks run: the component `k` places after the one
+    // running now in their order (it may be switched off, or not started), or
+    // nullptr. For work a component does ahead for a later one.
+    Component* upcomingUpdate(size_t k) const {
+        const size_t i = updating_ + k;
+        return updating_ != kNotUpdating && i < updateEnd_ ? updaters_[i] : nullptr;
+    }
     // Steps frames until `seconds` of game time have passed (time scale must be above 0),
     // or `maxFrames` frames. Returns the frames stepped.
     int stepSeconds(double seconds, int maxFrames = 1000000);
@@ -320,6 +327,9 @@ private:
     std::vector<GameObject*> rootList_;
     std::vector<Component*> all_;       // creation order
     std::vector<Component*> updaters_;  // components with an every-frame hook
+    static constexpr size_t kNotUpdating = static_cast<size_t>(-1);
+    size_t updating_ = kNotUpdating;  // the updater whose hook runs now
+    size_t updateEnd_ = 0;            // the updaters this frame calls: what is added meanwhile waits
     std::vector<Component*> guiList_;   // components with a GUI hook
     std::vector<Component*> toStart_;  // in the order they became live first
     bool startDue_ = false;            // one of toStart_ became live since the last walk

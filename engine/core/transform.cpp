@@ -117,6 +117,13 @@ Quat turnToLook(const Quat& current, const Vec3& direction, float length, float 
     return interpolate(current, look(direction, glm::dot(direction, direction), length, kUp), fraction);
 }
 
+void turnToLook(LookTurn& a, LookTurn& b) {
+    const Quat lookA = look(a.direction, glm::dot(a.direction, a.direction), a.length, kUp);
+    const Quat lookB = look(b.direction, glm::dot(b.direction, b.direction), b.length, kUp);
+    a.turned = interpolate(a.current, lookA, a.fraction);
+    b.turned = interpolate(b.current, lookB, b.fraction);
+}
+
 float angleDegrees(const Quat& a, const Quat& b) {
     // atan2 rather than acos: exact near 0, where acos loses half its digits.
     const Quat d = glm::conjugate(a) * b;

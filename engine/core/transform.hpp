@@ -19,6 +19,17 @@ Quat slerp(const Quat& a, const Quat& b, float t);
 // (a square root fewer: a flock asks for thousands a frame).
 Quat turnToLook(const Quat& current, const Vec3& direction, float fraction);
 Quat turnToLook(const Quat& current, const Vec3& direction, float length, float fraction);
+// What one turnToLook is asked, and its answer.
+struct LookTurn {
+    Quat current{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 direction{0.0f};
+    float length = 0.0f;
+    float fraction = 0.0f;
+    Quat turned{1.0f, 0.0f, 0.0f, 0.0f};
+};
+// Two turnToLooks side by side, each the same numbers as alone: their chains
+// of square roots and divisions, side by side, take little longer than one.
+void turnToLook(LookTurn& a, LookTurn& b);
 // The angle in degrees between two rotations (0..180).
 float angleDegrees(const Quat& a, const Quat& b);
 // The angle in degrees between two directions (0..180); 0 when either is zero.

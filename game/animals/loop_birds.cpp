@@ -1,6 +1,10 @@
 #include "game/animals/loop_birds.hpp"
 
+#include <cstring>
+
+#include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
 #include "game/animals/clips.hpp"
 #include "game/animals/named_kill.hpp"
 #include "game/core/hunt_state.hpp"
@@ -71,9 +75,72 @@ bool LoopBird::flyLeg(GameObject& body, const ObjectRef& point, std::string_view
     distance = glm::length(toward);
     if (kFlightMoves.passes(distance)) {
         clips_.Play(&body, clip);
-        flyTowards(body, from, toward, distance, moveSpeed, rotationSpeed, time().deltaTime);
+        const float dt = time().deltaTime;
+        Quat facing = body.rotation();
+        if (glm::dot(toward, toward) > 0.0f) facing = turn(facing, toward, distance, rotationSpeed * dt);
+        stepAlong(body, from, facing, moveSpeed * dt);
     }
     return distance < kArrive;
+}
+
+namespace {
+// Whether `t` was asked exactly these numbers: by their bits, so -0 and 0
+// differ and the same NaN is the same question.
+bool asks(const LookTurn& t, const Quat& q, const Vec3& d, float length, float fraction) {
+    return std::memcmp(&t.current, &q, sizeof q) == 0 && std::memcmp(&t.direction, &d, sizeof d) == 0 &&
+           std::memcmp(&t.length, &length, sizeof length) == 0 && std::memcmp(&t.fraction, &fraction, sizeof fraction) == 0;
+}
+void ask(LookTurn& t, const Quat& q, const Vec3& d, float length, float fraction) {
+    t.current = q;
+    t.direction = d;
+    t.length = length;
+    t.fraction = fraction;
+}
+}  // namespace
+
+Quat LoopBird::turn(const Quat& facing, const Vec3& toward, float length, float fraction) {
+    if (aheadHeld_ && asks(ahead_, facing, toward, length, fraction)) {
+        aheadHeld_ = false;
+        return ahead_.turned;
+    }
+    ask(ahead_, facing, toward, length, fraction);
+    if (LookTurn* next = nextBirdsTurn(time().deltaTime)) {
+        turnToLook(ahead_, *next);
+        return ahead_.turned;
+    }
+    return turnToLook(facing, toward, length, fraction);
+}
+
+LookTurn* LoopBird::nextBirdsTurn(float dt) const {
+    // Between two birds of a flock stands the first one's Animation.
+    constexpr size_t kLookAhead = 3;
+    for (size_t k = 1; k <= kLookAhead; ++k) {
+        Component* c = engine().upcomingUpdate(k);
+        if (!c) return nullptr;
+        if (&c->type() == &type()) return static_cast<LoopBird*>(c)->guessTurn(dt);
+    }
+    return nullptr;
+}
+
+LookTurn* LoopBird::guessTurn(float dt) {
+    aheadHeld_ = false;
+    if (death) return nullptr;
+    const ObjectRef* leg = starttar ? &starttarget
+                           : number == 1 ? &target2
+                           : number == 2 ? &target3
+                           : number == 3 ? &target4
+                           : number == 4 ? &starttarget
+                                         : nullptr;
+    const GameObject* body = myTransform.get();
+    const GameObject* p = leg ? leg->get() : nullptr;
+    if (!body || !p) return nullptr;
+    const Vec3 toward = p->position() - body->position();
+    const float length = glm::length(toward);
+    // Arriving, it takes the next leg: not worth guessing.
+    if (!kFlightMoves.passes(length) || !(glm::dot(toward, toward) > 0.0f)) return nullptr;
+    ask(ahead_, body->rotation(), toward, length, rotationSpeed * dt);
+    aheadHeld_ = true;
+    return &ahead_;
 }
 
 }  // namespace animals

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/transform.hpp"
 #include "game/animals/falling_bird.hpp"
 
 namespace tl::game {
@@ -68,10 +69,21 @@ protected:
 private:
     // One leg of the body: flies towards the point while farther than 3; true on arrival (within 3).
     bool flyLeg(GameObject& body, const ObjectRef& point, std::string_view clip);
+    // The flight step's turn from `facing` towards looking along `toward`: the
+    // one worked out ahead when it was asked the same numbers, to the bit (its
+    // answer depends on them alone); else worked out now, and the next loop
+    // bird's beside it.
+    Quat turn(const Quat& facing, const Vec3& toward, float length, float fraction);
+    // The turn the next loop bird of this kind in this frame's order will ask
+    // for if nothing changes before it steps, asked of it; nullptr when there is none to guess.
+    LookTurn* nextBirdsTurn(float dt) const;
+    LookTurn* guessTurn(float dt);
     // The engine's hunt state, looked up at the first step: it lives as long as the engine.
     HuntState& hunt();
     ClipPlayer clips_;
     HuntState* hunt_ = nullptr;
+    LookTurn ahead_;           // a turn worked out for this bird
+    bool aheadHeld_ = false;   // ahead_.turned answers ahead_'s numbers
 };
 
 }  // namespace animals
