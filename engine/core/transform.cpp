@@ -117,11 +117,16 @@ Quat turnToLook(const Quat& current, const Vec3& direction, float length, float 
     return interpolate(current, look(direction, glm::dot(direction, direction), length, kUp), fraction);
 }
 
-void turnToLook(LookTurn& a, LookTurn& b) {
-    const Quat lookA = look(a.direction, glm::dot(a.direction, a.direction), a.length, kUp);
-    const Quat lookB = look(b.direction, glm::dot(b.direction, b.direction), b.length, kUp);
-    a.turned = interpolate(a.current, lookA, a.fraction);
-    b.turned = interpolate(b.current, lookB, b.fraction);
+void turnToLook(std::span<LookTurn* const> turns) {
+    // Every look first, then every turn: what the processor has in hand at
+    // once is one step of each, not the whole of one.
+    const size_t n = std::min(turns.size(), kTurnsAtOnce);
+    Quat looks[kTurnsAtOnce];
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3& d = turns[i]->direction;
+        looks[i] = look(d, glm::dot(d, d), turns[i]->length, kUp);
+    }
+    for (size_t i = 0; i < n; ++i) turns[i]->turned = interpolate(turns[i]->current, looks[i], turns[i]->fraction);
 }
 
 float angleDegrees(const Quat& a, const Quat& b) {

@@ -2,6 +2,8 @@
 // Euler angles of a rotation are eulerDegrees in engine/math.hpp.
 #pragma once
 
+#include <span>
+
 #include "engine/core/math.hpp"
 
 namespace tl {
@@ -27,9 +29,11 @@ struct LookTurn {
     float fraction = 0.0f;
     Quat turned{1.0f, 0.0f, 0.0f, 0.0f};
 };
-// Two turnToLooks side by side, each the same numbers as alone: their chains
-// of square roots and divisions, side by side, take little longer than one.
-void turnToLook(LookTurn& a, LookTurn& b);
+// A few turnToLooks side by side (at most kTurnsAtOnce), each the same
+// numbers as alone: their chains of square roots and divisions, worked on
+// together, take little longer than one.
+inline constexpr size_t kTurnsAtOnce = 4;
+void turnToLook(std::span<LookTurn* const> turns);
 // The angle in degrees between two rotations (0..180).
 float angleDegrees(const Quat& a, const Quat& b);
 // The angle in degrees between two directions (0..180); 0 when either is zero.

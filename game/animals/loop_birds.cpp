@@ -23,6 +23,8 @@ using namespace animals;
 constexpr MoveTest kFlightMoves = above(3.0f);
 constexpr float kArrive = 3.0f;
 constexpr LoopBirdTable kDuck{clips::kFly, {clips::kFallingToHitTheFloor, false}};
+// A bird that works out its turn works out the next ones' beside it, up to this many in all.
+constexpr size_t kFlockTurns = 3;
 constexpr LoopBirdTable kEagle{clips::kFlyNormal, {clips::kHitTheGround, false}};
 }  // namespace
 
@@ -104,22 +106,22 @@ Quat LoopBird::turn(const Quat& facing, const Vec3& toward, float length, float 
         return ahead_.turned;
     }
     ask(ahead_, facing, toward, length, fraction);
-    if (LookTurn* next = nextBirdsTurn(time().deltaTime)) {
-        turnToLook(ahead_, *next);
-        return ahead_.turned;
-    }
-    return turnToLook(facing, toward, length, fraction);
+    LookTurn* turns[kFlockTurns] = {&ahead_};
+    turnToLook(std::span(turns, 1 + nextBirdsTurns(time().deltaTime, std::span(turns + 1, kFlockTurns - 1))));
+    return ahead_.turned;
 }
 
-LookTurn* LoopBird::nextBirdsTurn(float dt) const {
-    // Between two birds of a flock stands the first one's Animation.
-    constexpr size_t kLookAhead = 3;
-    for (size_t k = 1; k <= kLookAhead; ++k) {
+size_t LoopBird::nextBirdsTurns(float dt, std::span<LookTurn*> out) const {
+    // Between two birds of a flock stands the first one's Animation; a little more is looked through.
+    constexpr size_t kLookAhead = 2 * kFlockTurns;
+    size_t found = 0;
+    for (size_t k = 1; found < out.size() && k <= kLookAhead; ++k) {
         Component* c = engine().upcomingUpdate(k);
-        if (!c) return nullptr;
-        if (&c->type() == &type()) return static_cast<LoopBird*>(c)->guessTurn(dt);
+        if (!c) break;
+        if (&c->type() != &type()) continue;
+        if (LookTurn* t = static_cast<LoopBird*>(c)->guessTurn(dt)) out[found++] = t;
     }
-    return nullptr;
+    return found;
 }
 
 LookTurn* LoopBird::guessTurn(float dt) {

@@ -2,6 +2,7 @@
 // smoothly, climbing and diving; a shot bird counts at once and falls.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/core/transform.hpp"
@@ -74,9 +75,10 @@ private:
     // answer depends on them alone); else worked out now, and the next loop
     // bird's beside it.
     Quat turn(const Quat& facing, const Vec3& toward, float length, float fraction);
-    // The turn the next loop bird of this kind in this frame's order will ask
-    // for if nothing changes before it steps, asked of it; nullptr when there is none to guess.
-    LookTurn* nextBirdsTurn(float dt) const;
+    // The turns the next loop birds of this kind in this frame's order will
+    // ask for if nothing changes before they step, asked of them, into `out`; how many.
+    size_t nextBirdsTurns(float dt, std::span<LookTurn*> out) const;
+    // This bird's, or nullptr when there is none to guess.
     LookTurn* guessTurn(float dt);
     // The engine's hunt state, looked up at the first step: it lives as long as the engine.
     HuntState& hunt();
