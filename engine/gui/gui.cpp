@@ -61,9 +61,10 @@ DrawCall& Gui::add(DrawKind kind, const Rect& r, std::string_view text, std::str
     // Made in place: a pass makes a few dozen calls, each a few short texts.
     DrawCall& c = calls().emplace_back();
     c.kind = kind;
-    c.text = text;
-    c.style = style;
-    c.texture = texture;
+    // A new call's texts are empty: only what it has is written.
+    if (!text.empty()) c.text.assign(text.data(), text.size());
+    if (!style.empty()) c.style.assign(style.data(), style.size());
+    if (!texture.empty()) c.texture.assign(texture.data(), texture.size());
     c.screen = toScreen(r);
     c.virtualRect = r;
     return c;
