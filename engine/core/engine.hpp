@@ -2,6 +2,7 @@
 // routines and the services the game talks to. One frame is Engine::frame().
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <queue>
@@ -340,7 +341,7 @@ private:
     std::vector<GameObject*> movedWatched_;  // see watchTransform
     uint64_t activity_ = 1;  // see activityChanged
     mutable std::vector<Found> found_;  // findObjectOfType's answers by kindSlot
-    inline static size_t kinds_ = 0;
+    inline static std::atomic<size_t> kinds_{0};
 
     std::string sceneName_;
     int sceneIndex_ = -1;

@@ -120,13 +120,17 @@ Quat turnToLook(const Quat& current, const Vec3& direction, float length, float 
 void turnToLook(std::span<LookTurn* const> turns) {
     // Every look first, then every turn: what the processor has in hand at
     // once is one step of each, not the whole of one.
-    const size_t n = std::min(turns.size(), kTurnsAtOnce);
-    Quat looks[kTurnsAtOnce];
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3& d = turns[i]->direction;
-        looks[i] = look(d, glm::dot(d, d), turns[i]->length, kUp);
+    constexpr size_t kAtOnce = 4;
+    for (size_t first = 0; first < turns.size(); first += kAtOnce) {
+        const std::span<LookTurn* const> some = turns.subspan(first, std::min(kAtOnce, turns.size() - first));
+        Quat looks[kAtOnce];
+        for (size_t i = 0; i < some.size(); ++i) {
+            const Vec3& d = some[i]->direction;
+            looks[i] = look(d, glm::dot(d, d), some[i]->length, kUp);
+        }
+        for (size_t i = 0; i < some.size(); ++i)
+            some[i]->turned = interpolate(some[i]->current, looks[i], some[i]->fraction);
     }
-    for (size_t i = 0; i < n; ++i) turns[i]->turned = interpolate(turns[i]->current, looks[i], turns[i]->fraction);
 }
 
 float angleDegrees(const Quat& a, const Quat& b) {

@@ -29,10 +29,9 @@ struct LookTurn {
     float fraction = 0.0f;
     Quat turned{1.0f, 0.0f, 0.0f, 0.0f};
 };
-// A few turnToLooks side by side (at most kTurnsAtOnce), each the same
-// numbers as alone: their chains of square roots and divisions, worked on
-// together, take little longer than one.
-inline constexpr size_t kTurnsAtOnce = 4;
+// turnToLooks side by side, each the same numbers as alone: the chains of
+// square roots and divisions of a few, worked on together, take little
+// longer than one.
 void turnToLook(std::span<LookTurn* const> turns);
 // The angle in degrees between two rotations (0..180).
 float angleDegrees(const Quat& a, const Quat& b);

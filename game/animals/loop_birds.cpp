@@ -23,9 +23,9 @@ using namespace animals;
 constexpr MoveTest kFlightMoves = above(3.0f);
 constexpr float kArrive = 3.0f;
 constexpr LoopBirdTable kDuck{clips::kFly, {clips::kFallingToHitTheFloor, false}};
+constexpr LoopBirdTable kEagle{clips::kFlyNormal, {clips::kHitTheGround, false}};
 // A bird that works out its turn works out the next ones' beside it, up to this many in all.
 constexpr size_t kFlockTurns = 3;
-constexpr LoopBirdTable kEagle{clips::kFlyNormal, {clips::kHitTheGround, false}};
 }  // namespace
 
 namespace animals {
@@ -90,7 +90,8 @@ namespace {
 // differ and the same NaN is the same question.
 bool asks(const LookTurn& t, const Quat& q, const Vec3& d, float length, float fraction) {
     return std::memcmp(&t.current, &q, sizeof q) == 0 && std::memcmp(&t.direction, &d, sizeof d) == 0 &&
-           std::memcmp(&t.length, &length, sizeof length) == 0 && std::memcmp(&t.fraction, &fraction, sizeof fraction) == 0;
+           std::memcmp(&t.length, &length, sizeof length) == 0 &&
+           std::memcmp(&t.fraction, &fraction, sizeof fraction) == 0;
 }
 void ask(LookTurn& t, const Quat& q, const Vec3& d, float length, float fraction) {
     t.current = q;

@@ -300,8 +300,8 @@ TEST_P(LoopBirdTest, AFlockFliesToTheBitAsEachOfItsBirdsWouldAlone) {
         const Vec3 o{7.0f * static_cast<float>(i), 10.0f + static_cast<float>(i), -3.0f * static_cast<float>(i)};
         return std::vector<Vec3>{o + Vec3{side, 0, 0}, o + Vec3{side, 8, side}, o + Vec3{0, -4, side}, o};
     };
-    // Moves bird 1's points in every frame, after bird 0 has stepped and before bird 1 does:
-    // what bird 1 was worked out ahead then no longer answers.
+    // Moves bird 1's points in every frame, after bird 0 has stepped and before
+    // bird 1 does: the turn worked out ahead for bird 1 then no longer answers.
     struct Mover : Component {
         std::vector<ObjectRef> points;
         static void describe(TypeBuilder<Mover>&) {}
@@ -317,7 +317,8 @@ TEST_P(LoopBirdTest, AFlockFliesToTheBitAsEachOfItsBirdsWouldAlone) {
         std::vector<GameObject*> birds;
         for (int i : which) {
             const std::string name = "Bird" + std::to_string(i);
-            Mover* mover = i == 1 ? static_cast<Mover*>(engine->addComponent(engine->createObject("Mover"), moverType)) : nullptr;
+            Mover* mover =
+                i == 1 ? static_cast<Mover*>(engine->addComponent(engine->createObject("Mover"), moverType)) : nullptr;
             GameObject& b = point(name, Vec3{3.0f * static_cast<float>(i), 12, -8});
             engine->addComponent<Animation>(b, "Animation").clips = kAllClips;
             auto& l = *static_cast<animals::LoopBird*>(engine->addComponent(b, GetParam().type));
@@ -328,12 +329,7 @@ TEST_P(LoopBirdTest, AFlockFliesToTheBitAsEachOfItsBirdsWouldAlone) {
             if (mover) mover->points = {l.starttarget, l.target2, l.target3, l.target4};
             birds.push_back(&b);
         }
-        for (int frame = 0; frame < 900; ++frame) {
-            // A point that moves between frames: what was worked out ahead for its bird no longer answers.
-            if (frame == 300)
-                if (GameObject* p = engine->find("Bird2_p2")) p->setPosition(p->position() + Vec3{4, 2, 0});
-            engine->frame();
-        }
+        for (int frame = 0; frame < 900; ++frame) engine->frame();
         std::vector<std::pair<Vec3, Quat>> poses;
         for (GameObject* b : birds) poses.emplace_back(b->position(), b->rotation());
         return poses;
