@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
-#include "engine/gui/cached_text.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/refs.hpp"
+#include "engine/gui/cached_text.hpp"
 #include "game/core/hunt_state.hpp"
 #include "kit/gun_handle.hpp"
 
