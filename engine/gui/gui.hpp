@@ -23,7 +23,13 @@ class Input;
 enum class DrawKind { Label, Texture, Button };
 
 struct DrawCall {
-    DrawKind kind;
+    // Made member by member: a new call is not first cleared as a whole (the
+    // GUI makes a few dozen a pass).
+    DrawCall() {}
+    DrawCall(DrawKind k, std::string txt, std::string sty, std::string tex, const Rect& s, const Rect& v)
+        : kind(k), text(std::move(txt)), style(std::move(sty)), texture(std::move(tex)), screen(s), virtualRect(v) {}
+
+    DrawKind kind = DrawKind::Label;
     std::string text;     // label and button text
     std::string style;    // style name (empty: default)
     std::string texture;  // texture name (Texture, or a button's picture)
