@@ -27,7 +27,9 @@ void GunHud::describe(TypeBuilder<GunHud>& t) {
 }
 
 void GunHud::onGUI() {
-    const GunHandle* gun = gameObject().getComponent<GunHandle>();
+    // Components are never taken off an object alone, so the first gun handle found stays its first.
+    if (!gun_) gun_ = gameObject().getComponent<GunHandle>();
+    const GunHandle* gun = gun_;
     if (!gun || !aimAllowed(engine())) return;
     // The kill camera's moment is not seen through the gun.
     if (BulletCamera::showingIn(engine())) return;
@@ -48,15 +50,20 @@ void GunHud::onGUI() {
         g.drawTexture(Rect{145, kH - 100, 170, 84}, plate);
         g.label(Rect{145, kH - 96, 170, 22}, "BULLETS", captionStyle);
     }
+    const int loaded = gun->bulletsLoaded, capacity = gun->capacity();
     g.label(Rect{150, kH - 70, 160, 50},
-            std::to_string(gun->bulletsLoaded) + " / " + std::to_string(gun->capacity()), style);
+            bulletsText_([&] { return std::to_string(loaded) + " / " + std::to_string(capacity); }, loaded, capacity),
+            style);
     // The scope's magnification while it steps (the wheel, a pinch).
-    if (gun->zoomed)
-        g.label(Rect{kW / 2 - 60, kH - 150, 120, 40}, std::to_string(static_cast<int>(std::lround(gun->magnification()))) + " x",
+    if (gun->zoomed) {
+        const int times = static_cast<int>(std::lround(gun->magnification()));
+        g.label(Rect{kW / 2 - 60, kH - 150, 120, 40}, zoomText_([&] { return std::to_string(times) + " x"; }, times),
                 style);
+    }
     if (gun->reloading) {
         const int percent = static_cast<int>(std::floor(gun->reloadProgress() * 100.0f));
-        g.label(Rect{kW / 2 - 150, kH - 140, 300, 50}, "Reloading " + std::to_string(percent) + "%", style);
+        g.label(Rect{kW / 2 - 150, kH - 140, 300, 50},
+                reloadText_([&] { return "Reloading " + std::to_string(percent) + "%"; }, percent), style);
     }
     g.setMatrix(glm::mat4(1.0f));
 }

@@ -5,12 +5,15 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/refs.hpp"
+#include "engine/gui/cached_text.hpp"
 
 namespace tl {
 template <class T> class TypeBuilder;
 }
 
 namespace tl::kit {
+
+class GunHandle;
 
 class GunHud : public tl::Component {
 public:
@@ -23,6 +26,12 @@ public:
     static void describe(TypeBuilder<GunHud>& t);
     // Draws the gun's screen.
     void onGUI() override;
+
+private:
+    const GunHandle* gun_ = nullptr;  // of this object, once found
+    // The texts as drawn: bullets loaded of the magazine, the magnification, the reload's progress.
+    CachedText<2> bulletsText_;
+    CachedText<1> zoomText_, reloadText_;
 };
 
 }  // namespace tl::kit

@@ -145,12 +145,15 @@ void Engine::frame(float dt) {
     // for its object (read by nearly every hook) once the component has arrived.
     constexpr size_t kAhead = 8;
     const size_t n = updaters_.size();
+    updateEnd_ = n;
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) __builtin_prefetch(updaters_[i + 2 * kAhead]);
         if (i + kAhead < n) __builtin_prefetch(updaters_[i + kAhead]->object_);
         Component* c = updaters_[i];
+        updating_ = i;
         if (c->live_ && c->started_) c->onUpdate();
     }
+    updating_ = kNotUpdating;
 
     // Timed routines and delayed calls whose time has come.
     scheduler_.runDue();
@@ -254,6 +257,7 @@ Component* Engine::addComponent(GameObject& object, const ComponentType& type) {
     raw->type_ = &type;
     object.details_->components.push_back(std::move(c));
     all_.push_back(raw);
+    activityChanged();
     if (type.hasUpdate) updaters_.push_back(raw);
     if (type.hasGui) guiList_.push_back(raw);
     if (buildDepth_ > 0)
@@ -285,7 +289,10 @@ void Engine::setLive(Component& c, bool live) {
     c.live_ = live;
     if (live) {
         c.onEnable();
-        if (!c.started_) toStart_.push_back(&c);
+        if (!c.started_) {
+            toStart_.push_back(&c);
+            startDue_ = true;
+        }
     } else {
         c.onDisable();
     }
@@ -300,6 +307,10 @@ void Engine::refreshLiveness(GameObject& object) {
 }
 
 void Engine::startPending() {
+    // Until a component becomes live, whatever waits is still inactive: the
+    // walk would only put it back in its place.
+    if (!startDue_) return;
+    startDue_ = false;
     // Starting may create components that want starting too; they wait a frame.
     std::vector<Component*> now;
     now.swap(toStart_);
@@ -326,6 +337,7 @@ void Engine::markRemoved(GameObject& object) {
 
 void Engine::retire(GameObject& object) {
     object.removed_ = true;
+    activityChanged();
     ++slots_[object.index_].generation;  // its handles read absent from now on
     anyRemoved_ = true;
 }

@@ -2,6 +2,7 @@
 // routines and the services the game talks to. One frame is Engine::frame().
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <queue>
@@ -112,6 +113,13 @@ public:
     void frame();
     // One frame of `dt` unscaled seconds.
     void frame(float dt);
+    // While the every-frame hooks run: the component `k` places after the one
+    // running now in their order (it may be switched off, or not started), or
+    // nullptr. For work a component does ahead for a later one.
+    Component* upcomingUpdate(size_t k) const {
+        const size_t i = updating_ + k;
+        return updating_ != kNotUpdating && i < updateEnd_ ? updaters_[i] : nullptr;
+    }
     // Steps frames until `seconds` of game time have passed (time scale must be above 0),
     // or `maxFrames` frames. Returns the frames stepped.
     int stepSeconds(double seconds, int maxFrames = 1000000);
@@ -148,13 +156,25 @@ public:
     GameObject* findWithTag(std::string_view tag) const;
     // Every active object with that tag, in creation order.
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-    // The first active component of that kind, or nullptr.
+    // The first active component of that kind, or nullptr. The answer is
+    // kept until a component is added or one's activity changes: the HUD asks
+    // several times a frame, and a search casts every component.
     template <class T>
     T* findObjectOfType() const {
-        for (Component* c : all_)
-            if (c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        const size_t kind = kindSlot<T>();
+        if (kind >= found_.size()) found_.resize(kind + 1);
+        Found& f = found_[kind];
+        if (f.activity != activity_) {
+            f.activity = activity_;
+            f.component = nullptr;
+            for (Component* c : all_)
+                if (c->isActiveAndEnabled())
+                    if (auto* t = dynamic_cast<T*>(c)) {
+                        f.component = t;
+                        break;
+                    }
+        }
+        return static_cast<T*>(f.component);
     }
     Component* findObjectOfType(const ComponentType& type) const;
     // An object by name or by a path "Root/Child/..." from a root; inactive ones too.
@@ -267,6 +287,18 @@ private:
     void setLive(Component& c, bool live);
     // The one message that progress cannot be saved, drawn over the game's GUI for a while.
     void drawStoreNotice();
+    // A component was added, or one's activity (enabled, active, removed) may have changed.
+    void activityChanged() { ++activity_; }
+    // A small number of its own for each type findObjectOfType is asked for.
+    template <class T>
+    static size_t kindSlot() {
+        static const size_t slot = kinds_++;
+        return slot;
+    }
+    struct Found {
+        uint64_t activity = 0;  // activity_ when found
+        void* component = nullptr;  // the T found, or nullptr
+    };
 
     uint32_t serial_;
     std::unique_ptr<MeshLibrary> meshes_;
@@ -296,13 +328,20 @@ private:
     std::vector<GameObject*> rootList_;
     std::vector<Component*> all_;       // creation order
     std::vector<Component*> updaters_;  // components with an every-frame hook
+    static constexpr size_t kNotUpdating = static_cast<size_t>(-1);
+    size_t updating_ = kNotUpdating;  // the updater whose hook runs now
+    size_t updateEnd_ = 0;            // the updaters this frame calls: what is added meanwhile waits
     std::vector<Component*> guiList_;   // components with a GUI hook
-    std::vector<Component*> toStart_;
+    std::vector<Component*> toStart_;  // in the order they became live first
+    bool startDue_ = false;            // one of toStart_ became live since the last walk
     std::vector<Component*> built_;     // created during an open build
     int buildDepth_ = 0;
     bool anyRemoved_ = false;
     uint64_t transformEpoch_ = 0;
     std::vector<GameObject*> movedWatched_;  // see watchTransform
+    uint64_t activity_ = 1;  // see activityChanged
+    mutable std::vector<Found> found_;  // findObjectOfType's answers by kindSlot
+    inline static std::atomic<size_t> kinds_{0};
 
     std::string sceneName_;
     int sceneIndex_ = -1;

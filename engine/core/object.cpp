@@ -21,6 +21,7 @@ ObjectRef Component::object() const { return object_->ref(); }
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    engine_->activityChanged();
     engine_->refreshLiveness(*object_);
 }
 
@@ -61,7 +62,10 @@ void GameObject::refreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     const bool changed = now != activeInHierarchy_;
     activeInHierarchy_ = now;
-    if (changed) engine_->refreshLiveness(*this);
+    if (changed) {
+        engine_->activityChanged();
+        engine_->refreshLiveness(*this);
+    }
     // Index loop: the hooks may add children.
     for (size_t i = 0; i < details_->children.size(); ++i) details_->children[i]->refreshActive(now);
 }

@@ -34,12 +34,25 @@ inline __attribute__((always_inline)) void halfAngle(float cosA, float sinA, flo
         s = std::copysign(1.0f - cosA, sinA) * n;
     }
 }
-}  // namespace
 
-Quat lookRotation(const Vec3& direction, const Vec3& up) {
-    const float len2 = glm::dot(direction, direction);
+// The general look rotation, for an `up` other than the world's or a direction along it.
+[[gnu::noinline]] Quat lookRotationLeaning(const Vec3& f, const Vec3& up) {
+    const Vec3 u = glm::dot(up, up) > kTiny ? glm::normalize(up) : kUp;
+    const Vec3 r = glm::cross(u, f);
+    const float r2 = glm::dot(r, r);
+    // Looking along `up` leaves no side to lean to: take the shortest turn instead.
+    if (r2 < 1e-10f) return arcFromForward(f);
+    const Vec3 right = r / std::sqrt(r2);
+    const Vec3 trueUp = glm::cross(f, right);
+    return glm::normalize(glm::quat_cast(glm::mat3{right, trueUp, f}));
+}
+
+// lookRotation and slerp, written once and put inline where they are called
+// together (a flying bird's every frame): passed in registers, not through memory.
+// `length` is sqrt(len2) when len2 is above kTiny, and not read otherwise.
+inline __attribute__((always_inline)) Quat look(const Vec3& direction, float len2, float length, const Vec3& up) {
     if (!(len2 > kTiny)) return kIdentity;
-    const Vec3 f = direction * (1.0f / std::sqrt(len2));
+    const Vec3 f = direction * (1.0f / length);
     // Leaning to the world's up, as nearly every caller does: a turn about the
     // vertical then a tilt about the side, built from half angles without a
     // matrix (flying birds ask for this every frame).
@@ -51,23 +64,10 @@ Quat lookRotation(const Vec3& direction, const Vec3& up) {
         halfAngle(level, -f.y, cx, sx);
         return Quat{cy * cx, cy * sx, sy * cx, -sy * sx};
     }
-    const Vec3 u = glm::dot(up, up) > kTiny ? glm::normalize(up) : kUp;
-    const Vec3 r = glm::cross(u, f);
-    const float r2 = glm::dot(r, r);
-    // Looking along `up` leaves no side to lean to: take the shortest turn instead.
-    if (r2 < 1e-10f) return arcFromForward(f);
-    const Vec3 right = r / std::sqrt(r2);
-    const Vec3 trueUp = glm::cross(f, right);
-    return glm::normalize(glm::quat_cast(glm::mat3{right, trueUp, f}));
+    return lookRotationLeaning(f, up);
 }
 
-void lookAt(GameObject& object, const Vec3& point, const Vec3& up) {
-    const Vec3 d = point - object.position();
-    if (glm::dot(d, d) <= kTiny) return;
-    object.setRotation(lookRotation(d, up));
-}
-
-Quat slerp(const Quat& a, const Quat& b, float t) {
+inline __attribute__((always_inline)) Quat interpolate(const Quat& a, const Quat& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     // Along the great circle from a through e, the unit direction of b's part
     // square to a; b's sign is flipped onto a's side, so the arc is the shorter.
@@ -91,6 +91,46 @@ Quat slerp(const Quat& a, const Quat& b, float t) {
     const float w = a.w * ka + sw * ks, x = a.x * ka + sx * ks, y = a.y * ka + sy * ks, z = a.z * ka + sz * ks;
     const float n = 1.0f / std::sqrt(w * w + x * x + y * y + z * z);
     return Quat{w * n, x * n, y * n, z * n};
+}
+
+inline __attribute__((always_inline)) Quat look(const Vec3& direction, const Vec3& up) {
+    const float len2 = glm::dot(direction, direction);
+    return look(direction, len2, len2 > kTiny ? std::sqrt(len2) : 0.0f, up);
+}
+}  // namespace
+
+Quat lookRotation(const Vec3& direction, const Vec3& up) { return look(direction, up); }
+
+void lookAt(GameObject& object, const Vec3& point, const Vec3& up) {
+    const Vec3 d = point - object.position();
+    if (glm::dot(d, d) <= kTiny) return;
+    object.setRotation(lookRotation(d, up));
+}
+
+Quat slerp(const Quat& a, const Quat& b, float t) { return interpolate(a, b, t); }
+
+Quat turnToLook(const Quat& current, const Vec3& direction, float fraction) {
+    return interpolate(current, look(direction, kUp), fraction);
+}
+
+Quat turnToLook(const Quat& current, const Vec3& direction, float length, float fraction) {
+    return interpolate(current, look(direction, glm::dot(direction, direction), length, kUp), fraction);
+}
+
+void turnToLook(std::span<LookTurn* const> turns) {
+    // Every look first, then every turn: what the processor has in hand at
+    // once is one step of each, not the whole of one.
+    constexpr size_t kAtOnce = 4;
+    for (size_t first = 0; first < turns.size(); first += kAtOnce) {
+        const std::span<LookTurn* const> some = turns.subspan(first, std::min(kAtOnce, turns.size() - first));
+        Quat looks[kAtOnce];
+        for (size_t i = 0; i < some.size(); ++i) {
+            const Vec3& d = some[i]->direction;
+            looks[i] = look(d, glm::dot(d, d), some[i]->length, kUp);
+        }
+        for (size_t i = 0; i < some.size(); ++i)
+            some[i]->turned = interpolate(some[i]->current, looks[i], some[i]->fraction);
+    }
 }
 
 float angleDegrees(const Quat& a, const Quat& b) {
@@ -135,7 +175,7 @@ Vec3 flattened(const Vec3& v) { return Vec3{v.x, 0.0f, v.z}; }
 Quat turnTowards(const Quat& current, const Vec3& direction, float fraction) {
     const Vec3 h = flattened(direction);
     if (glm::dot(h, h) <= kTiny) return current;
-    return slerp(current, lookRotation(h), fraction);
+    return turnToLook(current, h, fraction);
 }
 
 Vec3 worldScale(const GameObject& object) {

@@ -2,6 +2,8 @@
 // Euler angles of a rotation are eulerDegrees in engine/math.hpp.
 #pragma once
 
+#include <span>
+
 #include "engine/core/math.hpp"
 
 namespace tl {
@@ -14,6 +16,23 @@ Quat lookRotation(const Vec3& direction, const Vec3& up = kUp);
 void lookAt(GameObject& object, const Vec3& point, const Vec3& up = kUp);
 // Spherical interpolation along the shorter arc, `t` clamped to 0..1.
 Quat slerp(const Quat& a, const Quat& b, float t);
+// slerp(current, lookRotation(direction), fraction), the same numbers in one
+// call; `length` is glm::length(direction), for a caller that has measured it
+// (a square root fewer: a flock asks for thousands a frame).
+Quat turnToLook(const Quat& current, const Vec3& direction, float fraction);
+Quat turnToLook(const Quat& current, const Vec3& direction, float length, float fraction);
+// What one turnToLook is asked, and its answer.
+struct LookTurn {
+    Quat current{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 direction{0.0f};
+    float length = 0.0f;
+    float fraction = 0.0f;
+    Quat turned{1.0f, 0.0f, 0.0f, 0.0f};
+};
+// turnToLooks side by side, each the same numbers as alone: the chains of
+// square roots and divisions of a few, worked on together, take little
+// longer than one.
+void turnToLook(std::span<LookTurn* const> turns);
 // The angle in degrees between two rotations (0..180).
 float angleDegrees(const Quat& a, const Quat& b);
 // The angle in degrees between two directions (0..180); 0 when either is zero.

@@ -20,9 +20,18 @@ void Gui::setScreenSize(float width, float height) {
     height_ = height;
 }
 
+namespace {
+// The x and y of matrix × (x, y, 0, 1), summed in glm's order so they are
+// the same numbers; the two rows and the two products nobody reads are left out.
+Vec2 onScreen(const glm::mat4& m, float x, float y) {
+    return Vec2{(m[0][0] * x + m[1][0] * y) + (m[2][0] * 0.0f + m[3][0] * 1.0f),
+                (m[0][1] * x + m[1][1] * y) + (m[2][1] * 0.0f + m[3][1] * 1.0f)};
+}
+}  // namespace
+
 Rect Gui::toScreen(const Rect& r) const {
-    const glm::vec4 a = matrix_ * glm::vec4(r.x, r.y, 0.0f, 1.0f);
-    const glm::vec4 b = matrix_ * glm::vec4(r.x + r.width, r.y + r.height, 0.0f, 1.0f);
+    const Vec2 a = onScreen(matrix_, r.x, r.y);
+    const Vec2 b = onScreen(matrix_, r.x + r.width, r.y + r.height);
     const Rect s{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     return top_ || whole_ ? s : fit(s);
 }
@@ -47,17 +56,29 @@ bool Gui::hit(const Rect& screen) {
     return any;
 }
 
-void Gui::label(const Rect& r, std::string_view text, const StyleRef& style) {
-    calls().push_back({DrawKind::Label, std::string(text), style.name, {}, toScreen(r), r});
+DrawCall& Gui::add(DrawKind kind, const Rect& r, std::string_view text, std::string_view style,
+                   std::string_view texture) {
+    // Made in place: a pass makes a few dozen calls, each a few short texts.
+    DrawCall& c = calls().emplace_back();
+    c.kind = kind;
+    // A new call's texts are empty: only what it has is written.
+    if (!text.empty()) c.text.assign(text.data(), text.size());
+    if (!style.empty()) c.style.assign(style.data(), style.size());
+    if (!texture.empty()) c.texture.assign(texture.data(), texture.size());
+    c.screen = toScreen(r);
+    c.virtualRect = r;
+    return c;
 }
 
-void Gui::drawTexture(const Rect& r, const TextureRef& texture) {
-    calls().push_back({DrawKind::Texture, {}, {}, texture.name, toScreen(r), r});
+void Gui::label(const Rect& r, std::string_view text, const StyleRef& style) {
+    add(DrawKind::Label, r, text, style.name, {});
 }
+
+void Gui::drawTexture(const Rect& r, const TextureRef& texture) { add(DrawKind::Texture, r, {}, {}, texture.name); }
 
 void Gui::drawTexture(const Rect& r, const TextureRef& texture, const std::vector<float>& tint) {
-    drawTexture(r, texture);
-    calls().back().tint = tint;
+    std::array<float, 4>& own = add(DrawKind::Texture, r, {}, {}, texture.name).tint;
+    std::copy_n(tint.begin(), std::min(tint.size(), own.size()), own.begin());
 }
 
 void Gui::blockPresses(const Rect& r) { blockers_.push_back(toScreen(r)); }
@@ -70,19 +91,14 @@ bool Gui::focusButton(DrawCall& call) {
 }
 
 bool Gui::button(const Rect& r, std::string_view text, const StyleRef& style, const TextureRef& picture) {
-    DrawCall call{DrawKind::Button, std::string(text), style.name, picture.name, toScreen(r), r};
+    DrawCall& call = add(DrawKind::Button, r, text, style.name, picture.name);
     call.pressed = hit(call.screen);
     if (focusButton(call)) call.pressed = true;
-    calls().push_back(call);
     return call.pressed;
 }
 
 bool Gui::button(const Rect& r, const TextureRef& picture, const StyleRef& style) {
-    DrawCall call{DrawKind::Button, {}, style.name, picture.name, toScreen(r), r};
-    call.pressed = hit(call.screen);
-    if (focusButton(call)) call.pressed = true;
-    calls().push_back(call);
-    return call.pressed;
+    return button(r, {}, style, picture);
 }
 
 void Gui::moveFocus(int step) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,14 +23,21 @@ class Input;
 enum class DrawKind { Label, Texture, Button };
 
 struct DrawCall {
-    DrawKind kind;
+    // Made member by member: a new call is not first cleared as a whole (the
+    // GUI makes a few dozen a pass).
+    DrawCall() {}
+    DrawCall(DrawKind k, std::string txt, std::string sty, std::string tex, const Rect& s, const Rect& v)
+        : kind(k), text(std::move(txt)), style(std::move(sty)), texture(std::move(tex)), screen(s), virtualRect(v) {}
+
+    DrawKind kind = DrawKind::Label;
     std::string text;     // label and button text
     std::string style;    // style name (empty: default)
     std::string texture;  // texture name (Texture, or a button's picture)
     Rect screen;          // in real screen pixels
     Rect virtualRect;     // as given, before the GUI matrix
     bool pressed = false; // a button that fired in this pass
-    std::vector<float> tint{1.0f, 1.0f, 1.0f, 1.0f};  // a picture's colour (r, g, b, a)
+    // A picture's colour (r, g, b, a). Held in the call, not on the heap: a pass makes a few dozen calls.
+    std::array<float, 4> tint{1.0f, 1.0f, 1.0f, 1.0f};
     bool focused = false; // the button the keyboard or controller focus is on
 };
 
@@ -48,7 +56,8 @@ public:
 
     // Draws a text.
     void label(const Rect& r, std::string_view text, const StyleRef& style = {});
-    // Draws a picture stretched over the rectangle.
+    // Draws a picture stretched over the rectangle; a tint's first four numbers
+    // multiply it (r, g, b, a), what it lacks of them stays 1.
     void drawTexture(const Rect& r, const TextureRef& texture);
     void drawTexture(const Rect& r, const TextureRef& texture, const std::vector<float>& tint);
     // What lies on top here takes the presses that land in it from the next pass on,
@@ -115,6 +124,8 @@ public:
 private:
     Rect toScreen(const Rect& r) const;
     std::vector<DrawCall>& calls() { return top_ ? topCalls_ : front_ ? frontCalls_ : current_; }
+    // Appends a call to the current layer; what it does not set stays as a new call has it.
+    DrawCall& add(DrawKind kind, const Rect& r, std::string_view text, std::string_view style, std::string_view texture);
     bool hit(const Rect& screen);
 
     float width_ = 1280, height_ = 720;

@@ -75,12 +75,11 @@ bool turnUpright(const Quat& q, const Vec3& h, float fraction, Quat& out) {
 }
 }  // namespace
 
-namespace {
 // The body takes its new facing and steps along it. A body without a parent
 // keeps what it was given, so its position and facing are known without
 // reading them back, and both are set at once (thousands of animals a frame
 // make each read and write count).
-void turnAndStep(GameObject& body, const Vec3& from, const Quat& facing, float step) {
+void stepAlong(GameObject& body, const Vec3& from, const Quat& facing, float step) {
     if (body.parent()) {
         body.setRotation(facing);
         body.setPosition(body.position() + body.forward() * step);
@@ -91,7 +90,6 @@ void turnAndStep(GameObject& body, const Vec3& from, const Quat& facing, float s
     const Vec3 forward{2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)};
     body.setPose(from + forward * step, facing);
 }
-}  // namespace
 
 void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt) {
     const Vec3 from = body.position();
@@ -105,15 +103,7 @@ void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRa
         facing = turned;
     }
     // Along the facing, not at the point: a point to the side is reached in a curve.
-    turnAndStep(body, from, facing, speed * dt);
-}
-
-void flyTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt) {
-    const Vec3 from = body.position();
-    Quat facing = body.rotation();
-    const Vec3 d = point - from;
-    if (glm::dot(d, d) > 0.0f) facing = slerp(facing, lookRotation(d), turnRate * dt);
-    turnAndStep(body, from, facing, speed * dt);
+    stepAlong(body, from, facing, speed * dt);
 }
 
 void moveStraight(GameObject& self, const Vec3& point, float maxStep) {

@@ -39,9 +39,9 @@ void followTerrain(GameObject* body, TerrainCell& cell);
 // Turns the body towards the horizontal direction to `point` by the fraction
 // turnRate × dt, then steps it along its new facing by speed × dt.
 void steerTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt);
-// Turns the body towards the direction to `point` itself, climbing or diving,
-// by the fraction turnRate × dt, then steps it along its new facing by speed × dt.
-void flyTowards(GameObject& body, const Vec3& point, float speed, float turnRate, float dt);
+// Gives the body, standing at `from`, the facing `facing` and steps it along
+// that facing by `step`: a flight step once its turn is known (turnToLook).
+void stepAlong(GameObject& body, const Vec3& from, const Quat& facing, float step);
 // Turns the object to look at `point` and moves it straight there by at most `maxStep`.
 void moveStraight(GameObject& self, const Vec3& point, float maxStep);
 // The three-dimensional distance between two objects (0 when either is missing).

@@ -2,8 +2,10 @@
 // smoothly, climbing and diving; a shot bird counts at once and falls.
 #pragma once
 
+#include <span>
 #include <string>
 
+#include "engine/core/transform.hpp"
 #include "game/animals/falling_bird.hpp"
 
 namespace tl::game {
@@ -66,12 +68,24 @@ protected:
     void stepBird(const LoopBirdTable& table);
 
 private:
-    // One leg: flies towards the point while farther than 3; true on arrival (within 3).
-    bool flyLeg(const ObjectRef& point, std::string_view clip);
+    // One leg of the body: flies towards the point while farther than 3; true on arrival (within 3).
+    bool flyLeg(GameObject& body, const ObjectRef& point, std::string_view clip);
+    // The flight step's turn from `facing` towards looking along `toward`: the
+    // one worked out ahead when it was asked the same numbers, to the bit (its
+    // answer depends on them alone); else worked out now, and the next loop
+    // bird's beside it.
+    Quat turn(const Quat& facing, const Vec3& toward, float length, float fraction);
+    // The turns the next loop birds of this kind in this frame's order will
+    // ask for if nothing changes before they step, asked of them, into `out`; how many.
+    size_t nextBirdsTurns(float dt, std::span<LookTurn*> out) const;
+    // This bird's, or nullptr when there is none to guess.
+    LookTurn* guessTurn(float dt);
     // The engine's hunt state, looked up at the first step: it lives as long as the engine.
     HuntState& hunt();
     ClipPlayer clips_;
     HuntState* hunt_ = nullptr;
+    LookTurn ahead_;           // a turn worked out for this bird
+    bool aheadHeld_ = false;   // ahead_.turned answers ahead_'s numbers
 };
 
 }  // namespace animals

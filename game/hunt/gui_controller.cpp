@@ -321,21 +321,25 @@ void GUI_Controller::drawHud() {
     const float W = originalWidth;
     g.drawTexture({10, 10, 160, 84}, counterbg);
     g.label({10, 14, 160, 22}, "TIME", captionstyle);
-    g.label({10, 38, 160, 50}, std::to_string(timeCount), Timerstyle);
+    g.label({10, 38, 160, 50}, timeText_([&] { return std::to_string(timeCount); }, timeCount), Timerstyle);
 
     g.drawTexture({180, 10, 260, 84}, counterbg);
     g.label({180, 14, 260, 22}, "HEALTH", captionstyle);
-    const float left = std::clamp(hunt().playerhealth / kFullHealth, 0.0f, 1.0f);
+    const float health = hunt().playerhealth;
+    const float left = std::clamp(health / kFullHealth, 0.0f, 1.0f);
     if (left > 0.0f) g.drawTexture({192, 42, 236 * left, 42}, healthbg);
-    g.label({192, 42, 236, 42}, healthText(hunt().playerhealth) + std::string(kHealthSuffix), Timerstyle);
+    g.label({192, 42, 236, 42}, healthText_([&] { return healthText(health) + std::string(kHealthSuffix); }, health),
+            Timerstyle);
 
     const float x = W - 300;
     g.drawTexture({x, 10, 180, 84}, counterbg);
     g.label({x, 14, 180, 22}, "KILLS", captionstyle);
     const HuntState& h = hunt();
-    g.label({x + 30, 38, 50, 50}, std::to_string(killsOf(h)), countstyle);
+    const int kills = killsOf(h);
+    g.label({x + 30, 38, 50, 50}, killsText_([&] { return std::to_string(kills); }, kills), countstyle);
     g.label({x + 82, 38, 20, 50}, kCountSlash, countstyle);
-    g.label({x + 104, 38, 50, 50}, std::to_string(h.totalanimals), countstyle);
+    g.label({x + 104, 38, 50, 50}, totalText_([&] { return std::to_string(h.totalanimals); }, h.totalanimals),
+            countstyle);
 }
 
 void GUI_Controller::drawHint() {

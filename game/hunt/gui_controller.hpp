@@ -12,6 +12,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/refs.hpp"
+#include "engine/gui/cached_text.hpp"
 #include "game/core/hunt_state.hpp"
 #include "kit/gun_handle.hpp"
 
@@ -102,6 +103,8 @@ private:
     int keptRow_ = -1;                      // this hunt's row in the record, once kept
     bool canvasAway_ = false;  // the canvas was put away for the kill camera
     int spent_ = 0;  // seconds of the limit already used when play stopped; 0 before the start control
+    // The HUD's numbers as drawn: time, health, kills, animals to kill.
+    CachedText<1> timeText_, healthText_, killsText_, totalText_;
 };
 
 // Tells the shooting kit of `engine` the hunt's rules: no shot while play is

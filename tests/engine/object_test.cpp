@@ -225,6 +225,21 @@ TEST_F(ObjectTest, DeactivatedBeforeItsFirstFrameStartsOnceWhenBack) {
     EXPECT_EQ(take(), (Lines{"o.start", "o.update", "o.update"}));
 }
 
+TEST_F(ObjectTest, WaitingToStartKeepsTheOrderTheyFirstBecameLive) {
+    GameObject& a = engine.createObject("a");
+    GameObject& b = engine.createObject("b");
+    probe(a);
+    probe(b);
+    a.setActive(false);
+    b.setActive(false);
+    for (int i = 0; i < 3; ++i) engine.frame();
+    b.setActive(true);
+    a.setActive(true);
+    take();
+    engine.frame();
+    EXPECT_EQ(take(), (Lines{"a.start", "b.start", "a.update", "b.update"}));
+}
+
 TEST_F(ObjectTest, AwakeThatHidesItsObjectGetsNoEnableOrDisable) {
     GameObject& o = engine.createObject("o");
     engine.addComponent(o, "ObjectTest_SelfHider");
@@ -329,6 +344,34 @@ TEST_F(ObjectTest, FindByTagAndTypeSeesActiveObjectsOnlyInCreationOrder) {
     Probe& live = probe(on);
     EXPECT_EQ(engine.findObjectOfType<Probe>(), &live);
     EXPECT_EQ(engine.findObjectOfType(type), &live);
+
+    // The answer follows every change of what is active, however it comes.
+    GameObject& holder = engine.createObject("holder");
+    GameObject& held = engine.createObject("held", &holder);
+    Probe& inHeld = probe(held);
+    Probe& offProbe = *off.getComponent<Probe>();
+    Probe& disabledProbe = *disabled.getComponent<Probe>();
+    Probe* added = nullptr;
+    struct Step { const char* what; std::function<void()> act; Probe* const* want; };
+    Probe* const none = nullptr;
+    Probe* const inHeldP = &inHeld, *const offP = &offProbe, *const disabledP = &disabledProbe;
+    const Step steps[] = {
+        {"the found one switched off", [&] { on.setActive(false); }, &inHeldP},
+        {"an earlier one switched on", [&] { off.setActive(true); }, &offP},
+        {"an earlier one enabled", [&] { disabledProbe.setEnabled(true); }, &offP},
+        {"the found one disabled", [&] { offProbe.setEnabled(false); }, &disabledP},
+        {"the found one removed", [&] { engine.remove(disabled); }, &inHeldP},
+        {"its parent switched off", [&] { holder.setActive(false); }, &none},
+        {"one added", [&] { added = &probe(engine.createObject("new")); }, &added},
+        {"the parent back on", [&] { holder.setActive(true); }, &inHeldP},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Probe* want = *step.want;
+        EXPECT_EQ(engine.findObjectOfType<Probe>(), want);
+        EXPECT_EQ(engine.findObjectOfType(type), want);
+    }
 }
 
 TEST_F(ObjectTest, FindByPathAndChild) {

@@ -1,5 +1,6 @@
 // The birds: level roaming between tagged targets, the four-point loop in
 // three dimensions, and the fall every shot bird takes under physics.
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -290,6 +291,56 @@ TEST_P(LoopBirdTest, PointsWithinThreeOfEachOtherPassInOneFrame) {
     EXPECT_FALSE(l.starttar);
     EXPECT_EQ(l.number, 3.0f);
     EXPECT_GT(l.distance, 3.0f);
+}
+
+TEST_P(LoopBirdTest, AFlockFliesToTheBitAsEachOfItsBirdsWouldAlone) {
+    // Loops of their own sizes and heights: the birds are on different legs, turning every way.
+    const auto loopOf = [](int i) {
+        const float side = 12.0f + 5.0f * static_cast<float>(i);
+        const Vec3 o{7.0f * static_cast<float>(i), 10.0f + static_cast<float>(i), -3.0f * static_cast<float>(i)};
+        return std::vector<Vec3>{o + Vec3{side, 0, 0}, o + Vec3{side, 8, side}, o + Vec3{0, -4, side}, o};
+    };
+    // Moves bird 1's points in every frame, after bird 0 has stepped and before
+    // bird 1 does: the turn worked out ahead for bird 1 then no longer answers.
+    struct Mover : Component {
+        std::vector<ObjectRef> points;
+        static void describe(TypeBuilder<Mover>&) {}
+        void onUpdate() override {
+            for (const ObjectRef& r : points)
+                if (GameObject* p = r.get()) p->setPosition(p->position() + Vec3{0.05f, 0.02f, 0.0f});
+        }
+    };
+    const ComponentType& moverType = registry().add<Mover>("FlockTest_Mover");
+    // Bodies with their Animation only, so that the flock's birds follow one another closely in the frame.
+    const auto fly = [&](const std::vector<int>& which) {
+        makeEngine();
+        std::vector<GameObject*> birds;
+        for (int i : which) {
+            const std::string name = "Bird" + std::to_string(i);
+            Mover* mover =
+                i == 1 ? static_cast<Mover*>(engine->addComponent(engine->createObject("Mover"), moverType)) : nullptr;
+            GameObject& b = point(name, Vec3{3.0f * static_cast<float>(i), 12, -8});
+            engine->addComponent<Animation>(b, "Animation").clips = kAllClips;
+            auto& l = *static_cast<animals::LoopBird*>(engine->addComponent(b, GetParam().type));
+            l.myTransform = b.ref();
+            l.moveSpeed = 6;
+            ObjectRef* legs[] = {&l.starttarget, &l.target2, &l.target3, &l.target4};
+            for (size_t k = 0; k < 4; ++k) *legs[k] = point(name + "_p" + std::to_string(k), loopOf(i)[k]).ref();
+            if (mover) mover->points = {l.starttarget, l.target2, l.target3, l.target4};
+            birds.push_back(&b);
+        }
+        for (int frame = 0; frame < 900; ++frame) engine->frame();
+        std::vector<std::pair<Vec3, Quat>> poses;
+        for (GameObject* b : birds) poses.emplace_back(b->position(), b->rotation());
+        return poses;
+    };
+    const auto flock = fly({0, 1, 2, 3, 4});
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const auto alone = fly({i})[0];
+        EXPECT_EQ(std::memcmp(&alone.first, &flock[static_cast<size_t>(i)].first, sizeof(Vec3)), 0);
+        EXPECT_EQ(std::memcmp(&alone.second, &flock[static_cast<size_t>(i)].second, sizeof(Quat)), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LoopBirdTest, ::testing::Values(kDuckNew, kEagleNew),

@@ -236,7 +236,7 @@ TEST_F(GuiControllerTest, HealthIsWrittenInGeneralFormat) {
     loadHunt();
     startHunt();
     for (const auto& [health, text] : std::vector<std::pair<float, std::string>>{
-             {100.0f, "100 / 100"}, {87.5f, "87.5 / 100"}, {0.0f, "0 / 100"}, {-0.3f, "-0.3 / 100"}, {33.25f, "33.25 / 100"}}) {
+             {100.0f, "100 / 100"}, {87.5f, "87.5 / 100"}, {0.0f, "0 / 100"}, {-0.0f, "-0 / 100"}, {-0.3f, "-0.3 / 100"}, {33.25f, "33.25 / 100"}}) {
         hunt().playerhealth = health;
         engine->frame();
         EXPECT_TRUE(hasLabel(text)) << text;
