@@ -118,6 +118,7 @@ bool WindowApp::step(Engine& engine, float dt) {
     if (!warmedUp_) {
         window_.setIcon();
         renderer_.warmUp();
+        gui_.warmUp();
         warmedUp_ = true;
     }
     return !engine.device().quitRequested();

@@ -488,14 +488,12 @@ GuiRenderer::~GuiRenderer() {
 bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::string& error) {
     theme_ = theme;
     if (!font_.load(fontFile, error)) log::line("gui: " + error + "; texts are not drawn");
-    for (size_t k = 0; k < programs_.size(); ++k) {
-        programs_[k] = gl::buildProgram(shaders::gui_vert, shaders::gui_frag, error, kKindDefines[k]);
-        if (!programs_[k]) {
-            error = "gui shader: " + error;
-            return false;
-        }
-        viewportLocs_[k] = glGetUniformLocation(programs_[k], "uViewport");
-        atlasLocs_[k] = glGetUniformLocation(programs_[k], "uAtlas");
+    // The plates' program now, so a driver that cannot build the GUI's shader
+    // says so at once; the other kinds when first drawn (start-up pays only
+    // for what the first screen shows).
+    if (!buildKind(0, error)) {
+        error = "gui shader: " + error;
+        return false;
     }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -541,6 +539,43 @@ void GuiRenderer::uploadAtlasRows() {
                     atlasTexels_.data());
 }
 
+bool GuiRenderer::buildKind(size_t k, std::string& error) {
+    programs_[k] = gl::buildProgram(shaders::gui_vert, shaders::gui_frag, error, kKindDefines[k]);
+    if (!programs_[k]) return false;
+    viewportLocs_[k] = glGetUniformLocation(programs_[k], "uViewport");
+    atlasLocs_[k] = glGetUniformLocation(programs_[k], "uAtlas");
+    glUseProgram(programs_[k]);
+    glUniform1i(atlasLocs_[k], 0);
+    return true;
+}
+
+// A kind's program, built when first asked for; false (logged once) when it cannot be.
+bool GuiRenderer::haveKind(size_t k) {
+    if (programs_[k]) return true;
+    std::string error;
+    if (kindFailed_[k] || !buildKind(k, error)) {
+        if (!kindFailed_[k]) log::line("gui shader: " + error + "; those quads are not drawn");
+        kindFailed_[k] = true;
+        return false;
+    }
+    return true;
+}
+
+void GuiRenderer::warmUp() {
+    for (size_t k = 0; k < programs_.size(); ++k) haveKind(k);
+}
+
+// A kind's program, bound, with the frame's viewport.
+bool GuiRenderer::useKind(size_t k, int width, int height) {
+    if (!haveKind(k)) return false;
+    glUseProgram(programs_[k]);
+    if (viewports_[k] != std::array<int, 2>{width, height}) {
+        viewports_[k] = {width, height};
+        glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));
+    }
+    return true;
+}
+
 void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height, const GuiFrameInfo& info) {
     if (!programs_[0] || width <= 0 || height <= 0) return;
     painter_.begin();
@@ -556,11 +591,6 @@ void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (size_t k = 0; k < programs_.size(); ++k) {
-        glUseProgram(programs_[k]);
-        glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));
-        glUniform1i(atlasLocs_[k], 0);
-    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(GuiVertex)), v.data(), GL_STREAM_DRAW);
@@ -571,8 +601,8 @@ void GuiRenderer::draw(const std::vector<DrawCall>& calls, int width, int height
         size_t end = first + kQuad;
         while (end < v.size() && kindOf(v[end].shape.w) == kind) end += kQuad;
         end = std::min(end, v.size());
-        glUseProgram(programs_[static_cast<size_t>(kind)]);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+        if (useKind(static_cast<size_t>(kind), width, height))
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
         first = end;
     }
     glBindVertexArray(0);

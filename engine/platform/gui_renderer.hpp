@@ -139,6 +139,8 @@ public:
 
     // Compiles the shader and reads the font (the GL context must be current); false with a reason.
     bool init(const GuiTheme& theme, const std::string& fontFile, std::string& error);
+    // Builds the programs of the kinds of quad not drawn yet (after the first frame).
+    void warmUp();
     // Draws one pass over what is on the screen.
     void draw(const std::vector<DrawCall>& calls, int width, int height, const GuiFrameInfo& info);
     Font& font() { return font_; }
@@ -149,6 +151,9 @@ public:
 
 private:
     void uploadAtlasRows();
+    bool buildKind(size_t kind, std::string& error);
+    bool haveKind(size_t kind);
+    bool useKind(size_t kind, int width, int height);
 
     GuiTheme theme_;
     Font font_;
@@ -156,6 +161,8 @@ private:
     // Plates, text, the scope's ring and flat fills, each with its own program.
     std::array<unsigned, 4> programs_{};
     std::array<int, 4> viewportLocs_{}, atlasLocs_{};
+    std::array<std::array<int, 2>, 4> viewports_{};  // each program's viewport as last set
+    std::array<bool, 4> kindFailed_{};
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
     std::vector<uint8_t> atlasTexels_;  // the changed rows of the font's two atlases, interleaved as uploaded
     size_t lastTriangles_ = 0;
