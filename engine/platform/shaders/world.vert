@@ -33,7 +33,7 @@ uniform float uFogScale;
 #endif
 #ifdef GRAIN
 out float vFog;
-out vec2 vGround;
+out vec4 vGrain;
 #endif
 void main() {
 #ifdef SEGMENTS
@@ -60,7 +60,8 @@ void main() {
 #if defined(GRAIN)
     vColor = color;
     vFog = fog;
-    vGround = world.xz;
+    // The grain's octaves, one lattice cell every 1 / 0.3 and 1 / 1.7 metres.
+    vGrain = vec4(world.xz * 0.3, world.xz * 1.7) * (1.0 / GRAIN_CELLS);
 #elif defined(SHADE)
     // What the ground under a shadow is multiplied by: less in the fog, where
     // the ground fades, and as the tint says (a figure high over the ground).
