@@ -18,10 +18,6 @@ const char* shaderPrelude();
 // `defines` (lines of #define) ahead of both; 0 with a reason on failure.
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error, const char* defines = "");
 
-// A texture of one channel (R8), `size` x `size` `values` row by row, that
-// repeats and is filtered between texels, without mipmaps; 0 on failure.
-GLuint repeatingTexture(std::span<const uint8_t> values, int size);
-
 // A mesh on the GPU: vertex array, vertex and index buffers.
 class GpuMesh {
 public:

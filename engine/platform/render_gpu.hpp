@@ -28,7 +28,7 @@ const Terrain* liveTerrain(const Engine& engine);
 struct WorldProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, normal = -1, tint = -1, sunDir = -1, sunColor = -1, ambient = -1, fogColor = -1,
-          fogScale = -1, camera = -1, grain = -1, grainTile = -1, viewLight = -1, segments = -1, segmentNormals = -1;
+          fogScale = -1, camera = -1, grain = -1, viewLight = -1, segments = -1, segmentNormals = -1;
     bool build(const char* defines, std::string& error);
 };
 
@@ -80,7 +80,6 @@ struct Renderer::Gpu {
     std::array<WorldProgram, kWorldProgramKinds> world;
     SkyProgram sky, sun;
     GLuint nightVision = 0, emptyVao = 0, frameTexture = 0;
-    GLuint grainTile = 0;  // the ground's grain (grain.hpp), made with the context's other objects
     int frameWidth = 0, frameHeight = 0;
     // The smaller picture the world is drawn into at a render scale under 1.
     GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;

@@ -8,7 +8,6 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
-#include "engine/platform/grain.hpp"
 #include "engine/platform/render_gpu.hpp"
 #include "engine/platform/shaders.hpp"
 #include "engine/platform/sky.hpp"
@@ -27,7 +26,6 @@ constexpr float kTerrainMidAt = 100.0f;  // metres in a 60 degree view: there th
 constexpr float kSceneryFarAt = 90.0f;   // metres in a 60 degree view: trees and rocks take their far shapes
 constexpr float kShadowFarAt = 90.0f;    // and their shadows are left out
 constexpr float kFigureShadowDarkness = 0.45f;  // the ground under an animal's middle, times this
-constexpr int kGrainUnit = 1;  // the grain tile's texture unit: the GUI and night vision keep to unit 0
 
 }  // namespace
 
@@ -46,12 +44,6 @@ bool WorldProgram::build(const char* defines, std::string& error) {
     fogScale = at("uFogScale");
     camera = at("uCamera");
     grain = at("uGrain");
-    grainTile = at("uGrainTile");
-    if (grainTile >= 0) {
-        glUseProgram(id);
-        glUniform1i(grainTile, kGrainUnit);
-        glUseProgram(0);
-    }
     viewLight = at("uViewLight");
     segments = at("uSegments");
     segmentNormals = at("uSegmentNormals");
@@ -83,7 +75,6 @@ Renderer::Gpu::~Gpu() {
     if (nightVision) glDeleteProgram(nightVision);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (frameTexture) glDeleteTextures(1, &frameTexture);
-    if (grainTile) glDeleteTextures(1, &grainTile);
     if (scaledFbo) glDeleteFramebuffers(1, &scaledFbo);
     if (scaledColor) glDeleteTextures(1, &scaledColor);
     if (scaledDepth) glDeleteRenderbuffers(1, &scaledDepth);
@@ -132,7 +123,6 @@ bool Renderer::init(std::string& error) {
     }
     g.nv = {glGetUniformLocation(g.nightVision, "uFrame"), glGetUniformLocation(g.nightVision, "uGain"),
             glGetUniformLocation(g.nightVision, "uTime")};
-    g.grainTile = gl::repeatingTexture(grainTile(), kGrainTileSize);
     glGenVertexArrays(1, &g.emptyVao);
     g.box.upload(unitBox());
     g.dome.upload(skyDome());
@@ -521,11 +511,6 @@ void Renderer::drawSurfaces() {
             glUniform3fv(p->camera, 1, glm::value_ptr(g.frame.eye));
             glUniform1f(p->viewLight, g.frame.viewLight);
             glUniform1f(p->grain, m.grain);
-            if (p->grainTile >= 0) {
-                glActiveTexture(GL_TEXTURE0 + kGrainUnit);
-                glBindTexture(GL_TEXTURE_2D, g.grainTile);
-                glActiveTexture(GL_TEXTURE0);
-            }
         }
         if (!last || last->placement != s.placement) {
             const Placement& at = g.placements[s.placement];

@@ -5,7 +5,6 @@
 #include <cassert>
 #include <string>
 
-#include "engine/platform/grain.hpp"
 #include "engine/render/mesh.hpp"
 
 namespace tl::platform {
@@ -32,9 +31,8 @@ constexpr uint64_t kSequenceBits = 24;
 
 const char* worldProgramDefines(WorldProgramKind kind) {
     static const std::string segments = "#define SEGMENTS " + std::to_string(kMaxSegments) + "\n";
-    static const std::string grain = "#define GRAIN\n#define GRAIN_CELLS " + std::to_string(kGrainCells) + ".0\n";
-    static const char* const defines[kWorldProgramKinds] = {"", grain.c_str(), "#define PIXEL_FOG\n", "#define SHADE\n",
-                                                            segments.c_str()};
+    static const char* const defines[kWorldProgramKinds] = {"", "#define GRAIN\n", "#define PIXEL_FOG\n",
+                                                                   "#define SHADE\n", segments.c_str()};
     return defines[static_cast<int>(kind)];
 }
 

@@ -33,7 +33,7 @@ uniform float uFogScale;
 #endif
 #ifdef GRAIN
 out float vFog;
-out vec4 vGrain;
+out vec2 vGround;
 #endif
 void main() {
 #ifdef SEGMENTS
@@ -60,8 +60,7 @@ void main() {
 #if defined(GRAIN)
     vColor = color;
     vFog = fog;
-    // The grain's octaves, one lattice cell every 1 / 0.3 and 1 / 1.7 metres.
-    vGrain = vec4(world.xz * 0.3, world.xz * 1.7) * (1.0 / GRAIN_CELLS);
+    vGround = world.xz;
 #elif defined(SHADE)
     // What the ground under a shadow is multiplied by: less in the fog, where
     // the ground fades, and as the tint says (a figure high over the ground).
