@@ -115,7 +115,7 @@ void Renderer::addModel(const Engine& engine, const Model& model) {
         m *= poseMatrix(pose, figure.height);
     }
     ++stats_.shapes;
-    g.figureSpots.push_back({center.x, center.z, figure.radius * grow * kFigureShadowReach, at[3].y});
+    if (model.shadow) g.figureSpots.push_back({center.x, center.z, figure.radius * grow * kFigureShadowReach, at[3].y});
     // One draw: the shader places each vertex by its segment, the body or a part as the pose turns it.
     const size_t first = g.segmentModels.size();
     appendSegments(pose, shape.parts, m, g.segmentModels);

@@ -7,7 +7,8 @@
 namespace tl {
 
 void Model::describe(TypeBuilder<Model>& t) {
-    t.field("mesh", &Model::mesh).field("tint", &Model::tint).field("scale", &Model::scale).field("offset", &Model::offset);
+    t.field("mesh", &Model::mesh).field("tint", &Model::tint).field("scale", &Model::scale).field("offset", &Model::offset)
+        .field("shadow", &Model::shadow);
 }
 
 void Model::onEnable() { engine().service<DrawList>().add(*this); }

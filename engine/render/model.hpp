@@ -17,6 +17,7 @@ public:
     Vec3 tint{1.0f};       // multiplies the mesh's colours
     float scale = 1.0f;    // on top of the object's own scale
     Vec3 offset{0.0f};     // from the object's position, in its space
+    bool shadow = true;    // a soft shade on the ground under it (not for what the hunter holds)
 
     static void describe(TypeBuilder<Model>& t);
     void onEnable() override;

@@ -27,14 +27,17 @@ protected:
     }
     static int figure(std::string_view text) { return std::stoi(std::string(text)); }
     // The meshes of the guns the hunter holds in view now: the player's gun objects
-    // switched on with a Model switched on.
+    // switched on with a Model switched on. What is held casts no shade on the ground.
     std::vector<std::string> held() {
         std::vector<std::string> out;
         for (int n = 1; n <= 8; ++n) {
             const Json o = ok({{"cmd", "object"}, {"object", "Player/Gun" + std::to_string(n)}});
             if (!o["active"].get<bool>()) continue;
             for (const Json& c : o["components"])
-                if (c["type"] == "Model" && c["enabled"].get<bool>()) out.push_back(c["fields"]["mesh"]);
+                if (c["type"] == "Model" && c["enabled"].get<bool>()) {
+                    out.push_back(c["fields"]["mesh"]);
+                    EXPECT_EQ(c["fields"]["shadow"], false) << c["fields"]["mesh"];
+                }
         }
         return out;
     }

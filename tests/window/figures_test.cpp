@@ -185,12 +185,16 @@ TEST_F(FiguresTest, EachFigureIsOneDraw) {
         o.setRotation(lookRotation(aside));
         if (h.clip) o.getComponent<Animation>()->Play(h.clip);
     }
+    // What the hunter holds casts no shade.
+    GameObject& held = addFigure("wolf");
+    held.setPosition(eye + ahead * 40.0f + Vec3{0.0f, 2.0f, 0.0f});
+    held.getComponent<Model>()->shadow = false;
     engine->stepSeconds(0.4);
     view(platform::Renderer::kDefaultFov);
-    const int figures = 1 + static_cast<int>(std::size(herd));
+    const int figures = 2 + static_cast<int>(std::size(herd));
     EXPECT_EQ(stats.shapes - without.shapes, figures) << "every figure in view is drawn";
     EXPECT_EQ(stats.figureDraws - without.figureDraws, figures);
-    EXPECT_EQ(stats.drawCalls - without.drawCalls, 2 * figures) << "a figure and its shadow";
+    EXPECT_EQ(stats.drawCalls - without.drawCalls, 2 * figures - 1) << "a figure and its shadow, one without";
     EXPECT_GT(stats.figureTriangles, without.figureTriangles + 1000);
 }
 
