@@ -213,11 +213,6 @@ bool launch(Engine& engine, const LaunchRequest& request, std::string& error, in
 
 LaunchRequest defaultHunt(const AppOptions& options) { return options.launch.value_or(LaunchRequest{"wolf", 1}); }
 
-WindowSettings windowSettings(Engine& engine) {
-    const game::WindowSettings kept = game::windowSettings(engine);
-    return WindowSettings{kept.fullscreen, kept.vsync, kept.renderScale};
-}
-
 void toggleFullscreenSetting(Engine& engine) {
     const auto* row = game::playerSetting(game::keys::kFullscreen);
     game::setSetting(engine, *row, game::settingValue(engine, *row) == 1 ? 0 : 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "game/core/player_settings.hpp"
 
 namespace tl {
 class FileSceneSource;
@@ -81,13 +82,8 @@ std::string huntKind(const LaunchRequest& request);
 // The menu scenes of the build order after build index 0 (every scene that is not a hunt), in order.
 std::vector<std::string> menuScenes(const Engine& engine);
 // What the player's settings ask of the window.
-struct WindowSettings {
-    bool fullscreen = false;
-    bool vsync = true;
-    float renderScale = 1.0f;
-    bool operator==(const WindowSettings&) const = default;
-};
-WindowSettings windowSettings(Engine& engine);
+using game::WindowSettings;
+using game::windowSettings;
 // Switches the kept fullscreen setting (F11, Alt+Enter).
 void toggleFullscreenSetting(Engine& engine);
 // Hands the player's volumes to the engine's sound backend.
