@@ -145,19 +145,21 @@ struct SceneTiming {
     double load = -1.0, firstFrame = 0.0;
 };
 
-SceneTiming timeSceneLoad(app::GameWindow& w, const std::string& scene) {
-    SceneTiming t;
-    const auto t0 = Clock::now();
-    std::string why;
-    if (!w.engine().loadSceneNow(scene, &why)) return t;
-    const auto t1 = Clock::now();
-    w.engine().frame();
+// A load begun at t0 and done at t1, its first frame drawn and presented.
+SceneTiming drawFirstFrame(app::GameWindow& w, Clock::time_point t0, Clock::time_point t1) {
     w.app().draw(w.engine());
     w.app().present();
     w.app().window().finish();
-    t.load = ms(t1 - t0);
-    t.firstFrame = ms(Clock::now() - t1);
-    return t;
+    return {ms(t1 - t0), ms(Clock::now() - t1)};
+}
+
+SceneTiming timeSceneLoad(app::GameWindow& w, const std::string& scene) {
+    const auto t0 = Clock::now();
+    std::string why;
+    if (!w.engine().loadSceneNow(scene, &why)) return {};
+    const auto t1 = Clock::now();
+    w.engine().frame();
+    return drawFirstFrame(w, t0, t1);
 }
 
 // The timed frames: each is the window's events, `step` (the game's part),
@@ -337,18 +339,11 @@ int runHunt(app::GameWindow& w, const BenchOptions& options, const std::string& 
 
 // A hunt launched as the menus launch it, timed as timeSceneLoad times a scene.
 SceneTiming timeHuntLoad(app::GameWindow& w, const app::LaunchRequest& hunt) {
-    SceneTiming t;
     const auto t0 = Clock::now();
     std::string why;
-    if (!app::launch(w.engine(), hunt, why)) return t;
+    if (!app::launch(w.engine(), hunt, why)) return {};
     w.engine().frame();  // the load takes place in the frame's first steps
-    const auto t1 = Clock::now();
-    w.app().draw(w.engine());
-    w.app().present();
-    w.app().window().finish();
-    t.load = ms(t1 - t0);
-    t.firstFrame = ms(Clock::now() - t1);
-    return t;
+    return drawFirstFrame(w, t0, Clock::now());
 }
 
 // Hunts in new scenes, then in scenes seen before, after the menus as a player comes to them.
