@@ -118,10 +118,7 @@ void GuiRenderer::warmUp() {
 bool GuiRenderer::useKind(size_t k, int width, int height) {
     if (!haveKind(k)) return false;
     glUseProgram(programs_[k]);
-    if (viewports_[k] != std::array<int, 2>{width, height}) {
-        viewports_[k] = {width, height};
-        glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));
-    }
+    glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));
     return true;
 }
 

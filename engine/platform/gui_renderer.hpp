@@ -161,7 +161,6 @@ private:
     // Plates, text, the scope's ring and flat fills, each with its own program.
     std::array<unsigned, 4> programs_{};
     std::array<int, 4> viewportLocs_{}, atlasLocs_{};
-    std::array<std::array<int, 2>, 4> viewports_{};  // each program's viewport as last set
     std::array<bool, 4> kindFailed_{};
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
     std::vector<uint8_t> atlasTexels_;  // the changed rows of the font's two atlases, interleaved as uploaded
