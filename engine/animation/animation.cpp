@@ -42,6 +42,7 @@ const char* Animation::wrapName(ClipWrap wrap) {
 }
 
 void Animation::rebuild() {
+    unclock();
     states_.clear();
     states_.reserve(clips.size());
     for (size_t i = 0; i < clips.size(); ++i) {
@@ -83,17 +84,42 @@ void Animation::onStart() {
     if (!playOnStart.empty()) Play(playOnStart);
 }
 
+// Off, it misses its turns, which a frame sum would not.
+void Animation::onDisable() { unclock(); }
+
+void Animation::syncClock() const {
+    if (!clocked_) return;
+    ClipState& c = states_[static_cast<size_t>(current_)];
+    c.time = engine().frameSums().sum(c.startFrame, engine().pastTurn(*this));
+}
+
+void Animation::unclock() {
+    if (!clocked_) return;
+    syncClock();
+    engine().frameSums().release(states_[static_cast<size_t>(current_)].startFrame);
+    clocked_ = false;
+    setResting(false);
+}
+
 void Animation::playAnew(std::string_view name) {
     ensureBuilt();
     ClipState* c = find(name);
     if (!c) return;
-    if (!c->playing) start(*c);
+    unclock();  // the clocked clip is another one, as Play passed over it: it stops below
+    const bool starts = !c->playing;
+    if (starts) start(*c);
     for (ClipState& other : states_)
         if (&other != c && (other.playing || other.weight > 0.0f)) stopClip(other);
     c->weight = c->targetWeight = 1.0f;
     c->fadeRate = 0.0f;
     current_ = static_cast<int>(c - states_.data());
     solo_ = true;
+    // Live, it has its turn in every frame from the next on, as the sum adds.
+    if (starts && c->wrap == ClipWrap::Loop && live()) {
+        engine().frameSums().hold(c->startFrame);
+        clocked_ = true;
+        setResting(true);
+    }
 }
 
 void Animation::CrossFade(std::string_view name, float seconds) {
@@ -103,6 +129,7 @@ void Animation::CrossFade(std::string_view name, float seconds) {
     }
     ClipState* c = find(name);
     if (!c) return;
+    unclock();
     if (!c->playing) {
         start(*c);
         c->weight = 0.0f;
@@ -119,6 +146,7 @@ void Animation::CrossFade(std::string_view name, float seconds) {
 
 void Animation::Stop() {
     ensureBuilt();
+    unclock();
     for (ClipState& c : states_) stopClip(c);
     current_ = -1;
     solo_ = false;
@@ -184,6 +212,7 @@ float Animation::weight(std::string_view name) const {
 
 const ClipState* Animation::state(std::string_view name) const {
     ensureBuilt();
+    syncClock();
     for (const ClipState& c : states_)
         if (c.name == name) return &c;
     return nullptr;
@@ -191,6 +220,7 @@ const ClipState* Animation::state(std::string_view name) const {
 
 const std::vector<ClipState>& Animation::states() const {
     ensureBuilt();
+    syncClock();
     return states_;
 }
 

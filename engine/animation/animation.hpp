@@ -2,6 +2,12 @@
 // and how much each weighs in the pose. Clips run on game time, so a time
 // scale of 0 freezes them. This is clip state only; how a clip looks is the
 // renderer's business, which reads the states below.
+//
+// A clip's time is its frames' game times added one at a time, in each frame
+// where its Animation has its turn. A loop started alone on a live Animation
+// takes that sum from the engine's FrameSums by its start frame instead, and
+// the Animation rests (no step of its own) until a fade, a stop, another clip
+// or its switching off gives the clip its own count again, from the same number.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +47,7 @@ class Animation : public Component {
     mutable std::vector<ClipState> states_;
     mutable bool built_ = false;
     bool solo_ = false;  // only the current clip plays, at full weight
+    bool clocked_ = false;  // the current clip's time is the frame sum since its start
     int current_ = -1;
 
 public:
@@ -54,6 +61,7 @@ public:
 
     static void describe(TypeBuilder<Animation>& t);
     void onStart() override;
+    void onDisable() override;
     // Advances the playing clips by the frame's game time.
     void onUpdate() override;
 
@@ -81,9 +89,10 @@ public:
     float normalizedTime(std::string_view name) const;
     // The clip's share in the pose, 0..1.
     float weight(std::string_view name) const;
-    // The state of one clip, or nullptr for an unknown name.
+    // The state of one clip, or nullptr for an unknown name. Its time is the
+    // time at this call: ask again for a later one.
     const ClipState* state(std::string_view name) const;
-    // Every clip, in set-up order.
+    // Every clip, in set-up order, times as at this call.
     const std::vector<ClipState>& states() const;
 
     // Re-reads the set-up lists (after a change at run time); every clip stops.
@@ -106,6 +115,10 @@ private:
     ClipState* find(std::string_view name);
     void start(ClipState& c);
     void advance(ClipState& c, float dt);
+    // The clocked clip's time brought up to now.
+    void syncClock() const;
+    // The clocked clip counts on its own again, from where it is; the Animation steps again.
+    void unclock();
 
     std::vector<std::string> warned_;  // unknown names already logged
 };

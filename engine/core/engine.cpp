@@ -80,6 +80,39 @@ void Scheduler::runDue() {
     }
 }
 
+// --- FrameSums ---------------------------------------------------------------
+
+void FrameSums::hold(uint64_t frame) {
+    if (!sums_.empty() && sums_.back().frame == frame)
+        ++sums_.back().users;
+    else
+        sums_.push_back(Sum{frame});
+}
+
+template <class Sums>
+auto* FrameSums::at(Sums& sums, uint64_t frame) {
+    const auto it = std::lower_bound(sums.begin(), sums.end(), frame,
+                                     [](const Sum& s, uint64_t f) { return s.frame < f; });
+    return it != sums.end() && it->frame == frame ? &*it : nullptr;
+}
+
+void FrameSums::release(uint64_t frame) {
+    if (Sum* s = at(sums_, frame)) --s->users;
+}
+
+float FrameSums::sum(uint64_t frame, bool thisFrame) const {
+    const Sum* s = at(sums_, frame);
+    return !s ? 0.0f : thisFrame ? s->now : s->before;
+}
+
+void FrameSums::advance(float dt) {
+    std::erase_if(sums_, [](const Sum& s) { return s.users == 0; });
+    for (Sum& s : sums_) {
+        s.before = s.now;
+        s.now += dt;
+    }
+}
+
 // --- Engine ------------------------------------------------------------------
 
 namespace {
@@ -126,6 +159,8 @@ void Engine::frame(float dt) {
     time_.time += time_.deltaTime;
     time_.realtimeSinceStartup += dt;
     ++time_.frameCount;
+    sums_.advance(time_.deltaTime);
+    updatesDone_ = false;
 
     // Read input: what was fed since the last frame becomes this frame's; every
     // touch that begins is also a press for this frame's GUI pass.
@@ -151,9 +186,10 @@ void Engine::frame(float dt) {
         if (i + kAhead < n) __builtin_prefetch(updaters_[i + kAhead]->object_);
         Component* c = updaters_[i];
         updating_ = i;
-        if (c->live_ && c->started_) c->onUpdate();
+        if (c->live_ && c->started_ && !c->resting_) c->onUpdate();
     }
     updating_ = kNotUpdating;
+    updatesDone_ = true;
 
     // Timed routines and delayed calls whose time has come.
     scheduler_.runDue();
@@ -255,6 +291,7 @@ Component* Engine::addComponent(GameObject& object, const ComponentType& type) {
     raw->engine_ = this;
     raw->object_ = &object;
     raw->type_ = &type;
+    raw->order_ = ++componentsMade_;
     object.details_->components.push_back(std::move(c));
     all_.push_back(raw);
     activityChanged();

@@ -120,6 +120,11 @@ public:
         const size_t i = updating_ + k;
         return updating_ != kNotUpdating && i < updateEnd_ ? updaters_[i] : nullptr;
     }
+    // Whether the every-frame hooks of this frame have gone past `c`'s place in
+    // their order (creation order); between frames, true.
+    bool pastTurn(const Component& c) const {
+        return updating_ != kNotUpdating ? updaters_[updating_]->order_ > c.order_ : updatesDone_;
+    }
     // Steps frames until `seconds` of game time have passed (time scale must be above 0),
     // or `maxFrames` frames. Returns the frames stepped.
     int stepSeconds(double seconds, int maxFrames = 1000000);
@@ -212,6 +217,8 @@ public:
 
     // --- Time --------------------------------------------------------------
     const Time& time() const { return time_; }
+    // Sums of game time by start frame, for what counts game time without a step of its own.
+    FrameSums& frameSums() { return sums_; }
     void setTimeScale(float scale);
     void setTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
     float fixedDeltaTime() const { return fixedDelta_; }
@@ -312,6 +319,7 @@ private:
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<Input> input_;
     Time time_;
+    FrameSums sums_;
     Scheduler scheduler_{time_};
     float fixedDelta_;
     Random random_;
@@ -331,6 +339,8 @@ private:
     static constexpr size_t kNotUpdating = static_cast<size_t>(-1);
     size_t updating_ = kNotUpdating;  // the updater whose hook runs now
     size_t updateEnd_ = 0;            // the updaters this frame calls: what is added meanwhile waits
+    bool updatesDone_ = true;         // this frame's every-frame hooks have run
+    uint64_t componentsMade_ = 0;     // for each component's order_
     std::vector<Component*> guiList_;   // components with a GUI hook
     std::vector<Component*> toStart_;  // in the order they became live first
     bool startDue_ = false;            // one of toStart_ became live since the last walk

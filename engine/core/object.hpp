@@ -52,6 +52,8 @@ public:
     void setEnabled(bool on);
     // Enabled, and its object active in the hierarchy, and not removed.
     bool isActiveAndEnabled() const;
+    // Between onEnable and onDisable: it has its every-frame turn from its start on.
+    bool live() const { return live_; }
 
     // Conveniences that forward to the engine.
     KeyStore& keys() const;
@@ -63,6 +65,11 @@ public:
     // Runs a timed routine owned by this component.
     void startRoutine(Routine routine);
 
+protected:
+    // While resting, the frame passes over the every-frame hook: for a component
+    // with nothing to do each frame until it is called. Its place in the order stays.
+    void setResting(bool on) { resting_ = on; }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -73,6 +80,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // between onEnable and onDisable
+    bool resting_ = false;
+    uint64_t order_ = 0;  // creation order, which the every-frame hooks follow
 };
 
 // An object of the scene: name, tag, active flag, transform and components.
