@@ -76,13 +76,15 @@ private:
     Engine* engine_ = nullptr;
     GameObject* object_ = nullptr;
     const ComponentType* type_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool live_ = false;  // between onEnable and onDisable
-    bool resting_ = false;
-    uint64_t order_ = 0;  // creation order, which the every-frame hooks follow
+    // One word, as every component has these and the frame's walk reads them.
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool live_ : 1 = false;  // between onEnable and onDisable
+    bool resting_ : 1 = false;
+    uint64_t order_ : 59 = 0;  // creation order, which the every-frame hooks follow
 };
+static_assert(sizeof(void*) != 8 || sizeof(Component) == 40, "a component's flags and order share one word");
 
 // An object of the scene: name, tag, active flag, transform and components.
 class GameObject : public Pooled {
