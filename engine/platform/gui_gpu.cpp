@@ -20,6 +20,15 @@ int kindOf(float mode) {
     return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f || (mode > 2.5f && mode < 3.5f) ? 1 : mode < 2.5f ? 2 : 3;
 }
 
+// How tall the atlas's texture is made for glyphs down to row `end`: a power
+// of two, so its coordinates scale exactly (the same texels are sampled as in
+// a whole atlas), with a clear row below the last drawn one.
+int atlasTextureRows(int end, int atlasSize) {
+    int rows = 64;
+    while (rows < end + 1 && rows < atlasSize) rows *= 2;
+    return rows;
+}
+
 }  // namespace
 
 // --- Renderer ----------------------------------------------------------------
@@ -64,17 +73,26 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // The atlas's rows go up as sizes are baked into them (draw).
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, font_.atlasSize(), font_.atlasSize(), 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
+    // The texture is made as the first glyphs go up (draw), as tall as they need.
     return true;
 }
 
 // The glyphs in red and their outlines in green, so a text's outline and its
 // glyphs are one kind of quad, one fetch a pixel, one run of draws. Only the
-// rows a new glyph went to: a whole atlas is 8 MB.
+// rows a new glyph went to, into a texture of the atlas's top rows: a whole
+// atlas is 8 MB, which a software driver clears when it is made, and a
+// screen's few texts use a few rows of it.
 void GuiRenderer::uploadAtlasRows() {
-    const Font::Rows rows = font_.takeChangedRows();
+    Font::Rows rows = font_.takeChangedRows();
     if (rows.count <= 0) return;
+    const int end = rows.first + rows.count;
+    if (end > atlasRows_) {
+        // Taller, anew: every row drawn so far goes up again.
+        atlasRows_ = atlasTextureRows(end, font_.atlasSize());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, font_.atlasSize(), atlasRows_, 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
+        rows = {0, std::max(end, atlasEnd_)};
+    }
+    atlasEnd_ = std::max(atlasEnd_, end);
     const auto size = static_cast<size_t>(font_.atlasSize());
     const size_t from = static_cast<size_t>(rows.first) * size, count = static_cast<size_t>(rows.count) * size;
     const auto glyphs = font_.atlas().subspan(from, count), outlines = font_.outlineAtlas().subspan(from, count);
@@ -93,6 +111,7 @@ bool GuiRenderer::buildKind(size_t k, std::string& error) {
     if (!programs_[k]) return false;
     viewportLocs_[k] = glGetUniformLocation(programs_[k], "uViewport");
     atlasLocs_[k] = glGetUniformLocation(programs_[k], "uAtlas");
+    atlasRowsLocs_[k] = glGetUniformLocation(programs_[k], "uAtlasRows");
     glUseProgram(programs_[k]);
     glUniform1i(atlasLocs_[k], 0);
     return true;
@@ -119,6 +138,8 @@ bool GuiRenderer::useKind(size_t k, int width, int height) {
     if (!haveKind(k)) return false;
     glUseProgram(programs_[k]);
     glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));
+    if (atlasRowsLocs_[k] >= 0 && atlasRows_ > 0)
+        glUniform1f(atlasRowsLocs_[k], static_cast<float>(font_.atlasSize()) / static_cast<float>(atlasRows_));
     return true;
 }
 

@@ -160,10 +160,12 @@ private:
     GuiPainter painter_{theme_, font_};
     // Plates, text, the scope's ring and flat fills, each with its own program.
     std::array<unsigned, 4> programs_{};
-    std::array<int, 4> viewportLocs_{}, atlasLocs_{};
+    std::array<int, 4> viewportLocs_{}, atlasLocs_{}, atlasRowsLocs_{};
     std::array<bool, 4> kindFailed_{};
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
     std::vector<uint8_t> atlasTexels_;  // the changed rows of the font's two atlases, interleaved as uploaded
+    int atlasRows_ = 0;                 // the texture's height: the atlas's top rows (0: not made yet)
+    int atlasEnd_ = 0;                  // the rows of the atlas drawn into so far
     size_t lastTriangles_ = 0;
 };
 
