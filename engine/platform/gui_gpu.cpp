@@ -43,8 +43,7 @@ GuiRenderer::~GuiRenderer() {
         if (p) glDeleteProgram(p);
 }
 
-bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::string& error) {
-    theme_ = theme;
+bool GuiRenderer::init(const std::string& fontFile, std::string& error) {
     if (!font_.load(fontFile, error)) log::line("gui: " + error + "; texts are not drawn");
     // The plates' program now, so a driver that cannot build the GUI's shader
     // says so at once; the other kinds when first drawn (start-up pays only

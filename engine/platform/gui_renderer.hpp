@@ -138,7 +138,9 @@ public:
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 
     // Compiles the shader and reads the font (the GL context must be current); false with a reason.
-    bool init(const GuiTheme& theme, const std::string& fontFile, std::string& error);
+    bool init(const std::string& fontFile, std::string& error);
+    // The looks it draws with (assets.json's; the defaults until then).
+    void setTheme(GuiTheme theme) { theme_ = std::move(theme); }
     // Builds the programs of the kinds of quad not drawn yet (after the first frame).
     void warmUp();
     // Draws one pass over what is on the screen.
