@@ -20,18 +20,20 @@ int kindOf(float mode) {
     return mode < 0.5f || mode > 9.5f ? 0 : mode < 1.5f || (mode > 2.5f && mode < 3.5f) ? 1 : mode < 2.5f ? 2 : 3;
 }
 
-// How tall the atlas's texture is made for glyphs down to row `end`: a power
-// of two, so its coordinates scale exactly (the same texels are sampled as in
-// a whole atlas), with a clear row below the last drawn one.
-int atlasTextureRows(int end, int atlasSize) {
-    int rows = 64;
-    while (rows < end + 1 && rows < atlasSize) rows *= 2;
-    return rows;
-}
-
 }  // namespace
 
 // --- Renderer ----------------------------------------------------------------
+
+// A power of two tall, so its coordinates scale exactly (the same texels are
+// sampled as in a whole atlas), with a clear row below the last drawn one.
+AtlasUpload atlasUpload(int textureRows, int drawnEnd, Font::Rows changed, int atlasSize) {
+    const int end = changed.first + changed.count;
+    if (end < textureRows || textureRows >= atlasSize) return {textureRows, changed};
+    int rows = 64;
+    while (rows <= end && rows < atlasSize) rows *= 2;
+    // Taller, anew: every row drawn so far goes up again.
+    return {rows, {0, std::max(end, drawnEnd)}};
+}
 
 GuiRenderer::GuiRenderer() = default;
 
@@ -82,16 +84,15 @@ bool GuiRenderer::init(const std::string& fontFile, std::string& error) {
 // atlas is 8 MB, which a software driver clears when it is made, and a
 // screen's few texts use a few rows of it.
 void GuiRenderer::uploadAtlasRows() {
-    Font::Rows rows = font_.takeChangedRows();
-    if (rows.count <= 0) return;
-    const int end = rows.first + rows.count;
-    if (end > atlasRows_) {
-        // Taller, anew: every row drawn so far goes up again.
-        atlasRows_ = atlasTextureRows(end, font_.atlasSize());
+    const Font::Rows changed = font_.takeChangedRows();
+    if (changed.count <= 0) return;
+    const AtlasUpload up = atlasUpload(atlasRows_, atlasEnd_, changed, font_.atlasSize());
+    if (up.textureRows != atlasRows_) {
+        atlasRows_ = up.textureRows;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, font_.atlasSize(), atlasRows_, 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
-        rows = {0, std::max(end, atlasEnd_)};
     }
-    atlasEnd_ = std::max(atlasEnd_, end);
+    atlasEnd_ = std::max(atlasEnd_, changed.first + changed.count);
+    const Font::Rows rows = up.rows;
     const auto size = static_cast<size_t>(font_.atlasSize());
     const size_t from = static_cast<size_t>(rows.first) * size, count = static_cast<size_t>(rows.count) * size;
     const auto glyphs = font_.atlas().subspan(from, count), outlines = font_.outlineAtlas().subspan(from, count);

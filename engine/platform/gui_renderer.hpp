@@ -130,6 +130,15 @@ private:
     glm::vec4 tint_{1.0f};  // multiplies every colour drawn: a picture call's colour while it is drawn
 };
 
+// The font atlas's texture holds the atlas's top rows: after `changed` rows
+// were drawn into (rows [0, drawnEnd) before them), how tall it is to be and
+// which rows go up.
+struct AtlasUpload {
+    int textureRows = 0;
+    Font::Rows rows;
+};
+AtlasUpload atlasUpload(int textureRows, int drawnEnd, Font::Rows changed, int atlasSize);
+
 class GuiRenderer {
 public:
     GuiRenderer();
