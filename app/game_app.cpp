@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
-#if defined(__GLIBC__)
 #include <sys/mman.h>
 #include <unistd.h>
-#endif
 #endif
 
 #include "engine/core/content_dir.hpp"
