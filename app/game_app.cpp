@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "engine/core/content_dir.hpp"
@@ -150,6 +153,28 @@ bool parseOptions(int argc, const char* const* argv, AppOptions& out, std::strin
 
 std::filesystem::path contentDir(const AppOptions& options) { return findContentDir(options.content).dir; }
 
+#if defined(__GLIBC__)
+namespace {
+// The heap's next `blocks` x 16 MB asked to be backed by huge pages, where
+// the system makes them when asked (transparent huge pages, "madvise"): what
+// is allocated there faults in 2 MB at a time, not 4 kB. Blocks below the
+// mapping threshold are the heap's own; freed at once, they are where the next
+// allocations are carved from.
+void adviseHugePages(int blocks) {
+    constexpr size_t kBlock = size_t{16} << 20;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    void* held[4] = {};
+    for (int i = 0; i < blocks && i < 4; ++i) {
+        held[i] = std::malloc(kBlock);
+        if (!held[i]) break;
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(held[i]) + page - 1) & ~(page - 1);
+        madvise(reinterpret_cast<void*>(from), (kBlock - 2 * page) & ~(page - 1), MADV_HUGEPAGE);
+    }
+    for (void* p : held) std::free(p);
+}
+}  // namespace
+#endif
+
 void keepFreedMemory() {
 #if defined(__GLIBC__)
     // Blocks up to 32 MB (a world's meshes are some 6 MB) come from the heap,
@@ -158,6 +183,10 @@ void keepFreedMemory() {
     // (a world's scenery builds in 6 ms rather than 10).
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // Start-up allocates some 40 MB before its first frame, the GL driver's
+    // shader compiler and code generator most of it: its first 32 MB in huge
+    // pages saved some 5 ms of 80 on two processors (llvmpipe).
+    adviseHugePages(2);
 #endif
 }
 

@@ -47,7 +47,9 @@ WindowApp::WindowApp() : started_(Clock::now()) {}
 WindowApp::~WindowApp() = default;
 
 bool WindowApp::open(const platform::WindowConfig& config, const Json& assets, std::string& error) {
-    return openWindow(config, error) && initDrawing(assets, error);
+    if (!openWindow(config, error) || !initDrawing(error)) return false;
+    useAssets(assets);
+    return true;
 }
 
 bool WindowApp::openWindow(const platform::WindowConfig& config, std::string& error) {
@@ -55,8 +57,8 @@ bool WindowApp::openWindow(const platform::WindowConfig& config, std::string& er
     return window_.open(config, error);
 }
 
-bool WindowApp::initDrawing(const Json& assets, std::string& error) {
-    if (!renderer_.init(error) || !gui_.init(platform::GuiTheme::fromAssets(assets), platform::defaultFontFile(), error)) {
+bool WindowApp::initDrawing(std::string& error) {
+    if (!renderer_.init(error) || !gui_.init(platform::defaultFontFile(), error)) {
         window_.close();
         return false;
     }
@@ -64,6 +66,8 @@ bool WindowApp::initDrawing(const Json& assets, std::string& error) {
               window_.videoDriver() + ", " + window_.glDescription());
     return true;
 }
+
+void WindowApp::useAssets(const Json& assets) { gui_.setTheme(platform::GuiTheme::fromAssets(assets)); }
 
 void WindowApp::draw(Engine& engine) {
     const int w = window_.width(), h = window_.height();
@@ -176,27 +180,30 @@ platform::WindowConfig windowConfig(WindowUse use) {
 
 bool GameWindow::open(const AppOptions& options, WindowUse use, std::string& error, const EngineMaker& make) {
     const StandardErrorHold hold;
-    // What needs no window is made while it opens (its wait is for the GL
-    // driver); a window that does not open waits for it all the same.
+    // The window first, alone: while it opens the GL driver and the X server
+    // keep two processors busy, and threads beside them slowed it by more
+    // than they saved. The window before the sound: without a screen there is
+    // nothing to hear, and one line says why.
+    if (!app_.openWindow(windowConfig(use), error)) return false;
+    // What needs no GL is made aside while the renderers start (the GUI's
+    // first shader compile is the longest of it).
+    if (use == WindowUse::Play) hashContentAside(options);
     std::future<GameParts> parts;
     if (!make) parts = std::async(std::launch::async, [&options] { return prepareGame(options); });
-    // The window before the sound: without a screen there is nothing to hear,
-    // and one line says why.
-    if (!app_.openWindow(windowConfig(use), error)) return false;
+    if (!app_.initDrawing(error)) return false;
     const EngineMaker ours = [&](EngineConfig config) { return makeGameEngine(options, std::move(config), parts.get()); };
     engine_ = makeWindowEngine(options, use == WindowUse::Play, make ? make : ours);
     if (!engine_) return false;
     // The player's window as it was left (fullscreen, vertical sync) comes
     // with the first frame, which applies the settings.
     applyAudioSettings(*engine_);
-    if (!app_.initDrawing(engineAssets(*engine_), error)) return false;
+    app_.useAssets(engineAssets(*engine_));
     app_.renderer().setShowColliders(options.showColliders);
     engine_->gui().setScreenSize(static_cast<float>(app_.window().width()), static_cast<float>(app_.window().height()));
     return true;
 }
 
 int GameWindow::startPlay(const AppOptions& options, std::string& error) {
-    hashContentAside(options);  // while the window opens
     if (!open(options, WindowUse::Play, error)) {
         error += "; --headless plays without one";
         return 1;

@@ -39,9 +39,11 @@ public:
 
     // Opens the window with its renderers; `assets` is the parsed assets.json. False with a reason.
     bool open(const platform::WindowConfig& config, const Json& assets, std::string& error);
-    // The two halves of `open`: the window, then its renderers (closing the window when they fail).
+    // The parts of `open`: the window, its renderers (closing the window when
+    // they fail), then the looks of the content's assets.json for the GUI.
     bool openWindow(const platform::WindowConfig& config, std::string& error);
-    bool initDrawing(const Json& assets, std::string& error);
+    bool initDrawing(std::string& error);
+    void useAssets(const Json& assets);
     // One frame of play (see the top of this file); false once the game should end.
     bool step(Engine& engine, float dt);
     // Draws the engine's present state into the back buffer (3D, then the last GUI pass).

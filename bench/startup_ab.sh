@@ -8,7 +8,9 @@
 # reads the launch's clock from TL_STARTUP_T0), and the whole process from
 # before its start to its end (both leave right after that frame; the end
 # adds the system's freeing of what the process held). Runs alternate,
-# floor first in every round, under one X server (Xvfb, Mesa's llvmpipe),
+# floor first in every round and the builds after it in turn (the run right
+# after the floor was the slower by some 0.05 floors: each build takes each
+# place as often), under one X server (Xvfb, Mesa's llvmpipe),
 # everything kept to the given processors and llvmpipe to as many threads;
 # a machine's load swings the milliseconds, so each run is also given as a
 # ratio to the floor of its round.
@@ -20,7 +22,7 @@
 #   SDL_AUDIODRIVER is "dummy" unless set: a sound device opens as on a
 #   player's machine; SDL_AUDIODRIVER=none starts without one.
 set -euo pipefail
-[ $# -ge 2 ] || { sed -n 2,21p "$0"; exit 2; }
+[ $# -ge 2 ] || { sed -n 2,24p "$0"; exit 2; }
 rounds=$1 processors=$2
 shift 2
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,7 +61,8 @@ for ((r = 1; r <= rounds; ++r)); do
     read -r ff fw <<<"$(run "$floor")"
     echo "floor $ff $fw" >>"$results"
     echo "floor: $ff ms to the first frame, $fw ms whole"
-    for b in "${builds[@]}"; do
+    for ((k = 0; k < ${#builds[@]}; ++k)); do
+        b=${builds[(k + r) % ${#builds[@]}]}
         read -r mf mw <<<"$(run "$b" --startup --memory-store "$@")"
         echo "$b $mf $mw $(ratio "$mf" "$ff") $(ratio "$mw" "$fw")" >>"$results"
         echo "$b: $mf ms to the first frame ($(ratio "$mf" "$ff") floors), $mw ms whole ($(ratio "$mw" "$fw") floors)"

@@ -24,6 +24,17 @@ int kindOf(float mode) {
 
 // --- Renderer ----------------------------------------------------------------
 
+// A power of two tall, so its coordinates scale exactly (the same texels are
+// sampled as in a whole atlas), with a clear row below the last drawn one.
+AtlasUpload atlasUpload(int textureRows, int drawnEnd, Font::Rows changed, int atlasSize) {
+    const int end = changed.first + changed.count;
+    if (end < textureRows || textureRows >= atlasSize) return {textureRows, changed};
+    int rows = 64;
+    while (rows <= end && rows < atlasSize) rows *= 2;
+    // Taller, anew: every row drawn so far goes up again.
+    return {rows, {0, std::max(end, drawnEnd)}};
+}
+
 GuiRenderer::GuiRenderer() = default;
 
 GuiRenderer::~GuiRenderer() {
@@ -34,8 +45,7 @@ GuiRenderer::~GuiRenderer() {
         if (p) glDeleteProgram(p);
 }
 
-bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::string& error) {
-    theme_ = theme;
+bool GuiRenderer::init(const std::string& fontFile, std::string& error) {
     if (!font_.load(fontFile, error)) log::line("gui: " + error + "; texts are not drawn");
     // The plates' program now, so a driver that cannot build the GUI's shader
     // says so at once; the other kinds when first drawn (start-up pays only
@@ -64,17 +74,25 @@ bool GuiRenderer::init(const GuiTheme& theme, const std::string& fontFile, std::
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // The atlas's rows go up as sizes are baked into them (draw).
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, font_.atlasSize(), font_.atlasSize(), 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
+    // The texture is made as the first glyphs go up (draw), as tall as they need.
     return true;
 }
 
 // The glyphs in red and their outlines in green, so a text's outline and its
 // glyphs are one kind of quad, one fetch a pixel, one run of draws. Only the
-// rows a new glyph went to: a whole atlas is 8 MB.
+// rows a new glyph went to, into a texture of the atlas's top rows: a whole
+// atlas is 8 MB, which a software driver clears when it is made, and a
+// screen's few texts use a few rows of it.
 void GuiRenderer::uploadAtlasRows() {
-    const Font::Rows rows = font_.takeChangedRows();
-    if (rows.count <= 0) return;
+    const Font::Rows changed = font_.takeChangedRows();
+    if (changed.count <= 0) return;
+    const AtlasUpload up = atlasUpload(atlasRows_, atlasEnd_, changed, font_.atlasSize());
+    if (up.textureRows != atlasRows_) {
+        atlasRows_ = up.textureRows;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, font_.atlasSize(), atlasRows_, 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
+    }
+    atlasEnd_ = std::max(atlasEnd_, changed.first + changed.count);
+    const Font::Rows rows = up.rows;
     const auto size = static_cast<size_t>(font_.atlasSize());
     const size_t from = static_cast<size_t>(rows.first) * size, count = static_cast<size_t>(rows.count) * size;
     const auto glyphs = font_.atlas().subspan(from, count), outlines = font_.outlineAtlas().subspan(from, count);
@@ -93,6 +111,7 @@ bool GuiRenderer::buildKind(size_t k, std::string& error) {
     if (!programs_[k]) return false;
     viewportLocs_[k] = glGetUniformLocation(programs_[k], "uViewport");
     atlasLocs_[k] = glGetUniformLocation(programs_[k], "uAtlas");
+    atlasRowsLocs_[k] = glGetUniformLocation(programs_[k], "uAtlasRows");
     glUseProgram(programs_[k]);
     glUniform1i(atlasLocs_[k], 0);
     return true;
@@ -119,6 +138,8 @@ bool GuiRenderer::useKind(size_t k, int width, int height) {
     if (!haveKind(k)) return false;
     glUseProgram(programs_[k]);
     glUniform2f(viewportLocs_[k], static_cast<float>(width), static_cast<float>(height));
+    if (atlasRowsLocs_[k] >= 0 && atlasRows_ > 0)
+        glUniform1f(atlasRowsLocs_[k], static_cast<float>(font_.atlasSize()) / static_cast<float>(atlasRows_));
     return true;
 }
 

@@ -130,6 +130,15 @@ private:
     glm::vec4 tint_{1.0f};  // multiplies every colour drawn: a picture call's colour while it is drawn
 };
 
+// The font atlas's texture holds the atlas's top rows: after `changed` rows
+// were drawn into (rows [0, drawnEnd) before them), how tall it is to be and
+// which rows go up.
+struct AtlasUpload {
+    int textureRows = 0;
+    Font::Rows rows;
+};
+AtlasUpload atlasUpload(int textureRows, int drawnEnd, Font::Rows changed, int atlasSize);
+
 class GuiRenderer {
 public:
     GuiRenderer();
@@ -138,7 +147,9 @@ public:
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 
     // Compiles the shader and reads the font (the GL context must be current); false with a reason.
-    bool init(const GuiTheme& theme, const std::string& fontFile, std::string& error);
+    bool init(const std::string& fontFile, std::string& error);
+    // The looks it draws with (assets.json's; the defaults until then).
+    void setTheme(GuiTheme theme) { theme_ = std::move(theme); }
     // Builds the programs of the kinds of quad not drawn yet (after the first frame).
     void warmUp();
     // Draws one pass over what is on the screen.
@@ -160,10 +171,12 @@ private:
     GuiPainter painter_{theme_, font_};
     // Plates, text, the scope's ring and flat fills, each with its own program.
     std::array<unsigned, 4> programs_{};
-    std::array<int, 4> viewportLocs_{}, atlasLocs_{};
+    std::array<int, 4> viewportLocs_{}, atlasLocs_{}, atlasRowsLocs_{};
     std::array<bool, 4> kindFailed_{};
     unsigned vao_ = 0, vbo_ = 0, atlas_ = 0;
     std::vector<uint8_t> atlasTexels_;  // the changed rows of the font's two atlases, interleaved as uploaded
+    int atlasRows_ = 0;                 // the texture's height: the atlas's top rows (0: not made yet)
+    int atlasEnd_ = 0;                  // the rows of the atlas drawn into so far
     size_t lastTriangles_ = 0;
 };
 
