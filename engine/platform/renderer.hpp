@@ -92,6 +92,11 @@ public:
     void render(const Engine& engine, const Camera& camera, int width, int height);
     // The same from the active camera, with its field of view.
     void render(const Engine& engine, int width, int height);
+    // Whether trees and rocks of the world drawn are still being built aside
+    // (none the frames drawn so far could show).
+    bool sceneryPending() const;
+    // Waits for them and uploads them: every cell of the world drawn is then built.
+    void finishScenery();
     // The look of the last frame drawn.
     const Look& look() const { return look_; }
     const RenderStats& stats() const { return stats_; }
@@ -124,6 +129,7 @@ private:
     bool mayShowScenery(const MeshCell& reach) const;
     // The scenery built aside, uploaded once built, or waited for when the frame may show it.
     void settleScenery();
+    void uploadSceneryRest();
     void keepWorld();
     bool takeKeptWorld();
     void tradeWorld(KeptWorld& kept);  // the world drawn (and its bounds) for a kept one

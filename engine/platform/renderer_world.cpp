@@ -157,6 +157,11 @@ void Renderer::settleScenery() {
         if (std::none_of(cells.begin(), cells.end(), [&](uint32_t i) { return mayShowScenery(g.sceneryCells[i]); }))
             return g.sceneryRest->start();
     }
+    uploadSceneryRest();
+}
+
+void Renderer::uploadSceneryRest() {
+    Gpu& g = *gpu_;
     SceneryPieces rest = g.sceneryRest->take();
     g.scenery[1].upload(rest.pieces);
     const auto& cells = g.sceneryRest->cells();
@@ -165,6 +170,12 @@ void Renderer::settleScenery() {
         g.sceneryCells[cells[k]].mesh = 1;
     }
     g.sceneryRest.reset();
+}
+
+bool Renderer::sceneryPending() const { return gpu_ && gpu_->sceneryRest; }
+
+void Renderer::finishScenery() {
+    if (sceneryPending()) uploadSceneryRest();
 }
 
 }  // namespace tl::platform
