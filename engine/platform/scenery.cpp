@@ -94,8 +94,8 @@ void addPlacedItem(MeshData& m, const SceneryItem& item, bool snowy, bool far) {
     const glm::mat3 n = glm::mat3(t);
     for (size_t i = v0; i < m.vertices.size(); ++i) {
         Vertex& v = m.vertices[i];
-        v.position = Vec3(t * glm::vec4(v.position, 1.0f));
-        v.normal = n * v.normal;
+        v.position = placePoint(t, v.position);
+        v.normal = turnVector(n, v.normal);
     }
 }
 
@@ -232,6 +232,22 @@ SceneryPlan planScenery(std::vector<SceneryItem> items, bool snowy, float cellSi
     return plan;
 }
 
+namespace {
+// Room for a cell's near and far shapes, so they are not copied as they
+// grow: what the builders make of each kind (only a hint, should they change).
+void reserveFor(MeshData& m, const SceneryPlan& plan, const std::vector<uint32_t>& items) {
+    size_t vertices = 0, indices = 0;
+    for (const uint32_t i : items) {
+        const SceneryKind kind = plan.items[i].kind;
+        const bool broadleaf = kind == SceneryKind::Broadleaf && !plan.snowy;
+        vertices += kind == SceneryKind::Rock ? 480 : broadleaf ? 330 : 280;
+        indices += kind == SceneryKind::Rock ? 480 : broadleaf ? 1350 : 684;
+    }
+    m.vertices.reserve(vertices);
+    m.indices.reserve(indices);
+}
+}  // namespace
+
 SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells, const std::atomic<bool>* stop) {
     // Each cell's near and far shapes are made apart, on as many processors as
     // there are; joined in the order given they are the mesh made one by one.
@@ -242,6 +258,7 @@ SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32
         if (stop && stop->load(std::memory_order_relaxed)) return;  // let go: what is made is thrown away
         MeshData& m = out.pieces[i];
         MeshCell& cell = out.cells[i];
+        reserveFor(m, plan, plan.cellItems[cells[i]]);
         for (const uint32_t item : plan.cellItems[cells[i]]) addPlacedItem(m, plan.items[item], plan.snowy, false);
         cell.count = static_cast<uint32_t>(m.indices.size());
         if (!m.vertices.empty()) boundCell(m, 0, cell);

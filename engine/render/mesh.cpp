@@ -169,8 +169,8 @@ void MeshBuilder::setTransform(const glm::mat4& m) {
 }
 
 uint32_t MeshBuilder::vertex(const Vec3& p, const Vec3& n, const Vec3& color) {
-    const Vec3 wp = Vec3(transform_ * glm::vec4(p, 1.0f));
-    Vec3 wn = normalMatrix_ * n;
+    const Vec3 wp = placePoint(transform_, p);
+    Vec3 wn = turnVector(normalMatrix_, n);
     const float len = glm::length(wn);
     wn = len > 0.0f ? wn / len : Vec3{0, 1, 0};
     out_.vertices.push_back({wp, wn, color});
