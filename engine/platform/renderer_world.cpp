@@ -125,11 +125,17 @@ void Renderer::buildWorld(const Engine& engine, const Terrain* terrain) {
     GroundMesh ground;
     CelledMesh shadows;
     SceneryPieces shapes;
-    parallelFor(3, [&](size_t part) {
-        if (part == 0) ground = buildGround(terrain, look_);
-        if (part == 1) shadows = buildSceneryShadows(plan->items, kChunkMetres, sceneryGround(terrain));
-        if (part == 2) shapes = buildPlannedPieces(*plan, now);
+    shapes.pieces.resize(now.size());
+    shapes.cells.resize(now.size());
+    parallelFor(2 + now.size(), [&](size_t part) {
+        if (part == 0)
+            ground = buildGround(terrain, look_);
+        else if (part == 1)
+            shadows = buildSceneryShadows(plan->items, kChunkMetres, sceneryGround(terrain));
+        else
+            buildPlannedCell(*plan, now[part - 2], shapes.pieces[part - 2], shapes.cells[part - 2]);
     });
+    placeRuns(shapes);
     g.ground.upload(ground.field.mesh);
     g.groundCells = std::move(ground.field.cells);
     groundLo_ = ground.lo;

@@ -121,12 +121,14 @@ std::vector<std::vector<uint32_t>> itemsByCell(const std::vector<SceneryItem>& i
     return cells;
 }
 
-// A box round all an item's shapes may cover, near or far, at any turn:
-// crowns are under half a tree's height wide, rocks under twice their radius.
+// A box round all an item's shapes may cover, near or far, at any turn,
+// with some room: a pine's boughs reach 0.27 of its height out, a broadleaf's
+// crown 0.36, a rock 1.61 of its radius; a rock's foot is 0.2 of it down.
 void reachOf(const SceneryItem& item, Vec3& lo, Vec3& hi) {
-    const bool rock = item.kind == SceneryKind::Rock;
-    const float across = item.size * (rock ? 2.0f : 0.5f);
-    lo = item.position - Vec3{across, item.size * (rock ? 1.0f : 0.1f), across};
+    const float out = item.kind == SceneryKind::Rock ? 1.7f : item.kind == SceneryKind::Pine ? 0.3f : 0.4f;
+    const float down = item.kind == SceneryKind::Rock ? 0.3f : 0.05f;
+    const float across = item.size * out;
+    lo = item.position - Vec3{across, item.size * down, across};
     hi = item.position + Vec3{across, item.size * 1.1f, across};
 }
 
@@ -248,6 +250,26 @@ void reserveFor(MeshData& m, const SceneryPlan& plan, const std::vector<uint32_t
 }
 }  // namespace
 
+void buildPlannedCell(const SceneryPlan& plan, uint32_t cell, MeshData& m, MeshCell& runs) {
+    const std::vector<uint32_t>& items = plan.cellItems[cell];
+    reserveFor(m, plan, items);
+    for (const uint32_t item : items) addPlacedItem(m, plan.items[item], plan.snowy, false);
+    runs.count = static_cast<uint32_t>(m.indices.size());
+    if (!m.vertices.empty()) boundCell(m, 0, runs);
+    for (const uint32_t item : items) addPlacedItem(m, plan.items[item], plan.snowy, true);
+    runs.farFirst = runs.count;
+    runs.farCount = static_cast<uint32_t>(m.indices.size()) - runs.count;
+}
+
+void placeRuns(SceneryPieces& built) {
+    uint32_t first = 0;
+    for (size_t i = 0; i < built.cells.size(); ++i) {
+        built.cells[i].first = first;
+        built.cells[i].farFirst = first + built.cells[i].count;
+        first += static_cast<uint32_t>(built.pieces[i].indices.size());
+    }
+}
+
 SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells, const std::atomic<bool>* stop) {
     // Each cell's near and far shapes are made apart, on as many processors as
     // there are; joined in the order given they are the mesh made one by one.
@@ -256,22 +278,9 @@ SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32
     out.cells.resize(cells.size());
     parallelFor(cells.size(), [&](size_t i) {
         if (stop && stop->load(std::memory_order_relaxed)) return;  // let go: what is made is thrown away
-        MeshData& m = out.pieces[i];
-        MeshCell& cell = out.cells[i];
-        reserveFor(m, plan, plan.cellItems[cells[i]]);
-        for (const uint32_t item : plan.cellItems[cells[i]]) addPlacedItem(m, plan.items[item], plan.snowy, false);
-        cell.count = static_cast<uint32_t>(m.indices.size());
-        if (!m.vertices.empty()) boundCell(m, 0, cell);
-        for (const uint32_t item : plan.cellItems[cells[i]]) addPlacedItem(m, plan.items[item], plan.snowy, true);
-        cell.farFirst = cell.count;
-        cell.farCount = static_cast<uint32_t>(m.indices.size()) - cell.count;
+        buildPlannedCell(plan, cells[i], out.pieces[i], out.cells[i]);
     });
-    uint32_t first = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        out.cells[i].first = first;
-        out.cells[i].farFirst += first;
-        first += static_cast<uint32_t>(out.pieces[i].indices.size());
-    }
+    placeRuns(out);
     return out;
 }
 

@@ -99,6 +99,10 @@ struct SceneryPieces {
     std::vector<MeshData> pieces;
     std::vector<MeshCell> cells;
 };
+// One of them: `piece` its shapes, `runs` its runs from 0 (and its bounds).
+void buildPlannedCell(const SceneryPlan& plan, uint32_t cell, MeshData& piece, MeshCell& runs);
+// The runs moved to where each piece lands when they are joined in order.
+void placeRuns(SceneryPieces& built);
 SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells,
                                  const std::atomic<bool>* stop = nullptr);
 // The same joined into one mesh.

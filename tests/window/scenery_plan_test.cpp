@@ -54,10 +54,11 @@ TEST(SceneryPlan, EachCellsReachHoldsAllItsShapes) {
             EXPECT_EQ(reach.mesh, MeshCell::kNotBuilt);
             const MeshCell& cell = built.cells[c];
             EXPECT_TRUE(glm::all(glm::greaterThanEqual(cell.lo, reach.lo)) && glm::all(glm::lessThanEqual(cell.hi, reach.hi)));
+            size_t outside = 0;
             for (const Vertex& v : corners(built.mesh, cell.farFirst, cell.farCount))
-                EXPECT_TRUE(glm::all(glm::greaterThanEqual(v.position, reach.lo)) &&
-                            glm::all(glm::lessThanEqual(v.position, reach.hi)))
-                    << "seed " << seed << " cell " << c;
+                outside += !glm::all(glm::greaterThanEqual(v.position, reach.lo)) ||
+                           !glm::all(glm::lessThanEqual(v.position, reach.hi));
+            EXPECT_EQ(outside, 0u) << "far corners outside the reach: seed " << seed << " cell " << c;
         }
     }
 }
