@@ -153,8 +153,10 @@ void Renderer::buildWorld(const Engine& engine, const Terrain* terrain) {
     if (!later.empty()) g.sceneryRest = std::make_unique<SceneryRest>(std::move(plan), std::move(later));
 }
 
-// A world kept with its rest unbuilt keeps it, going on aside (or not yet
-// begun); a kept world let go stops it.
+// The rest, once built, is uploaded; a frame that may show one of its cells
+// waits for it (or builds it, never begun), and one that may not begins it
+// aside. A world kept with its rest unbuilt keeps it, going on aside or not
+// yet begun; a kept world let go stops it.
 void Renderer::settleScenery() {
     Gpu& g = *gpu_;
     if (!g.sceneryRest) return;
