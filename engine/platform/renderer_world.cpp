@@ -124,9 +124,7 @@ void Renderer::buildWorld(const Engine& engine, const Terrain* terrain) {
     for (uint32_t i = 0; i < plan->reach.size(); ++i) (mayShowScenery(plan->reach[i]) ? now : later).push_back(i);
     GroundMesh ground;
     CelledMesh shadows;
-    SceneryPieces shapes;
-    shapes.pieces.resize(now.size());
-    shapes.cells.resize(now.size());
+    SceneryPieces shapes = roomForCells(*plan, now);
     parallelFor(2 + now.size(), [&](size_t part) {
         if (part == 0)
             ground = buildGround(terrain, look_);

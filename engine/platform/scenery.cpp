@@ -270,18 +270,29 @@ void placeRuns(SceneryPieces& built) {
     }
 }
 
-SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells, const std::atomic<bool>* stop) {
+SceneryPieces roomForCells(const SceneryPlan& plan, std::span<const uint32_t> cells) {
+    SceneryPieces room;
+    room.pieces.resize(cells.size());
+    room.cells.resize(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) reserveFor(room.pieces[i], plan, plan.cellItems[cells[i]]);
+    return room;
+}
+
+void buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells, SceneryPieces& room,
+                        const std::atomic<bool>* stop) {
     // Each cell's near and far shapes are made apart, on as many processors as
     // there are; joined in the order given they are the mesh made one by one.
-    SceneryPieces out;
-    out.pieces.resize(cells.size());
-    out.cells.resize(cells.size());
     parallelFor(cells.size(), [&](size_t i) {
         if (stop && stop->load(std::memory_order_relaxed)) return;  // let go: what is made is thrown away
-        buildPlannedCell(plan, cells[i], out.pieces[i], out.cells[i]);
+        buildPlannedCell(plan, cells[i], room.pieces[i], room.cells[i]);
     });
-    placeRuns(out);
-    return out;
+    placeRuns(room);
+}
+
+SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells) {
+    SceneryPieces built = roomForCells(plan, cells);
+    buildPlannedPieces(plan, cells, built);
+    return built;
 }
 
 CelledMesh buildPlannedCells(const SceneryPlan& plan, std::span<const uint32_t> cells) {
@@ -302,7 +313,7 @@ CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, 
 }
 
 SceneryRest::SceneryRest(std::shared_ptr<const SceneryPlan> plan, std::vector<uint32_t> cells)
-    : plan_(std::move(plan)), cells_(std::move(cells)) {}
+    : plan_(std::move(plan)), cells_(std::move(cells)), built_(roomForCells(*plan_, cells_)) {}
 
 void SceneryRest::start() {
     if (thread_.joinable() || ready()) return;
@@ -312,7 +323,7 @@ void SceneryRest::start() {
         // for them, and then nothing else runs. Its helpers inherit this.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kRestNice);
 #endif
-        built_ = buildPlannedPieces(*plan_, cells_, &stop_);
+        buildPlannedPieces(*plan_, cells_, built_, &stop_);
         ready_.store(true, std::memory_order_release);
     });
 }
@@ -326,7 +337,7 @@ SceneryPieces SceneryRest::take() {
     if (thread_.joinable())
         thread_.join();
     else if (!ready())
-        built_ = buildPlannedPieces(*plan_, cells_);  // never started: built here and now
+        buildPlannedPieces(*plan_, cells_, built_);  // never started: built here and now
     ready_.store(true, std::memory_order_release);
     return std::move(built_);
 }

@@ -103,8 +103,14 @@ struct SceneryPieces {
 void buildPlannedCell(const SceneryPlan& plan, uint32_t cell, MeshData& piece, MeshCell& runs);
 // The runs moved to where each piece lands when they are joined in order.
 void placeRuns(SceneryPieces& built);
-SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells,
-                                 const std::atomic<bool>* stop = nullptr);
+SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells);
+// Room for those cells' pieces, taken on the calling thread: a rest's from the
+// main thread's heap, so once it is uploaded and freed, the next world's GL
+// buffers (the driver's heap blocks) take its pages rather than fresh ones.
+SceneryPieces roomForCells(const SceneryPlan& plan, std::span<const uint32_t> cells);
+// The cells built into that room.
+void buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells, SceneryPieces& room,
+                        const std::atomic<bool>* stop = nullptr);
 // The same joined into one mesh.
 CelledMesh buildPlannedCells(const SceneryPlan& plan, std::span<const uint32_t> cells);
 
