@@ -16,6 +16,19 @@ inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
 inline const Quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 
+// m * vec4(p, 1) and m * v with glm's own order of operations, so the same
+// bits, written out: glm's are not always inlined, and a mesh's builders pay
+// the call at every vertex.
+inline Vec3 placePoint(const glm::mat4& m, const Vec3& p) {
+    return {(m[0][0] * p.x + m[1][0] * p.y) + (m[2][0] * p.z + m[3][0]),
+            (m[0][1] * p.x + m[1][1] * p.y) + (m[2][1] * p.z + m[3][1]),
+            (m[0][2] * p.x + m[1][2] * p.y) + (m[2][2] * p.z + m[3][2])};
+}
+inline Vec3 turnVector(const glm::mat3& m, const Vec3& v) {
+    return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+            m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
+}
+
 // A screen rectangle (x, y, width, height) from the top-left corner.
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;

@@ -96,23 +96,11 @@ void GpuMesh::release() {
 void GpuMesh::upload(const MeshData& mesh, std::span<const uint8_t> segments) {
     release();
     if (mesh.indices.empty()) return;
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    begin();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
                  GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
     if (!segments.empty() && segments.size() >= mesh.vertices.size()) {
         // A buffer of its own, so meshes without segments carry no byte for them.
         glGenBuffers(1, &segments_);
@@ -123,6 +111,51 @@ void GpuMesh::upload(const MeshData& mesh, std::span<const uint8_t> segments) {
     }
     glBindVertexArray(0);
     count_ = static_cast<GLsizei>(mesh.indices.size());
+}
+
+void GpuMesh::upload(std::span<const MeshData> pieces) {
+    release();
+    size_t vertices = 0, indices = 0;
+    for (const MeshData& m : pieces) vertices += m.vertices.size(), indices += m.indices.size();
+    if (indices == 0) return;
+    begin();
+    // Written straight into the buffers, each piece's indices moved on past
+    // the vertices before it: MeshData::append's mesh, without making it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices * sizeof(Vertex)), nullptr, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices * sizeof(uint32_t)), nullptr, GL_STATIC_DRAW);
+    const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+    auto* v = static_cast<Vertex*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices * sizeof(Vertex)), access));
+    auto* i = static_cast<uint32_t*>(
+        glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices * sizeof(uint32_t)), access));
+    if (v && i) {
+        uint32_t base = 0;
+        for (const MeshData& m : pieces) {
+            v = std::copy(m.vertices.begin(), m.vertices.end(), v);
+            i = std::transform(m.indices.begin(), m.indices.end(), i, [base](uint32_t k) { return base + k; });
+            base += static_cast<uint32_t>(m.vertices.size());
+        }
+    }
+    const bool written = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE && glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER) == GL_TRUE;
+    glBindVertexArray(0);
+    if (!v || !i || !written) return release();  // the driver lost them: nothing drawn rather than garbage
+    count_ = static_cast<GLsizei>(indices);
+}
+
+// New buffers bound to a new vertex array, with the Vertex attributes.
+void GpuMesh::begin() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
 }
 
 void GpuMesh::draw(GLenum primitives) const {

@@ -31,6 +31,8 @@ public:
     // Uploads the mesh (replacing what was there); `segments`, one a vertex
     // (vertexSegments), is attribute 3 for the figure shader.
     void upload(const MeshData& mesh, std::span<const uint8_t> segments = {});
+    // Uploads the pieces as one mesh, joined in order (as MeshData::append joins them).
+    void upload(std::span<const MeshData> pieces);
     // Draws all its triangles (or its indices as other primitives, such as points) with the bound program.
     void draw(GLenum primitives = GL_TRIANGLES) const;
     // Draws `count` indices from index `first`.
@@ -40,6 +42,7 @@ public:
     void release();
 
 private:
+    void begin();
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, segments_ = 0;
     GLsizei count_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,11 +77,17 @@ struct FrameView {
     bool nightVision = false;     // the frame is drawn back as night vision
 };
 
+// The trees and rocks as uploaded: the cells the world's first frame may
+// show (MeshCell::mesh 0), then the rest, built aside (1).
+using SceneryMeshes = std::array<gl::GpuMesh, 2>;
+
 // A world's ground and scenery as uploaded, kept while another is drawn.
 struct KeptWorld {
     std::string content;  // the content folder it was built from
     WorldKey key;
-    gl::GpuMesh ground, skirt, scenery, sceneryShadows;
+    gl::GpuMesh ground, skirt, sceneryShadows;
+    SceneryMeshes scenery;
+    std::unique_ptr<SceneryRest> sceneryRest;  // kept going (or waiting to begin) with its world
     std::vector<MeshCell> groundCells, sceneryCells, sceneryShadowCells;
     Vec3 lo{0.0f}, hi{0.0f};
 };
@@ -96,7 +103,11 @@ struct Renderer::Gpu {
     struct {
         GLint frame, gain, time;
     } nv{};
-    gl::GpuMesh box, sphere, ground, skirt, scenery, dome, stars;
+    gl::GpuMesh box, sphere, ground, skirt, dome, stars;
+    SceneryMeshes scenery;
+    // The cells of the world drawn not yet built (their sceneryCells hold
+    // their reach), while they are built aside; none once uploaded.
+    std::unique_ptr<SceneryRest> sceneryRest;
     gl::GpuMesh sceneryShadows, shadowDisc;  // the trees' and rocks' blobs; a figure's, a metre round
     std::vector<MeshCell> groundCells, sceneryCells, sceneryShadowCells;  // empty: draw the whole mesh
     // The worlds drawn before, the latest first: a hunt played again, or its

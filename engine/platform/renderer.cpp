@@ -216,13 +216,13 @@ void Renderer::render(const Engine& engine, const Camera& camera, int width, int
 }
 
 void Renderer::drawWorld(const Engine& engine, const Camera& camera, int width, int height) {
-    if (!prepareWorld(engine)) {
+    if (!prepareWorld(engine, camera, width, height)) {
         glViewport(0, 0, width, height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    beginFrame(camera, width, height);
+    beginFrame(width, height);
     skyPass();
     opaquePass(engine);  // near things first (figures, trees and rocks, then the ground), so less is shaded twice
     terrainPass();
@@ -231,7 +231,7 @@ void Renderer::drawWorld(const Engine& engine, const Camera& camera, int width, 
     nightVisionPass(width, height);
 }
 
-void Renderer::beginFrame(const Camera& camera, int width, int height) {
+void Renderer::viewFrame(const Camera& camera, int width, int height) {
     FrameView& f = gpu_->frame;
     const Vec3 forward = camera.rotation * kForward, up = camera.rotation * kUp;
     // Left-handed: +X to the right of a view along +Z, as the scene files mean it.
@@ -248,6 +248,9 @@ void Renderer::beginFrame(const Camera& camera, int width, int height) {
     f.pixelsPerMetre = static_cast<float>(height) / (2.0f * std::tan(glm::radians(fov_) * 0.5f));
     f.nightVision = (scope_ || camera.nightSight) && look_.nightVision;
     f.viewLight = f.nightVision ? kScopeLamp : 0.0f;
+}
+
+void Renderer::beginFrame(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -329,7 +332,7 @@ void Renderer::opaquePass(const Engine& engine) {
 void Renderer::terrainPass() {
     Gpu& g = *gpu_;
     g.surfaces.clear();
-    addCells(g.ground, g.groundCells, MaterialId::Ground, kTerrainMidAt, 1e9f, false);
+    addCells({&g.ground, 1}, g.groundCells, MaterialId::Ground, kTerrainMidAt, 1e9f, false);
     drawSurfaces();
 }
 
@@ -344,7 +347,7 @@ void Renderer::skirtPass() {
 void Renderer::shadowPass(const Engine& engine) {
     Gpu& g = *gpu_;
     g.surfaces.clear();
-    if (scenery_) addCells(g.sceneryShadows, g.sceneryShadowCells, MaterialId::SceneryShadow, kShadowFarAt, kShadowFarAt, true);
+    if (scenery_) addCells({&g.sceneryShadows, 1}, g.sceneryShadowCells, MaterialId::SceneryShadow, kShadowFarAt, kShadowFarAt, true);
     addFigureShadows(engine);
     drawSurfaces();
 }
@@ -379,17 +382,21 @@ void Renderer::nightVisionPass(int width, int height) {
     ++stats_.drawCalls;
 }
 
-// Cells in view, near, between or far; past the fog they are dropped or drawn far, as `dropPastFog` says.
-void Renderer::addCells(const gl::GpuMesh& mesh, const std::vector<MeshCell>& cells, MaterialId material, float midAt,
-                        float farAt, bool dropPastFog) {
+// Cells in view, near, between or far; past the fog they are dropped or drawn
+// far, as `dropPastFog` says. A cell not yet built is not drawn (the frame
+// waited for those it may show). Without cells each mesh is drawn whole.
+void Renderer::addCells(std::span<const gl::GpuMesh> meshes, const std::vector<MeshCell>& cells, MaterialId material,
+                        float midAt, float farAt, bool dropPastFog) {
     SurfaceList& list = gpu_->surfaces;
     const FrameView& f = gpu_->frame;
-    if (mesh.empty()) return;
     if (cells.empty()) {
-        list.add(material, 0.0f, mesh, 0, static_cast<uint32_t>(mesh.indexCount()));
+        for (const gl::GpuMesh& mesh : meshes)
+            if (!mesh.empty()) list.add(material, 0.0f, mesh, 0, static_cast<uint32_t>(mesh.indexCount()));
         return;
     }
     for (const MeshCell& c : cells) {
+        if (c.mesh >= meshes.size() || meshes[c.mesh].empty()) continue;
+        const gl::GpuMesh& mesh = meshes[c.mesh];
         if (!culling_) {
             list.add(material, 0.0f, mesh, c.first, c.count);
             continue;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <glm/mat4x4.hpp>
@@ -91,6 +92,11 @@ public:
     void render(const Engine& engine, const Camera& camera, int width, int height);
     // The same from the active camera, with its field of view.
     void render(const Engine& engine, int width, int height);
+    // Whether trees and rocks of the world drawn are still being built aside
+    // (none the frames drawn so far could show).
+    bool sceneryPending() const;
+    // Waits for them and uploads them: every cell of the world drawn is then built.
+    void finishScenery();
     // The look of the last frame drawn.
     const Look& look() const { return look_; }
     const RenderStats& stats() const { return stats_; }
@@ -113,16 +119,22 @@ public:
 
 private:
     struct Gpu;
-    // Reads the scene's settings when they change and builds the world when
-    // its key changes; false when there is no world to draw.
-    bool prepareWorld(const Engine& engine);
+    // Reads the scene's settings when they change, sets the frame's view and
+    // builds the world when its key changes; false when there is no world to draw.
+    bool prepareWorld(const Engine& engine, const Camera& camera, int width, int height);
     bool readLooks(const Engine& engine);
     bool buildPrograms(std::string& error);
     void buildWorld(const Engine& engine, const Terrain* terrain);
+    // Whether the frame may show a cell of the scenery (by its reach, before it is built).
+    bool mayShowScenery(const MeshCell& reach) const;
+    // The scenery built aside, uploaded once built, or waited for when the frame may show it.
+    void settleScenery();
+    void uploadSceneryRest();
     void keepWorld();
     bool takeKeptWorld();
     void tradeWorld(KeptWorld& kept);  // the world drawn (and its bounds) for a kept one
-    void beginFrame(const Camera& camera, int width, int height);
+    void viewFrame(const Camera& camera, int width, int height);  // the frame's view, before anything is drawn
+    void beginFrame(int width, int height);
     // The world into the bound target; render() chooses the target.
     void drawWorld(const Engine& engine, const Camera& camera, int width, int height);
     // Binds the smaller picture for the render scale; false when the driver refuses it.
@@ -139,8 +151,8 @@ private:
     void addModel(const Engine& engine, const Model& model);
     void addColliders(const Engine& engine);
     void addFigureShadows(const Engine& engine);
-    void addCells(const gl::GpuMesh& mesh, const std::vector<MeshCell>& cells, MaterialId material, float midAt, float farAt,
-                  bool dropPastFog);
+    void addCells(std::span<const gl::GpuMesh> meshes, const std::vector<MeshCell>& cells, MaterialId material, float midAt,
+                  float farAt, bool dropPastFog);
     uint32_t place(const glm::mat4& model);
     // A figure's placement: its segments' matrices, from `first` on of the frame's.
     uint32_t placeSegments(size_t first);

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <map>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/parallel.hpp"
@@ -72,41 +77,59 @@ std::vector<SceneryItem> scatterScenery(const ScatterParams& p, const std::funct
 
 namespace {
 
-MeshData placedItem(const SceneryItem& item, bool snowy, bool far) {
-    MeshData piece;
+// The item's shape added to `m`, placed and turned.
+void addPlacedItem(MeshData& m, const SceneryItem& item, bool snowy, bool far) {
+    const size_t v0 = m.vertices.size();
     switch (item.kind) {
-        case SceneryKind::Pine: piece = pineTree(item.size, item.seed, snowy, far); break;
+        case SceneryKind::Pine: addPineTree(m, item.size, item.seed, snowy, far); break;
         case SceneryKind::Broadleaf:
-            piece = snowy ? pineTree(item.size, item.seed, true, far) : broadleafTree(item.size, item.seed, far);
+            if (snowy)
+                addPineTree(m, item.size, item.seed, true, far);
+            else
+                addBroadleafTree(m, item.size, item.seed, far);
             break;
-        case SceneryKind::Rock: piece = rockMesh(item.size, item.seed, snowy, far); break;
+        case SceneryKind::Rock: addRock(m, item.size, item.seed, snowy, far); break;
     }
-    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), item.position), item.yaw, kUp);
-    const glm::mat3 n = glm::mat3(m);
-    for (Vertex& v : piece.vertices) {
-        v.position = Vec3(m * glm::vec4(v.position, 1.0f));
-        v.normal = n * v.normal;
+    const glm::mat4 t = glm::rotate(glm::translate(glm::mat4(1.0f), item.position), item.yaw, kUp);
+    const glm::mat3 n = glm::mat3(t);
+    for (size_t i = v0; i < m.vertices.size(); ++i) {
+        Vertex& v = m.vertices[i];
+        v.position = placePoint(t, v.position);
+        v.normal = turnVector(n, v.normal);
     }
-    return piece;
 }
 
 }  // namespace
 
 MeshData buildSceneryMesh(const std::vector<SceneryItem>& items, bool snowy) {
     MeshData all;
-    for (const SceneryItem& item : items) all.append(placedItem(item, snowy, false));
+    for (const SceneryItem& item : items) addPlacedItem(all, item, snowy, false);
     return all;
 }
 
 namespace {
 
-// Items by cell, the cells in row order so neighbours lie side by side in the buffer.
-std::map<std::pair<int, int>, std::vector<const SceneryItem*>> itemsByCell(const std::vector<SceneryItem>& items, float cellSize) {
-    std::map<std::pair<int, int>, std::vector<const SceneryItem*>> byCell;
-    for (const SceneryItem& item : items)
-        byCell[{static_cast<int>(std::floor(item.position.z / cellSize)), static_cast<int>(std::floor(item.position.x / cellSize))}]
-            .push_back(&item);
-    return byCell;
+// Items by cell (their places in `items`), the cells in row order so neighbours lie side by side in the buffer.
+std::vector<std::vector<uint32_t>> itemsByCell(const std::vector<SceneryItem>& items, float cellSize) {
+    std::map<std::pair<int, int>, std::vector<uint32_t>> byCell;
+    for (size_t i = 0; i < items.size(); ++i)
+        byCell[{static_cast<int>(std::floor(items[i].position.z / cellSize)), static_cast<int>(std::floor(items[i].position.x / cellSize))}]
+            .push_back(static_cast<uint32_t>(i));
+    std::vector<std::vector<uint32_t>> cells;
+    cells.reserve(byCell.size());
+    for (auto& entry : byCell) cells.push_back(std::move(entry.second));
+    return cells;
+}
+
+// A box round all an item's shapes may cover, near or far, at any turn,
+// with some room: a pine's boughs reach 0.27 of its height out, a broadleaf's
+// crown 0.36, a rock 1.61 of its radius; a rock's foot is 0.2 of it down.
+void reachOf(const SceneryItem& item, Vec3& lo, Vec3& hi) {
+    const float out = item.kind == SceneryKind::Rock ? 1.7f : item.kind == SceneryKind::Pine ? 0.3f : 0.4f;
+    const float down = item.kind == SceneryKind::Rock ? 0.3f : 0.05f;
+    const float across = item.size * out;
+    lo = item.position - Vec3{across, item.size * down, across};
+    hi = item.position + Vec3{across, item.size * 1.1f, across};
 }
 
 // The cell's bounds: the mesh's vertices from `v0` on.
@@ -163,15 +186,15 @@ MeshData blobShadow(const Vec3& center, float radius, float darkness, const Grou
 CelledMesh buildSceneryShadows(const std::vector<SceneryItem>& items, float cellSize, const GroundHeight& ground) {
     CelledMesh out;
     if (items.empty() || cellSize <= 0.0f) return out;
-    for (const auto& [key, list] : itemsByCell(items, cellSize)) {
+    for (const std::vector<uint32_t>& list : itemsByCell(items, cellSize)) {
         MeshCell cell;
         MeshData& m = out.mesh;
         cell.first = static_cast<uint32_t>(m.indices.size());
         const size_t v0 = m.vertices.size();
-        for (const SceneryItem* item : list) {
+        for (const uint32_t i : list) {
             float radius = 1.0f, darkness = 1.0f;
-            shadowOf(*item, radius, darkness);
-            m.append(blobShadow(item->position, radius, darkness, ground));
+            shadowOf(items[i], radius, darkness);
+            m.append(blobShadow(items[i].position, radius, darkness, ground));
         }
         cell.count = static_cast<uint32_t>(m.indices.size()) - cell.first;
         boundCell(m, v0, cell);
@@ -181,46 +204,155 @@ CelledMesh buildSceneryShadows(const std::vector<SceneryItem>& items, float cell
     return out;
 }
 
-CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, float cellSize) {
-    CelledMesh out;
-    if (items.empty() || cellSize <= 0.0f) return out;
-    const auto byCell = itemsByCell(items, cellSize);
-    std::vector<const std::vector<const SceneryItem*>*> lists;
-    for (const auto& entry : byCell) lists.push_back(&entry.second);
-    // Each cell's near and far shapes are made apart, on as many processors as
-    // there are, then joined in cell order: the same mesh as made one by one.
-    std::vector<std::array<MeshData, 2>> pieces(lists.size());
-    parallelFor(lists.size(), [&](size_t i) {
-        for (const SceneryItem* item : *lists[i])
-            for (int far = 0; far < 2; ++far) pieces[i][far].append(placedItem(*item, snowy, far == 1));
-    });
+namespace {
+constexpr int kRestNice = 10;  // the cells built aside run at this niceness
+
+std::vector<uint32_t> everyCell(const SceneryPlan& plan) {
+    std::vector<uint32_t> all(plan.cellItems.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
+    return all;
+}
+}  // namespace
+
+SceneryPlan planScenery(std::vector<SceneryItem> items, bool snowy, float cellSize) {
+    SceneryPlan plan;
+    plan.snowy = snowy;
+    if (cellSize > 0.0f) plan.cellItems = itemsByCell(items, cellSize);
+    plan.items = std::move(items);
+    for (const std::vector<uint32_t>& list : plan.cellItems) {
+        MeshCell reach;
+        reach.mesh = MeshCell::kNotBuilt;
+        reachOf(plan.items[list.front()], reach.lo, reach.hi);
+        for (const uint32_t i : list) {
+            Vec3 lo, hi;
+            reachOf(plan.items[i], lo, hi);
+            reach.lo = glm::min(reach.lo, lo);
+            reach.hi = glm::max(reach.hi, hi);
+        }
+        plan.reach.push_back(reach);
+    }
+    return plan;
+}
+
+namespace {
+// Room for a cell's near and far shapes, so they are not copied as they
+// grow: what the builders make of each kind (only a hint, should they change).
+void reserveFor(MeshData& m, const SceneryPlan& plan, const std::vector<uint32_t>& items) {
     size_t vertices = 0, indices = 0;
-    for (const auto& p : pieces)
-        for (const MeshData& m : p) vertices += m.vertices.size(), indices += m.indices.size();
+    for (const uint32_t i : items) {
+        const SceneryKind kind = plan.items[i].kind;
+        const bool broadleaf = kind == SceneryKind::Broadleaf && !plan.snowy;
+        vertices += kind == SceneryKind::Rock ? 480 : broadleaf ? 330 : 280;
+        indices += kind == SceneryKind::Rock ? 480 : broadleaf ? 1350 : 684;
+    }
+    m.vertices.reserve(vertices);
+    m.indices.reserve(indices);
+}
+}  // namespace
+
+void buildPlannedCell(const SceneryPlan& plan, uint32_t cell, MeshData& m, MeshCell& runs) {
+    const std::vector<uint32_t>& items = plan.cellItems[cell];
+    reserveFor(m, plan, items);
+    for (const uint32_t item : items) addPlacedItem(m, plan.items[item], plan.snowy, false);
+    runs.count = static_cast<uint32_t>(m.indices.size());
+    if (!m.vertices.empty()) boundCell(m, 0, runs);
+    for (const uint32_t item : items) addPlacedItem(m, plan.items[item], plan.snowy, true);
+    runs.farFirst = runs.count;
+    runs.farCount = static_cast<uint32_t>(m.indices.size()) - runs.count;
+}
+
+void placeRuns(SceneryPieces& built) {
+    uint32_t first = 0;
+    for (size_t i = 0; i < built.cells.size(); ++i) {
+        built.cells[i].first = first;
+        built.cells[i].farFirst = first + built.cells[i].count;
+        first += static_cast<uint32_t>(built.pieces[i].indices.size());
+    }
+}
+
+SceneryPieces roomForCells(const SceneryPlan& plan, std::span<const uint32_t> cells) {
+    SceneryPieces room;
+    room.pieces.resize(cells.size());
+    room.cells.resize(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) reserveFor(room.pieces[i], plan, plan.cellItems[cells[i]]);
+    return room;
+}
+
+void buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells, SceneryPieces& room,
+                        const std::atomic<bool>* stop) {
+    // Each cell's near and far shapes are made apart, on as many processors as
+    // there are; joined in the order given they are the mesh made one by one.
+    parallelFor(cells.size(), [&](size_t i) {
+        if (stop && stop->load(std::memory_order_relaxed)) return;  // let go: what is made is thrown away
+        buildPlannedCell(plan, cells[i], room.pieces[i], room.cells[i]);
+    });
+    placeRuns(room);
+}
+
+SceneryPieces buildPlannedPieces(const SceneryPlan& plan, std::span<const uint32_t> cells) {
+    SceneryPieces built = roomForCells(plan, cells);
+    buildPlannedPieces(plan, cells, built);
+    return built;
+}
+
+CelledMesh buildPlannedCells(const SceneryPlan& plan, std::span<const uint32_t> cells) {
+    SceneryPieces built = buildPlannedPieces(plan, cells);
+    CelledMesh out;
+    size_t vertices = 0, indices = 0;
+    for (const MeshData& m : built.pieces) vertices += m.vertices.size(), indices += m.indices.size();
     out.mesh.vertices.reserve(vertices);
     out.mesh.indices.reserve(indices);
-    for (const auto& p : pieces) {
-        MeshCell cell;
-        MeshData& m = out.mesh;
-        cell.first = static_cast<uint32_t>(m.indices.size());
-        const size_t v0 = m.vertices.size();
-        m.append(p[0]);
-        cell.count = static_cast<uint32_t>(m.indices.size()) - cell.first;
-        boundCell(m, v0, cell);
-        cell.farFirst = static_cast<uint32_t>(m.indices.size());
-        m.append(p[1]);
-        cell.farCount = static_cast<uint32_t>(m.indices.size()) - cell.farFirst;
-        out.cells.push_back(cell);
-    }
+    for (const MeshData& m : built.pieces) out.mesh.append(m);
+    out.cells = std::move(built.cells);
     return out;
 }
 
-WorldScenery worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing) {
+CelledMesh buildSceneryCells(const std::vector<SceneryItem>& items, bool snowy, float cellSize) {
+    const SceneryPlan plan = planScenery(items, snowy, cellSize);
+    return buildPlannedCells(plan, everyCell(plan));
+}
+
+SceneryRest::SceneryRest(std::shared_ptr<const SceneryPlan> plan, std::vector<uint32_t> cells)
+    : plan_(std::move(plan)), cells_(std::move(cells)), built_(roomForCells(*plan_, cells_)) {}
+
+void SceneryRest::start() {
+    if (thread_.joinable() || ready()) return;
+    thread_ = std::thread([this] {
+#if defined(__linux__)
+        // Under the frames being drawn: a frame that needs these cells waits
+        // for them, and then nothing else runs. Its helpers inherit this.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kRestNice);
+#endif
+        buildPlannedPieces(*plan_, cells_, built_, &stop_);
+        ready_.store(true, std::memory_order_release);
+    });
+}
+
+SceneryRest::~SceneryRest() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+}
+
+SceneryPieces SceneryRest::take() {
+    if (thread_.joinable())
+        thread_.join();
+    else if (!ready())
+        buildPlannedPieces(*plan_, cells_, built_);  // never started: built here and now
+    ready_.store(true, std::memory_order_release);
+    return std::move(built_);
+}
+
+GroundHeight sceneryGround(const Terrain* terrain) {
+    if (terrain && !terrain->heights().empty())
+        return [terrain](float x, float z) { return terrain->sampleHeight(Vec3{x, 0.0f, z}); };
+    return [](float, float) { return 0.0f; };
+}
+
+SceneryPlan planWorldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing) {
     constexpr float kFlatScatterHalf = 260.0f;  // trees and rocks around the player on a flat ground
     ScatterParams params;
     params.seed = hashText(scene) ^ hashText(look.name);
     params.clearCenter = clearing;
-    GroundHeight ground;
     if (terrain && !terrain->heights().empty()) {
         const Vec3 origin = terrain->gameObject().position();
         params.lo = Vec2{origin.x, origin.z};
@@ -228,14 +360,16 @@ WorldScenery worldScenery(const std::string& scene, const Look& look, const Terr
         const float area = terrain->size.x * terrain->size.z / (520.0f * 520.0f);
         params.trees = static_cast<int>(std::clamp(260.0f * area, 40.0f, 900.0f));
         params.rocks = static_cast<int>(std::clamp(90.0f * area, 15.0f, 300.0f));
-        ground = [terrain](float x, float z) { return terrain->sampleHeight(Vec3{x, 0.0f, z}); };
     } else {
         params.lo = params.clearCenter - Vec2{kFlatScatterHalf};
         params.hi = params.clearCenter + Vec2{kFlatScatterHalf};
-        ground = [](float, float) { return 0.0f; };
     }
-    const std::vector<SceneryItem> items = scatterScenery(params, ground);
-    return {buildSceneryCells(items, look.snowy, kChunkMetres), buildSceneryShadows(items, kChunkMetres, ground)};
+    return planScenery(scatterScenery(params, sceneryGround(terrain)), look.snowy, kChunkMetres);
+}
+
+WorldScenery worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing) {
+    const SceneryPlan plan = planWorldScenery(scene, look, terrain, clearing);
+    return {buildPlannedCells(plan, everyCell(plan)), buildSceneryShadows(plan.items, kChunkMetres, sceneryGround(terrain))};
 }
 
 }  // namespace tl::platform

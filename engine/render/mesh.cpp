@@ -169,8 +169,8 @@ void MeshBuilder::setTransform(const glm::mat4& m) {
 }
 
 uint32_t MeshBuilder::vertex(const Vec3& p, const Vec3& n, const Vec3& color) {
-    const Vec3 wp = Vec3(transform_ * glm::vec4(p, 1.0f));
-    Vec3 wn = normalMatrix_ * n;
+    const Vec3 wp = placePoint(transform_, p);
+    Vec3 wn = turnVector(normalMatrix_, n);
     const float len = glm::length(wn);
     wn = len > 0.0f ? wn / len : Vec3{0, 1, 0};
     out_.vertices.push_back({wp, wn, color});
@@ -369,6 +369,11 @@ MeshData capsuleMesh(float radius, float height) {
 
 MeshData pineTree(float h, uint32_t seed, bool snowy, bool far) {
     MeshData m;
+    addPineTree(m, h, seed, snowy, far);
+    return m;
+}
+
+void addPineTree(MeshData& m, float h, uint32_t seed, bool snowy, bool far) {
     MeshBuilder b(m);
     const Vec3 bark{0.33f, 0.22f, 0.13f};
     // Far away the trunk is a thin line under the boughs: three sides do.
@@ -385,11 +390,15 @@ MeshData pineTree(float h, uint32_t seed, bool snowy, bool far) {
         b.tube({0, y0, 0}, {0, std::min(y1, h), 0}, r, 0.0f, shade, far ? 5 : 8);
     }
     if (snowy) b.tube({0, h * 0.8f, 0}, {0, h * 1.01f, 0}, h * 0.07f, 0.0f, Vec3{0.95f, 0.96f, 0.98f}, far ? 4 : 8);
-    return m;
 }
 
 MeshData broadleafTree(float h, uint32_t seed, bool far) {
     MeshData m;
+    addBroadleafTree(m, h, seed, far);
+    return m;
+}
+
+void addBroadleafTree(MeshData& m, float h, uint32_t seed, bool far) {
     MeshBuilder b(m);
     if (far) b.setDetail(0.5f);
     b.tube({0, 0, 0}, {0, h * 0.55f, 0}, h * 0.05f, h * 0.035f, {0.35f, 0.25f, 0.15f}, 6);
@@ -399,14 +408,17 @@ MeshData broadleafTree(float h, uint32_t seed, bool far) {
         const Vec3 at{std::cos(a) * h * 0.12f, h * (0.62f + 0.08f * static_cast<float>(i)), std::sin(a) * h * 0.12f};
         b.ellipsoid(at, Vec3{h * 0.24f, h * 0.2f, h * 0.24f}, leaf * (0.9f + 0.07f * static_cast<float>(i)), 9, 6);
     }
-    return m;
 }
 
 MeshData rockMesh(float radius, uint32_t seed, bool snowy, bool far) {
     MeshData m;
+    addRock(m, radius, seed, snowy, far);
+    return m;
+}
+
+void addRock(MeshData& m, float radius, uint32_t seed, bool snowy, bool far) {
     const Vec3 grey = Vec3{0.45f, 0.44f, 0.42f} * (0.8f + 0.35f * unit(seed + 5));
     MeshBuilder(m).rock(Vec3{0.0f}, radius, snowy ? glm::mix(grey, Vec3{0.9f}, 0.45f) : grey, seed, far ? 1 : 2);
-    return m;
 }
 
 

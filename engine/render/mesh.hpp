@@ -146,6 +146,10 @@ MeshData capsuleMesh(float radius, float height);
 MeshData pineTree(float height, uint32_t seed, bool snowy, bool far = false);
 MeshData broadleafTree(float height, uint32_t seed, bool far = false);
 MeshData rockMesh(float radius, uint32_t seed, bool snowy, bool far = false);
+// The same added to a mesh, after what it holds.
+void addPineTree(MeshData& into, float height, uint32_t seed, bool snowy, bool far);
+void addBroadleafTree(MeshData& into, float height, uint32_t seed, bool far);
+void addRock(MeshData& into, float radius, uint32_t seed, bool snowy, bool far);
 
 // The meshes a Model may name, per engine. The game registers its figures at
 // start-up (feet on the origin, facing +Z); a builder runs on first use.

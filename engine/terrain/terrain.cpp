@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/parallel.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/core/registry.hpp"
@@ -73,7 +74,9 @@ std::vector<float> generate(int side, int seed, float roughness, float flatten) 
     const float persistence = 0.25f + 0.45f * std::clamp(roughness, 0.0f, 1.0f);
     std::vector<float> h(static_cast<size_t>(side) * side);
     const float step = 1.0f / static_cast<float>(side - 1);
-    for (int z = 0; z < side; ++z)
+    // Rows apart on the processors there are (a new scene's load waits for them).
+    parallelFor(static_cast<size_t>(side), [&](size_t row) {
+        const int z = static_cast<int>(row);
         for (int x = 0; x < side; ++x) {
             float sum = 0.0f, amp = 1.0f, freq = kBaseCells;
             for (int o = 0; o < kOctaves; ++o) {
@@ -83,6 +86,7 @@ std::vector<float> generate(int side, int seed, float roughness, float flatten) 
             }
             h[static_cast<size_t>(z) * side + x] = sum;
         }
+    });
     // Stretch to the full 0..1 so size.y means what it says, then pull towards the middle.
     const auto [lo, hi] = std::minmax_element(h.begin(), h.end());
     const float low = *lo, span = *hi - *lo;

@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/camera.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/model.hpp"
 #include "engine/physics/physics.hpp"
@@ -145,6 +149,63 @@ TEST_F(WindowTest, AWorldDrawnBeforeIsTheSameWhenItsSceneComesBack) {
     const Picture again = picture("Level4");
     EXPECT_NE(other.rgba, first.rgba) << "another scene, another picture";
     EXPECT_EQ(again.rgba, first.rgba) << "the kept world, drawn as when it was built";
+}
+
+// A new world's first frame builds only the trees and rocks it may show; the
+// rest are built aside. What a frame shows is still what the whole world
+// shows: the first view, a view turned round at once (it waits for the
+// cells it may show), and both again once everything is built.
+TEST_F(WindowTest, AFrameDrawnWhileTheRestIsBuildingShowsWhatTheWholeWorldShows) {
+    platform::Renderer& renderer = window->renderer();
+    engine->random().seed(7);
+    ASSERT_TRUE(engine->loadSceneNow("Level4"));
+    engine->frame();
+    // A clearing no other test stands in, so this world is built anew.
+    auto* camera = const_cast<tl::Camera*>(tl::Camera::active(*engine));
+    ASSERT_NE(camera, nullptr);
+    camera->gameObject().setPosition(camera->gameObject().position() + Vec3{3.25f, 0.0f, -2.5f});
+    const platform::Camera ahead = platform::activeCamera(*engine);
+    platform::Camera behind = ahead;
+    behind.rotation = ahead.rotation * glm::angleAxis(glm::pi<float>(), kUp);
+    auto draw = [&](const platform::Camera& view) {
+        renderer.render(*engine, view, width(), height());
+        Picture p = read();
+        window->present();
+        return p;
+    };
+    const Picture first = draw(ahead);
+    EXPECT_TRUE(renderer.sceneryPending()) << "the cells behind were left for later";
+    const Picture turned = draw(behind);
+    renderer.finishScenery();
+    EXPECT_FALSE(renderer.sceneryPending());
+    EXPECT_EQ(draw(ahead).rgba, first.rgba) << "the first frame, as drawn from the whole world";
+    EXPECT_EQ(draw(behind).rgba, turned.rgba) << "the turned view, as drawn from the whole world";
+    EXPECT_NE(turned.rgba, first.rgba);
+    renderer.setScenery(false);
+    EXPECT_NE(draw(behind).rgba, turned.rgba) << "trees and rocks stood behind";
+    renderer.setScenery(true);
+}
+
+// Scenes left while their trees and rocks were still being built aside, and
+// let go from the kept worlds, leave nothing behind: the first comes back
+// built again, drawn as it was.
+TEST_F(WindowTest, AWorldLeftMidBuildComesBackTheSame) {
+    auto picture = [&](const char* scene, int frames) {
+        engine->random().seed(7);
+        EXPECT_TRUE(engine->loadSceneNow(scene)) << scene;
+        engine->frame();
+        Picture p = world();
+        for (int i = 1; i < frames; ++i) world();  // the second frame begins the rest aside
+        return p;
+    };
+    const Picture first = picture("Level4", 2);
+    for (const char* scene : {"Level5", "Level6", "Newmenu_OLD", "Level3", "Level8"}) picture(scene, 2);
+    engine.reset();  // the engine whose scenes they were goes too
+    app::AppOptions options;
+    options.memoryStore = true;
+    engine = app::makeWindowEngine(options, false);
+    engine->gui().setScreenSize(static_cast<float>(width()), static_cast<float>(height()));
+    EXPECT_EQ(picture("Level4", 1).rgba, first.rgba);
 }
 
 TEST_F(WindowTest, TerrainHillsStandWhereTheirHeightsSay) {
