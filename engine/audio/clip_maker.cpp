@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/sound_library.hpp"
+#include "engine/core/parallel.hpp"
 
 namespace tl {
 
@@ -74,10 +69,8 @@ void ClipMaker::finish() {
 }
 
 void ClipMaker::work() {
-#if defined(__linux__)
     // Behind the game's own threads: what start-up and the frames do comes first.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
+    yieldToOthers();
     for (size_t i = 0; i < jobs_.size() && !stop_; ++i) tryMake(i);
 }
 

@@ -7,6 +7,8 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace tl {
@@ -31,6 +33,14 @@ void parallelFor(size_t count, const std::function<void(size_t)>& body) {
     for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
     for (std::thread& h : helpers) h.join();
+}
+
+void yieldToOthers(int nice) {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+#else
+    (void)nice;
+#endif
 }
 
 }  // namespace tl

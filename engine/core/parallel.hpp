@@ -14,5 +14,8 @@ unsigned usableProcessors();
 // threads, the caller's one of them; returns when every call has returned.
 // The calls must not touch what another call writes.
 void parallelFor(size_t count, const std::function<void(size_t)>& body);
+// Puts the calling thread behind the others by `nice` steps (where the system
+// allows it): for work done aside that nothing is waiting on yet.
+void yieldToOthers(int nice = 10);
 
 }  // namespace tl

@@ -5,11 +5,6 @@
 #include <cmath>
 #include <map>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/parallel.hpp"
@@ -318,11 +313,9 @@ SceneryRest::SceneryRest(std::shared_ptr<const SceneryPlan> plan, std::vector<ui
 void SceneryRest::start() {
     if (thread_.joinable() || ready()) return;
     thread_ = std::thread([this] {
-#if defined(__linux__)
         // Under the frames being drawn: a frame that needs these cells waits
         // for them, and then nothing else runs. Its helpers inherit this.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kRestNice);
-#endif
+        yieldToOthers(kRestNice);
         buildPlannedPieces(*plan_, cells_, built_, &stop_);
         ready_.store(true, std::memory_order_release);
     });
