@@ -118,14 +118,18 @@ bool WindowApp::step(Engine& engine, float dt) {
     if (engine.input().backPressed() && !engine.input().backConsumed()) return false;
     draw(engine);
     present();
-    // What the first frame did not need is made once it is shown.
-    if (!warmedUp_) {
-        window_.setIcon();
-        renderer_.warmUp();
-        gui_.warmUp();
-        warmedUp_ = true;
-    }
+    warmUp(engine);
     return !engine.device().quitRequested();
+}
+
+void WindowApp::warmUp(Engine& engine) {
+    if (warmedUp_) return;
+    window_.setIcon();
+    renderer_.warmUp();
+    gui_.warmUp();
+    // Scenes not loaded yet are checked aside: a first load finds its scene checked.
+    if (auto* files = dynamic_cast<FileSceneSource*>(engine.scenes())) files->checkAhead();
+    warmedUp_ = true;
 }
 
 void WindowApp::pumpEvents() {

@@ -46,6 +46,9 @@ public:
     void useAssets(const Json& assets);
     // One frame of play (see the top of this file); false once the game should end.
     bool step(Engine& engine, float dt);
+    // What the first frame did not need, made once it is shown: step does it
+    // after its first frame; later calls do nothing.
+    void warmUp(Engine& engine);
     // Draws the engine's present state into the back buffer (3D, then the last GUI pass).
     void draw(Engine& engine);
     // Shows the back buffer.

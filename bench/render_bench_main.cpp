@@ -268,6 +268,7 @@ StartUp timeStartUp(app::GameWindow& w, Clock::time_point processStart) {
     const std::vector<std::string>& order = w.engine().buildOrder();
     s.splash = !order.empty() && timeSceneLoad(w, order[0]).load >= 0.0;
     s.toSplashMs = ms(Clock::now() - processStart);
+    w.app().warmUp(w.engine());  // as the game's step does after its first frame
     for (const std::string& scene : app::menuScenes(w.engine())) s.menus.emplace_back(scene, timeSceneLoad(w, scene));
     return s;
 }

@@ -1,10 +1,14 @@
 #include "engine/scene/file_source.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "engine/core/content_dir.hpp"
+#include "engine/core/parallel.hpp"
 #include "engine/scene/build_order.hpp"
 #include "engine/scene/content_text.hpp"
 #include "engine/scene/scene_build.hpp"
@@ -86,9 +90,55 @@ struct FileSceneSource::Checked {
     }
 };
 
+// The thread that checks scenes ahead and what it has checked, handed over under the lock.
+struct FileSceneSource::Ahead {
+    std::mutex lock;
+    std::vector<std::pair<std::string, std::unique_ptr<Checked>>> done;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    ~Ahead() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+};
+
 FileSceneSource::~FileSceneSource() = default;
 
+void FileSceneSource::checkAhead() {
+    if (ahead_) return;
+    std::vector<std::string> names;
+    for (const std::string& name : buildOrder_)
+        if (!checked_.contains(name)) names.push_back(name);
+    ahead_ = std::make_unique<Ahead>();
+    // It reads only what no one writes after construction: the folder, the assets, the types.
+    ahead_->thread = std::thread([this, names = std::move(names), &a = *ahead_] {
+        yieldToOthers();
+        for (const std::string& name : names) {
+            if (a.stop) return;
+            std::string text, why, error;
+            if (!readContentFile(scenePath(name), text, why)) continue;
+            // A faulty file is left for its load to report.
+            std::shared_ptr<const SceneFile> file = checkText(scenePath(name).string(), text, error);
+            if (!file) continue;
+            const std::lock_guard<std::mutex> hold(a.lock);
+            a.done.emplace_back(name, std::make_unique<Checked>(Checked{std::move(text), std::move(file)}));
+        }
+    });
+}
+
+void FileSceneSource::finishAhead() {
+    if (ahead_ && ahead_->thread.joinable()) ahead_->thread.join();
+}
+
+void FileSceneSource::takeAhead() {
+    if (!ahead_) return;
+    const std::lock_guard<std::mutex> hold(ahead_->lock);
+    for (auto& [name, checked] : ahead_->done) checked_.try_emplace(name, std::move(checked));  // a load's own check stands
+    ahead_->done.clear();
+}
+
 std::function<void(Engine&)> FileSceneSource::prepare(const std::string& name, std::string& error) {
+    takeAhead();
     const std::filesystem::path path = scenePath(name);
     const std::string label = path.string();
     std::string text, why;

@@ -41,6 +41,13 @@ public:
     // The file and the parts it includes are read each time; when their texts
     // are those checked last time, that check stands (no parsing, no checking).
     std::function<void(Engine&)> prepare(const std::string& name, std::string& error) override;
+    // Every scene of the build order not checked yet is read and checked on a
+    // thread of its own, behind the others, so its first load finds it checked
+    // (a load still reads its texts and takes the check only while they are
+    // those checked). Once; the thread stops and is joined when this source goes.
+    void checkAhead();
+    // Waits for the checks ahead to end (for tests and tools).
+    void finishAhead();
     // Checks scene text; `fileLabel` starts every error message.
     std::function<void(Engine&)> prepareText(const std::string& fileLabel, const std::string& jsonText,
                                              std::string& error) const;
@@ -64,6 +71,9 @@ public:
 
 private:
     struct Checked;
+    struct Ahead;
+    // What the thread of checkAhead has checked so far becomes this source's own.
+    void takeAhead();
     std::shared_ptr<const scene_detail::SceneFile> checkText(const std::string& fileLabel, const std::string& jsonText,
                                                              std::string& error) const;
 
@@ -71,6 +81,7 @@ private:
     std::vector<std::string> buildOrder_;
     Json assets_ = Json::object();
     std::map<std::string, std::unique_ptr<Checked>, std::less<>> checked_;  // by scene name
+    std::unique_ptr<Ahead> ahead_;  // last: it goes first, its thread joined while the rest is there
 };
 
 // The engine's content folder: its scene source's, else $TIMBERLINE_CONTENT,

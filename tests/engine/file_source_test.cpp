@@ -75,6 +75,39 @@ TEST_F(SceneLoaderTest, ASceneLoadedAgainIsTheFileAsItIsNow) {
     EXPECT_NE(engine->find("Shared/Plate"), nullptr);
 }
 
+// Scenes checked ahead stand only while their texts do: a file changed since
+// is read as it is now, and one faulty then is refused by its load and loads
+// once mended. A source may go while it checks ahead.
+TEST_F(SceneLoaderTest, ScenesCheckedAheadStandOnlyWhileTheirTextsDo) {
+    const auto probe = [](const std::string& number) {
+        return R"({"objects": [{"name": "Player", "components": [{"type": "LoaderProbe", "fields": {"number": )" + number +
+               "}}]}]}";
+    };
+    const auto numberNow = [](Engine& e) { return probeOf(e.find("Player"))->number; };
+    content.scene("Good", probe("1"));
+    content.scene("Bad", R"({"include": ["parts/bad.json"], "objects": []})");
+    content.scene("Other", probe("5"));
+    auto engine = makeEngine();
+    auto& files = *static_cast<FileSceneSource*>(engine->scenes());
+    files.checkAhead();
+    files.finishAhead();
+    ASSERT_TRUE(engine->loadSceneNow("Other"));
+    EXPECT_EQ(numberNow(*engine), 5);
+    content.scene("Good", probe("2"));
+    ASSERT_TRUE(engine->loadSceneNow("Good"));
+    EXPECT_EQ(numberNow(*engine), 2) << "changed after its check ahead";
+    std::string error;
+    EXPECT_FALSE(engine->loadSceneNow("Bad", &error));
+    EXPECT_NE(error.find("colour"), std::string::npos) << error;
+    content.scene("Bad", probe("3"));
+    ASSERT_TRUE(engine->loadSceneNow("Bad"));
+    EXPECT_EQ(numberNow(*engine), 3);
+
+    auto leaving = makeEngine();
+    static_cast<FileSceneSource*>(leaving->scenes())->checkAhead();
+    leaving.reset();
+}
+
 TEST_F(SceneLoaderTest, SetupFieldsAreReadWithoutBuilding) {
     FileSceneSource real(TL_CONTENT_DIR);
     const Json map = real.setupFields("Levels", "SelectLevelScript");
