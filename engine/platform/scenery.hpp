@@ -8,8 +8,8 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/math.hpp"
