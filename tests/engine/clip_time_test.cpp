@@ -26,15 +26,15 @@ namespace {
 using tl::Animation;
 using tl::ClipWrap;
 
-struct ClipSpec {
+struct ClipSetup {
     const char* name;
     float length;
     ClipWrap wrap;
 };
-constexpr std::array<ClipSpec, 4> kClips{{{"walk", 1.0f, ClipWrap::Loop},
-                                          {"run", 0.4f, ClipWrap::Loop},
-                                          {"die", 2.0f, ClipWrap::Once},
-                                          {"lie", 0.7f, ClipWrap::Clamp}}};
+constexpr std::array<ClipSetup, 4> kClips{{{"walk", 1.0f, ClipWrap::Loop},
+                                           {"run", 0.4f, ClipWrap::Loop},
+                                           {"die", 2.0f, ClipWrap::Once},
+                                           {"lie", 0.7f, ClipWrap::Clamp}}};
 
 // One clip's state as the per-frame arithmetic leaves it.
 struct ClipModel {
@@ -51,7 +51,7 @@ struct ClipModel {
         time = 0.0f;
         startFrame = frame;
     }
-    void step(float dt, uint64_t frame, const ClipSpec& spec) {
+    void step(float dt, uint64_t frame, const ClipSetup& setup) {
         if (!playing || startFrame == frame) return;
         time += dt;
         if (rate > 0.0f) {
@@ -60,12 +60,12 @@ struct ClipModel {
             if (weight == target) rate = 0.0f;
             if (weight <= 0.0f && target <= 0.0f) return stop();
         }
-        if (time < spec.length) return;
-        if (spec.wrap == ClipWrap::Once) {
+        if (time < setup.length) return;
+        if (setup.wrap == ClipWrap::Once) {
             playing = false;
             weight = target = rate = 0.0f;
         }
-        if (spec.wrap != ClipWrap::Loop) time = spec.length;
+        if (setup.wrap != ClipWrap::Loop) time = setup.length;
     }
 };
 
@@ -118,7 +118,7 @@ protected:
         for (size_t i = 0; i < kBodies; ++i) {
             tl::GameObject& o = engine->createObject("body" + std::to_string(i));
             auto& a = engine->addComponent<Animation>(o, "Animation");
-            for (const ClipSpec& c : kClips) {
+            for (const ClipSetup& c : kClips) {
                 a.clips.emplace_back(c.name);
                 a.lengths.push_back(c.length);
                 a.wraps.emplace_back(Animation::wrapName(c.wrap));
