@@ -360,9 +360,4 @@ SceneryPlan planWorldScenery(const std::string& scene, const Look& look, const T
     return planScenery(scatterScenery(params, sceneryGround(terrain)), look.snowy, kChunkMetres);
 }
 
-WorldScenery worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing) {
-    const SceneryPlan plan = planWorldScenery(scene, look, terrain, clearing);
-    return {buildPlannedCells(plan, everyCell(plan)), buildSceneryShadows(plan.items, kChunkMetres, sceneryGround(terrain))};
-}
-
 }  // namespace tl::platform

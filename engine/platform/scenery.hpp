@@ -149,10 +149,4 @@ GroundHeight sceneryGround(const Terrain* terrain);
 // clearing.
 SceneryPlan planWorldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing);
 
-struct WorldScenery {
-    CelledMesh shapes, shadows;
-};
-// All of that plan's cells built, and their shadows.
-WorldScenery worldScenery(const std::string& scene, const Look& look, const Terrain* terrain, const Vec2& clearing);
-
 }  // namespace tl::platform

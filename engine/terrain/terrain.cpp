@@ -10,8 +10,8 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/files.hpp"
-#include "engine/core/parallel.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/parallel.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
